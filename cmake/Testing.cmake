@@ -1,0 +1,45 @@
+enable_testing()
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# quanvel_add_test(NAME <target> SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT ...])
+# One GoogleTest binary per tested unit folder; every TEST is its own ctest case.
+function(quanvel_add_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_compile_options(${T_NAME} PRIVATE ${QUANVEL_WARNINGS})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${T_ENVIRONMENT}" TIMEOUT 300)
+endfunction()
+
+# quanvel_glob_library(<target> <dir> LIBS ...): a static library of every .cpp
+# under <dir> except its tests/ folder. New files are picked up on the next build.
+function(quanvel_glob_library TARGET DIR)
+  cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS "${DIR}/*.cpp")
+  list(FILTER _src EXCLUDE REGEX "/(tests|fuzz)/")
+  if(_src)
+    add_library(${TARGET} STATIC ${_src})
+    target_include_directories(${TARGET} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_compile_options(${TARGET} PRIVATE ${QUANVEL_WARNINGS})
+    target_link_libraries(${TARGET} PUBLIC ${L_LIBS})
+    set_target_properties(${TARGET} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  else()
+    add_library(${TARGET} INTERFACE)
+    target_include_directories(${TARGET} INTERFACE "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${TARGET} INTERFACE ${L_LIBS})
+  endif()
+endfunction()
+
+# quanvel_glob_tests(<target> <dir> LIBS ... [LABELS ...]): one test binary of
+# every .cpp in <dir>/tests, if there are any.
+function(quanvel_glob_tests TARGET DIR)
+  cmake_parse_arguments(G "" "" "LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  file(GLOB _t CONFIGURE_DEPENDS "${DIR}/tests/*.cpp")
+  if(_t)
+    quanvel_add_test(NAME ${TARGET} SOURCES ${_t} LIBS ${G_LIBS} LABELS ${G_LABELS} ENVIRONMENT ${G_ENVIRONMENT})
+    target_compile_definitions(${TARGET} PRIVATE QUANVEL_TEST_DATA_DIR="${DIR}/tests/data")
+  endif()
+endfunction()
