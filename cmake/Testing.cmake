@@ -2,13 +2,18 @@ enable_testing()
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# quanvel_add_test(NAME <target> SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT ...])
+# quanvel_add_test(NAME <target> SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT ...] [OWN_MAIN])
 # One GoogleTest binary per tested unit folder; every TEST is its own ctest case.
+# OWN_MAIN: the sources bring their own main() (e.g. one that creates a QApplication).
 function(quanvel_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "OWN_MAIN" "NAME" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_compile_options(${T_NAME} PRIVATE ${QUANVEL_WARNINGS})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  if(T_OWN_MAIN)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest)
+  else()
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${T_ENVIRONMENT}" TIMEOUT 300)
@@ -33,13 +38,17 @@ function(quanvel_glob_library TARGET DIR)
   endif()
 endfunction()
 
-# quanvel_glob_tests(<target> <dir> LIBS ... [LABELS ...]): one test binary of
-# every .cpp in <dir>/tests, if there are any.
+# quanvel_glob_tests(<target> <dir> LIBS ... [LABELS ...] [OWN_MAIN]): one test
+# binary of every .cpp in <dir>/tests, if there are any.
 function(quanvel_glob_tests TARGET DIR)
-  cmake_parse_arguments(G "" "" "LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(G "OWN_MAIN" "" "LIBS;LABELS;ENVIRONMENT" ${ARGN})
   file(GLOB _t CONFIGURE_DEPENDS "${DIR}/tests/*.cpp")
   if(_t)
-    quanvel_add_test(NAME ${TARGET} SOURCES ${_t} LIBS ${G_LIBS} LABELS ${G_LABELS} ENVIRONMENT ${G_ENVIRONMENT})
+    set(_own_main "")
+    if(G_OWN_MAIN)
+      set(_own_main OWN_MAIN)
+    endif()
+    quanvel_add_test(NAME ${TARGET} SOURCES ${_t} LIBS ${G_LIBS} LABELS ${G_LABELS} ENVIRONMENT ${G_ENVIRONMENT} ${_own_main})
     target_compile_definitions(${TARGET} PRIVATE QUANVEL_TEST_DATA_DIR="${DIR}/tests/data")
   endif()
 endfunction()

@@ -1,0 +1,471 @@
+#include "src/data/Logging/LogLevel.h"
+#include "src/data/Logging/LogRecord.h"
+#include "src/data/Logging/LogWriter.h"
+#include "src/data/Logging/TidewellLogger.h"
+#include "src/data/tests/LogCapture.h"
+#include "src/data/tests/QtPrint.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <memory>
+
+using namespace quanvel;
+
+namespace {
+
+LogRecord::Ticks localTicks(int y, int mo, int d, int h, int mi, int s, int ms)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::LocalTime).toMSecsSinceEpoch()
+        * 10000;
+}
+
+QStringList readLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QStringList logFiles(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("PyxoDesignTool_*.log")}, QDir::Files, QDir::Name);
+}
+
+// Lines as the file holds them, without the 29-character prefix.
+QStringList textsOf(const QString& path)
+{
+    QStringList texts;
+    for (const QString& line : readLines(path))
+        texts << line.mid(29);
+    return texts;
+}
+
+} // namespace
+
+TEST(LogRecordTest, FormatsTimeMillisecondsAndLevelLetter)
+{
+    const LogRecord::Ticks t = localTicks(2024, 3, 7, 14, 5, 9, 42) + 1234; // sub-ms ticks ignored
+    struct Case { int level; const char* expected; };
+    const Case cases[] = {
+        {4, "03/07/2024 14:05:09.042 (E): Unable to read settings file"},
+        {3, "03/07/2024 14:05:09.042 (W): Unable to read settings file"},
+        {2, "03/07/2024 14:05:09.042 (I): Unable to read settings file"},
+        {1, "03/07/2024 14:05:09.042 (D): Unable to read settings file"},
+        {5, "03/07/2024 14:05:09.042 (?): Unable to read settings file"},
+        {0, "03/07/2024 14:05:09.042 (?): Unable to read settings file"},
+    };
+    for (const Case& c : cases) {
+        LogRecord record(c.level, "Unable to read settings file", t);
+        EXPECT_EQ(record.line(), c.expected) << "level " << c.level;
+    }
+}
+
+TEST(LogRecordTest, MultiLineTextGetsOnePrefix)
+{
+    LogRecord record(4, "first\nsecond", localTicks(2023, 12, 31, 23, 59, 59, 999));
+    EXPECT_EQ(record.line(), "12/31/2023 23:59:59.999 (E): first\nsecond");
+}
+
+TEST(LogRecordTest, TimestampIsTakenAtCreation)
+{
+    const LogRecord::Ticks before = LogRecord::now();
+    LogRecord record(4, "x");
+    const LogRecord::Ticks after = LogRecord::now();
+    EXPECT_LE(before, record.timestamp());
+    EXPECT_LE(record.timestamp(), after);
+}
+
+TEST(LogLevelTest, ParsesNamesIgnoringCase)
+{
+    struct Case { const char* name; int level; };
+    const Case cases[] = {
+        {"off", 0}, {"debug", 1}, {"Debug", 1}, {"info", 2}, {"warning", 3}, {"WARNING", 3},
+        {"wArNiNg", 3}, {"error", 4}, {"", 0}, {"verbose", 0}, {"warn", 0}, {" error", 0},
+        {nullptr, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseLogLevel(c.name), c.level) << (c.name ? c.name : "(null)");
+
+    int level = 3;
+    EXPECT_FALSE(TryParseLogLevel("verbose", &level));
+    EXPECT_EQ(level, 3);
+    EXPECT_TRUE(TryParseLogLevel("OFF", &level));
+    EXPECT_EQ(level, 0);
+}
+
+TEST(LogLevelTest, NamesLevels)
+{
+    EXPECT_STREQ(LogLevelName(0), "off");
+    EXPECT_STREQ(LogLevelName(1), "debug");
+    EXPECT_STREQ(LogLevelName(2), "info");
+    EXPECT_STREQ(LogLevelName(3), "warning");
+    EXPECT_STREQ(LogLevelName(4), "error");
+    EXPECT_STREQ(LogLevelName(7), "off");
+    EXPECT_STREQ(LogLevelName(-1), "off");
+}
+
+TEST(LogWriterTest, FiltersByMinimumLevel)
+{
+    LogWriter writer;
+    EXPECT_EQ(writer.minimumLevel(), 4);
+    EXPECT_FALSE(writer.enqueue(3, "warning"));
+    EXPECT_TRUE(writer.enqueue(4, "error"));
+    EXPECT_TRUE(writer.enqueue(5, "above error"));
+    EXPECT_FALSE(writer.enqueue(4, nullptr));
+
+    writer.setMinimumLevel(1);
+    EXPECT_FALSE(writer.enqueue(0, "level zero"));
+    EXPECT_TRUE(writer.enqueue(1, "debug"));
+
+    writer.setMinimumLevel(0); // "off": nothing at all, not even errors
+    EXPECT_FALSE(writer.enqueue(4, "error"));
+    EXPECT_FALSE(writer.enqueue(0, "level zero"));
+}
+
+TEST(LogWriterTest, WritesUtf8LinesInOrderAndDrainsOnDestruction)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    ASSERT_TRUE(QDir(temp.path()).mkdir(QStringLiteral("logs")));
+    const QString folder = temp.path() + QStringLiteral("/logs");
+
+    std::string path;
+    const int count = 2000;
+    {
+        LogWriter writer;
+        writer.openFile(folder.toUtf8().constData());
+        ASSERT_TRUE(writer.isFileOpen());
+        path = writer.path();
+        EXPECT_EQ(writer.folder(), (folder + QStringLiteral("/")).toStdString());
+        writer.enqueue(4, "Grüße aus Köln – ½ m");
+        writer.enqueue(5, "line one\nline two");
+        for (int i = 0; i < count; ++i)
+            writer.enqueue(4, std::to_string(i).c_str());
+        // Destroyed at once: everything queued must still reach the file.
+    }
+
+    const QFileInfo info(QString::fromUtf8(path.c_str()));
+    EXPECT_EQ(info.absolutePath(), QFileInfo(folder).absoluteFilePath());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^PyxoDesignTool_\\d{4}(_\\d\\d){5}\\.log$"))
+                    .match(info.fileName())
+                    .hasMatch())
+        << info.fileName().toStdString();
+
+    const QStringList lines = readLines(info.filePath());
+    ASSERT_EQ(lines.size(), count + 3);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\(E\\): "))
+                    .match(lines[0])
+                    .hasMatch())
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[0].mid(29), QStringLiteral("Grüße aus Köln – ½ m"));
+    EXPECT_EQ(lines[1].mid(29), QStringLiteral("line one"));
+    EXPECT_EQ(lines[1].mid(24, 3), QStringLiteral("(?)"));
+    EXPECT_EQ(lines[2], QStringLiteral("line two"));
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(lines[3 + i].mid(29), QString::number(i));
+}
+
+TEST(LogWriterTest, FolderSeparatorsAndEmptyFolder)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(temp.path()));
+    QDir(temp.path()).mkdir(QStringLiteral("sub"));
+
+    struct Case { const char* folder; const char* expected; };
+    const Case cases[] = {{"", "./"}, {"sub/", "sub/"}, {"sub", "sub/"}, {"sub\\", "sub\\"}};
+    for (const Case& c : cases) {
+        LogWriter writer;
+        writer.openFile(c.folder);
+        EXPECT_TRUE(writer.isFileOpen()) << c.folder;
+        EXPECT_EQ(writer.folder(), c.expected) << c.folder;
+        EXPECT_EQ(writer.path().rfind(std::string(c.expected) + "PyxoDesignTool_", 0), 0u)
+            << writer.path();
+    }
+    QDir::setCurrent(previous);
+}
+
+TEST(LogWriterTest, MissingFolderOpensNoFileButOtherOutputsStillWork)
+{
+    QTemporaryDir temp;
+    LogWriter writer;
+    writer.openFile((temp.path() + QStringLiteral("/missing")).toUtf8().constData());
+    EXPECT_FALSE(writer.isFileOpen());
+    EXPECT_EQ(writer.folder(), "");
+    EXPECT_EQ(writer.path(), "");
+
+    struct Listener : ILogEventListener {
+        std::vector<std::string> lines;
+        void onLogEvent(const char* line) override { lines.emplace_back(line); }
+    } listener;
+    writer.setListener(&listener);
+    writer.enqueue(4, "still heard");
+    ASSERT_TRUE(writer.waitUntilWritten(std::chrono::seconds(10)));
+    writer.setListener(nullptr);
+    ASSERT_EQ(listener.lines.size(), 1u);
+    EXPECT_EQ(listener.lines[0].substr(29), "still heard");
+}
+
+TEST(LogWriterTest, SecondFileInTheSameSecondKeepsTheFirst)
+{
+    QTemporaryDir temp;
+    const QByteArray folder = temp.path().toUtf8();
+    LogWriter writer;
+    writer.openFile(folder.constData());
+    const std::string first = writer.path();
+    writer.enqueue(4, "first run");
+    writer.waitUntilWritten(std::chrono::seconds(10));
+    writer.openFile(folder.constData());
+    const std::string second = writer.path();
+    writer.enqueue(4, "second run");
+    writer.waitUntilWritten(std::chrono::seconds(10));
+    writer.openFile(nullptr);
+
+    EXPECT_NE(first, second);
+    EXPECT_EQ(textsOf(QString::fromStdString(first)), QStringList{QStringLiteral("first run")});
+    EXPECT_EQ(textsOf(QString::fromStdString(second)), QStringList{QStringLiteral("second run")});
+}
+
+TEST(LogWriterTest, ListenerAttachedLaterSeesOnlyLaterLines)
+{
+    LogWriter writer;
+    writer.enqueue(4, "before");
+    writer.waitUntilWritten(std::chrono::seconds(10));
+
+    struct Listener : ILogEventListener {
+        std::vector<std::string> lines;
+        void onLogEvent(const char* line) override { lines.emplace_back(line); }
+    } listener;
+    writer.setListener(&listener);
+    writer.enqueue(4, "after");
+    writer.waitUntilWritten(std::chrono::seconds(10));
+    writer.setListener(nullptr);
+    ASSERT_EQ(listener.lines.size(), 1u);
+    EXPECT_EQ(listener.lines[0].substr(29), "after");
+}
+
+// A caller must never wait for the writer's output: while the writer is stuck
+// in an output (here a listener that blocks), logging still returns at once.
+TEST(LogWriterTest, LoggingDoesNotWaitForAnOutputInProgress)
+{
+    LogWriter writer;
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    struct Listener : ILogEventListener {
+        std::promise<void>* entered;
+        std::shared_future<void> released;
+        std::atomic<int> calls{0};
+        void onLogEvent(const char*) override
+        {
+            if (calls++ == 0) {
+                entered->set_value();
+                released.wait();
+            }
+        }
+    } listener;
+    listener.entered = &entered;
+    listener.released = released;
+    writer.setListener(&listener);
+
+    writer.enqueue(4, "blocks the writer");
+    ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    auto second = std::async(std::launch::async, [&writer] { return writer.enqueue(4, "second"); });
+    const bool returned = second.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    release.set_value();
+    EXPECT_TRUE(returned) << "enqueue waited for the writer's output";
+    EXPECT_TRUE(second.get());
+    ASSERT_TRUE(writer.waitUntilWritten(std::chrono::seconds(10)));
+    writer.setListener(nullptr);
+    EXPECT_EQ(listener.calls.load(), 2);
+}
+
+TEST(LogWriterTest, ListenerMayLog)
+{
+    LogWriter writer;
+    struct Listener : ILogEventListener {
+        LogWriter* writer = nullptr;
+        std::vector<std::string> lines;
+        void onLogEvent(const char* line) override
+        {
+            lines.emplace_back(line);
+            if (lines.size() == 1)
+                writer->enqueue(4, "from the listener");
+        }
+    } listener;
+    listener.writer = &writer;
+    writer.setListener(&listener);
+    writer.enqueue(4, "first");
+    // The second line is queued while the first is being written.
+    for (int i = 0; i < 100 && listener.lines.size() < 2; ++i)
+        writer.waitUntilWritten(std::chrono::milliseconds(100));
+    writer.setListener(nullptr);
+    ASSERT_EQ(listener.lines.size(), 2u);
+    EXPECT_EQ(listener.lines[1].substr(29), "from the listener");
+}
+
+class TidewellLoggerTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        // Leave the process-wide writer as the other tests expect it.
+        LogWriter& writer = LogWriter::instance();
+        writer.waitUntilWritten(std::chrono::seconds(10));
+        writer.openFile(nullptr);
+        writer.setMinimumLevel(4);
+        writer.setConsoleEcho(false);
+    }
+
+    static void touchLog(const QString& folder, const QString& name, int hoursAgo)
+    {
+        QFile file(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old\n");
+        file.flush();
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * hoursAgo),
+                                     QFileDevice::FileModificationTime));
+    }
+};
+
+TEST_F(TidewellLoggerTest, ConfigureWritesTheLinesToANewFile)
+{
+    QTemporaryDir temp;
+    LogConfig config;
+    config.folder = temp.path();
+    config.level = 2;
+    TidewellLogger& logger = TidewellLogger::instance();
+    ASSERT_TRUE(logger.configure(config));
+    EXPECT_EQ(LogWriter::instance().minimumLevel(), 2);
+
+    logger.log(1, QStringLiteral("debug is below info"));
+    logger.log(2, QStringLiteral("Maße: 3 × 4"));
+    logger.log(3, "plain bytes");
+    logger.logLocated(4, "Oops", "src/data/Foo", "Bar", 12);
+    logger.logException(std::runtime_error("boom"), "src/data/Foo", "Baz", 34);
+    logger.logUnknownException("src/data/Foo", "Qux", 56);
+    ASSERT_TRUE(LogWriter::instance().waitUntilWritten(std::chrono::seconds(10)));
+
+    const QStringList files = logFiles(temp.path());
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(textsOf(temp.path() + QLatin1Char('/') + files[0]),
+              (QStringList{QStringLiteral("Maße: 3 × 4"), QStringLiteral("plain bytes"),
+                           QStringLiteral("Oops occurred @ 'src/data/Foo::Bar() Line 12'"),
+                           QStringLiteral("Exception boom occurred @ 'src/data/Foo::Baz() Line 34'"),
+                           QStringLiteral("Unknown exception occurred @ 'src/data/Foo::Qux() Line 56'")}));
+}
+
+TEST_F(TidewellLoggerTest, ListenerSignalCarriesUtf8Text)
+{
+    TidewellLogger& logger = TidewellLogger::instance();
+    std::mutex mutex;
+    QStringList received;
+    const QMetaObject::Connection connection = QObject::connect(
+        &logger, &TidewellLogger::logEventRx, &logger,
+        [&](const QString& line) {
+            std::lock_guard<std::mutex> lock(mutex);
+            received << line;
+        },
+        Qt::DirectConnection);
+    TidewellLogger::attachListener(&logger);
+    logger.log(4, QStringLiteral("Température 20 °C"));
+    ASSERT_TRUE(LogWriter::instance().waitUntilWritten(std::chrono::seconds(10)));
+    TidewellLogger::attachListener(nullptr);
+    QObject::disconnect(connection);
+
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received[0].mid(29), QStringLiteral("Température 20 °C"));
+}
+
+TEST_F(TidewellLoggerTest, ConfigureWithMissingFolderChangesNothing)
+{
+    QTemporaryDir temp;
+    LogConfig config;
+    config.folder = temp.path() + QStringLiteral("/missing");
+    config.level = 1;
+    EXPECT_FALSE(TidewellLogger::instance().configure(config));
+    EXPECT_EQ(LogWriter::instance().minimumLevel(), 4);
+    EXPECT_FALSE(QDir(config.folder).exists());
+}
+
+TEST_F(TidewellLoggerTest, ConfigureWithEmptyFolderClosesTheFileAndAppliesTheLevel)
+{
+    QTemporaryDir temp;
+    LogConfig config;
+    config.folder = temp.path();
+    ASSERT_TRUE(TidewellLogger::instance().configure(config));
+    ASSERT_TRUE(LogWriter::instance().isFileOpen());
+
+    config.folder.clear();
+    config.level = 3;
+    EXPECT_TRUE(TidewellLogger::instance().configure(config));
+    EXPECT_FALSE(LogWriter::instance().isFileOpen());
+    EXPECT_EQ(LogWriter::instance().minimumLevel(), 3);
+}
+
+TEST_F(TidewellLoggerTest, PruningKeepsTheNewestFiles)
+{
+    struct Case { int filesToKeep; QStringList remainingOld; };
+    const Case cases[] = {
+        {1, {}},
+        {3, {QStringLiteral("PyxoDesignTool_b.log"), QStringLiteral("PyxoDesignTool_c.log")}},
+        {0, {QStringLiteral("PyxoDesignTool_a.log"), QStringLiteral("PyxoDesignTool_b.log"),
+             QStringLiteral("PyxoDesignTool_c.log"), QStringLiteral("PyxoDesignTool_d.log")}},
+        {-2, {QStringLiteral("PyxoDesignTool_a.log"), QStringLiteral("PyxoDesignTool_b.log"),
+              QStringLiteral("PyxoDesignTool_c.log"), QStringLiteral("PyxoDesignTool_d.log")}},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir temp;
+        const QString folder = temp.path();
+        // Names sort in another order than their ages: c newest, then b, d, a.
+        touchLog(folder, QStringLiteral("PyxoDesignTool_a.log"), 40);
+        touchLog(folder, QStringLiteral("PyxoDesignTool_b.log"), 20);
+        touchLog(folder, QStringLiteral("PyxoDesignTool_c.log"), 10);
+        touchLog(folder, QStringLiteral("PyxoDesignTool_d.log"), 30);
+        touchLog(folder, QStringLiteral("other.log"), 50);
+        touchLog(folder, QStringLiteral("PyxoDesignTool_e.txt"), 50);
+
+        LogConfig config;
+        config.folder = folder;
+        config.filesToKeep = c.filesToKeep;
+        ASSERT_TRUE(TidewellLogger::instance().configure(config)) << c.filesToKeep;
+        const QString current = QFileInfo(QString::fromStdString(LogWriter::instance().path())).fileName();
+        LogWriter::instance().openFile(nullptr);
+
+        QStringList remaining = logFiles(folder);
+        EXPECT_TRUE(remaining.removeOne(current)) << c.filesToKeep;
+        EXPECT_EQ(remaining, c.remainingOld) << c.filesToKeep;
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/other.log")));
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/PyxoDesignTool_e.txt")));
+    }
+}
+
+TEST_F(TidewellLoggerTest, LevelOffWritesNothing)
+{
+    QTemporaryDir temp;
+    LogConfig config;
+    config.folder = temp.path();
+    config.level = 0;
+    ASSERT_TRUE(TidewellLogger::instance().configure(config));
+    TidewellLogger::instance().log(4, "an error");
+    TidewellLogger::instance().log(0, "level zero");
+    ASSERT_TRUE(LogWriter::instance().waitUntilWritten(std::chrono::seconds(10)));
+    const QStringList files = logFiles(temp.path());
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(readLines(temp.path() + QLatin1Char('/') + files[0]).isEmpty());
+}
