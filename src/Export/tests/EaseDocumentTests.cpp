@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 
 using namespace quanvel;
@@ -53,6 +53,40 @@ std::vector<std::string> splitCrLf(const std::string& text)
         EXPECT_EQ(line.find('\r'), std::string::npos) << "bare CR in: " << line;
     }
     return lines;
+}
+
+// A number in fixed notation with exactly the given count of decimals.
+bool fixedNumber(const std::string& token, std::size_t decimals, double& value)
+{
+    std::size_t i = token.size() > 0 && token[0] == '-' ? 1 : 0;
+    const std::size_t point = token.find('.');
+    if (point == std::string::npos || point == i || token.size() - point - 1 != decimals)
+        return false;
+    for (; i < token.size(); ++i) {
+        if (i != point && !std::isdigit(static_cast<unsigned char>(token[i])))
+            return false;
+    }
+    value = std::stod(token);
+    return true;
+}
+
+// "Sample", frequency with 3 decimals, real and imaginary with 9.
+bool sampleLine(const std::string& text, std::array<double, 3>& values)
+{
+    const std::string head = "\"Sample\", ";
+    if (text.compare(0, head.size(), head) != 0)
+        return false;
+    std::vector<std::string> tokens;
+    std::size_t start = head.size();
+    for (;;) {
+        const auto comma = text.find(", ", start);
+        tokens.push_back(text.substr(start, comma - start));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 2;
+    }
+    return tokens.size() == 3 && fixedNumber(tokens[0], 3, values[0]) && fixedNumber(tokens[1], 9, values[1])
+        && fixedNumber(tokens[2], 9, values[2]);
 }
 
 // The expected lines of one array's file, from the layout of the format:
@@ -139,8 +173,6 @@ public:
     // Compares line by line; answers the values of every sample line.
     std::vector<std::array<double, 3>> check(const std::vector<std::string>& actual) const
     {
-        static const std::regex sample(
-            R"re("Sample", (-?\d+\.\d{3}), (-?\d+\.\d{9}), (-?\d+\.\d{9}))re");
         std::vector<std::array<double, 3>> values;
         EXPECT_EQ(actual.size(), lines.size());
         const std::size_t n = std::min(actual.size(), lines.size());
@@ -154,12 +186,12 @@ public:
             }
             const std::string text = got.substr(blanks.size());
             if (want.sample) {
-                std::smatch m;
-                if (!std::regex_match(text, m, sample)) {
+                std::array<double, 3> v{};
+                if (!sampleLine(text, v)) {
                     ADD_FAILURE() << "line " << i + 1 << " is no sample line: [" << got << "]";
                     return values;
                 }
-                values.push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3])});
+                values.push_back(v);
             } else if (text != want.text) {
                 ADD_FAILURE() << "line " << i + 1 << ": [" << got << "] should be [" << blanks << want.text << "]";
                 return values;
