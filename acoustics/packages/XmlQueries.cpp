@@ -1,0 +1,83 @@
+#include "acoustics/packages/XmlQueries.h"
+
+namespace quanvel::acoustics {
+
+bool hasTag(const juce::XmlElement& element, const char* name)
+{
+    return element.getTagName().equalsIgnoreCase(juce::String::fromUTF8(name));
+}
+
+const juce::XmlElement* firstChild(const juce::XmlElement* parent, const char* name)
+{
+    if (parent == nullptr)
+        return nullptr;
+    for (auto* child : parent->getChildIterator())
+        if (child->isTextElement() == false && hasTag(*child, name))
+            return child;
+    return nullptr;
+}
+
+std::vector<const juce::XmlElement*> childrenNamed(const juce::XmlElement* parent, const char* name)
+{
+    std::vector<const juce::XmlElement*> found;
+    if (parent == nullptr)
+        return found;
+    for (auto* child : parent->getChildIterator())
+        if (child->isTextElement() == false && hasTag(*child, name))
+            found.push_back(child);
+    return found;
+}
+
+std::string allText(const juce::XmlElement* element)
+{
+    if (element == nullptr)
+        return {};
+    return element->getAllSubText().toStdString();
+}
+
+std::string childText(const juce::XmlElement* parent, const char* name, const std::string& fallback)
+{
+    const auto* child = firstChild(parent, name);
+    return child != nullptr ? allText(child) : fallback;
+}
+
+namespace {
+// The XML parser and the text queries recurse once per nesting level, so a hostile
+// document nested deeply enough would exhaust the stack. The package documents are
+// a handful of levels deep; this counts opening and closing tags (a conservative
+// estimate: markup inside comments or CDATA counts too) and refuses anything
+// deeper than any real package needs.
+constexpr int maxNestingDepth = 200;
+
+bool nestingWithinLimit(const std::string& text)
+{
+    int depth = 0;
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+    {
+        if (text[i] == '<')
+        {
+            const char next = text[i + 1];
+            if (next == '/')
+                depth = depth > 0 ? depth - 1 : 0;
+            else if (next != '?' && next != '!' && ++depth > maxNestingDepth)
+                return false;
+        }
+        else if (text[i] == '/' && text[i + 1] == '>' && depth > 0)
+            --depth;
+    }
+    return true;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseRootDocument(const std::string& text)
+{
+    if (text.empty() || !nestingWithinLimit(text))
+        return nullptr;
+    juce::XmlDocument document(juce::String::fromUTF8(text.data(), int(text.size())));
+    auto root = document.getDocumentElement();
+    if (root == nullptr || !hasTag(*root, "Root"))
+        return nullptr;
+    return root;
+}
+
+} // namespace quanvel::acoustics

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "tools/lpkgen/DescriptionSpec.h"
+#include "tools/lpkgen/ModelSpec.h"
+#include "tools/lpkgen/PackageSpec.h"
+
+#include <string>
+
+namespace quanvel::lpkgen::pyxo10 {
+
+// The standard module that the rest of the system expects: the model name every
+// array, export and project refers to, twelve drivers each on its own amplifier
+// channel, stacked over a module 0.984 m high (the height the beam geometry
+// assumes), a "below" mounting point named after the model, beam algorithms 1 to 3
+// and at most two beams.
+
+inline const std::string modelName = "Pyxo10";
+constexpr float moduleHeight = 0.984f;
+constexpr int driverCount = 12;
+inline const std::string mainEntry = "Main.xml";
+inline const std::string modelEntry = "Acoustics/Pyxo10.spm";
+inline const std::string spreadEntry = "Acoustics/EQ/SpreadEQ.xml";
+inline const std::string spiralEntry = "Acoustics/EQ/SpiralEQ.xml";
+
+ModelSpec model();
+DescriptionSpec description();
+std::string spreadTable();
+std::string spiralTable();
+
+/// The complete standard package.
+PackageSpec package();
+
+/// The driver's on-axis level at 1 m in dB SPL for a band centre frequency.
+double onAxisLevel(double frequency);
+/// The driver's attenuation in dB (positive = quieter) at a polar angle in degrees
+/// from its axis, for one third-octave band.
+double attenuation(double polarDegrees, double bandCentre);
+
+} // namespace quanvel::lpkgen::pyxo10
