@@ -1,0 +1,67 @@
+#include "src/data/HierarchicalFile.h"
+
+#include "src/data/Logging/TidewellLogger.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace quanvel {
+
+HierarchicalFile::HierarchicalFile() = default;
+
+HierarchicalFile::~HierarchicalFile() = default;
+
+std::shared_ptr<HierarchicalFile> HierarchicalFile::load(const QString& path)
+{
+    auto file = std::make_shared<HierarchicalFile>();
+    QFile input(path);
+    if (!input.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        TidewellLogger::instance().log(4, QStringLiteral("Unable to open %1 for reading").arg(path));
+        return {};
+    }
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!file->m_document.setContent(&input, false, &message, &line, &column)) {
+        TidewellLogger::instance().log(4, QStringLiteral("Unable to parse %1 - %2 - line %3, col %4")
+                                              .arg(path, message)
+                                              .arg(line)
+                                              .arg(column));
+        return {};
+    }
+    return file;
+}
+
+std::shared_ptr<HierarchicalFileElement> HierarchicalFile::createRoot(const QString& tag)
+{
+    QDomElement root = m_document.createElement(tag);
+    if (root.isNull())
+        return {};
+    if (m_document.appendChild(root).isNull())
+        return {};
+    return std::make_shared<HierarchicalFileElement>(root);
+}
+
+std::shared_ptr<HierarchicalFileElement> HierarchicalFile::rootElement() const
+{
+    return std::make_shared<HierarchicalFileElement>(m_document.documentElement());
+}
+
+bool HierarchicalFile::save(const QString& path) const
+{
+    // A save that fails half-way must not cost the user the file they had.
+    QSaveFile output(path);
+    if (!output.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        TidewellLogger::instance().log(4, QStringLiteral("Unable to open %1 for writing").arg(path));
+        return false;
+    }
+    const QByteArray bytes = m_document.toByteArray(4);
+    if (output.write(bytes) != bytes.size() || !output.commit()) {
+        output.cancelWriting();
+        TidewellLogger::instance().log(4, QStringLiteral("Error writing to %1").arg(path));
+        return false;
+    }
+    return true;
+}
+
+} // namespace quanvel

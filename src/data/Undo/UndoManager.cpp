@@ -1,0 +1,69 @@
+#include "src/data/Undo/UndoManager.h"
+
+#include "src/Utility/ApiChecker.h"
+#include "src/data/Undo/BaseCommand.h"
+
+namespace quanvel {
+
+UndoManager& UndoManager::Instance()
+{
+    static UndoManager manager;
+    return manager;
+}
+
+UndoManager::UndoManager() : m_stack(std::make_unique<QUndoStack>())
+{
+    CheckAlloc(m_stack);
+}
+
+UndoManager::~UndoManager() = default;
+
+QUndoStack* UndoManager::Stack() const
+{
+    return m_stack.get();
+}
+
+bool UndoManager::Execute(ICommand& command)
+{
+    if (!command.IsUndoable())
+        return command.ExecuteUnrecorded();
+
+    std::unique_ptr<ICommand> copy(command.Clone());
+    if (!copy)
+        return false;
+    QUndoCommand* undoCommand = copy->UndoCommand();
+    if (!undoCommand)
+        return false;
+
+    bool firstRunFailed = false;
+    struct FirstRunReport
+    {
+        bool* outer = BaseCommand::s_firstRunFailed;
+        explicit FirstRunReport(bool* failed) { BaseCommand::s_firstRunFailed = failed; }
+        ~FirstRunReport() { BaseCommand::s_firstRunFailed = outer; }
+    } report(&firstRunFailed);
+
+    // The stack takes the copy and performs it (or drops it, see BaseCommand).
+    ICommand* owned = copy.release();
+    try {
+        m_stack->push(undoCommand);
+    } catch (...) {
+        // The stack performs a command before it takes it, so a first run that
+        // throws leaves the copy with nobody else to delete it.
+        delete owned;
+        throw;
+    }
+    return !firstRunFailed;
+}
+
+void UndoManager::BeginMacro(const QString& text)
+{
+    m_stack->beginMacro(text);
+}
+
+void UndoManager::EndMacro()
+{
+    m_stack->endMacro();
+}
+
+} // namespace quanvel

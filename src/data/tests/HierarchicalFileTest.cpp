@@ -1,0 +1,179 @@
+#include "src/data/HierarchicalFile.h"
+#include "src/data/tests/LogCapture.h"
+#include "src/data/tests/QtPrint.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+using namespace quanvel;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+std::shared_ptr<HierarchicalFile> loadText(const QTemporaryDir& dir, const QByteArray& xml)
+{
+    const QString path = dir.filePath(QStringLiteral("in.xml"));
+    if (!writeAll(path, xml))
+        return {};
+    return HierarchicalFile::load(path);
+}
+
+} // namespace
+
+TEST(HierarchicalFileTest, MissingFileIsLoggedAndGivesNoDocument)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing.xml"));
+    test::LogCapture log;
+    EXPECT_EQ(HierarchicalFile::load(path), nullptr);
+    EXPECT_EQ(log.texts(), std::vector<std::string>{"Unable to open " + path.toStdString() + " for reading"});
+}
+
+TEST(HierarchicalFileTest, MalformedFileLogsTheParserMessageWithPlace)
+{
+    QTemporaryDir dir;
+    test::LogCapture log;
+    EXPECT_EQ(loadText(dir, "<Settings>\n  <A>1</B>\n</Settings>\n"), nullptr);
+    const std::vector<std::string> texts = log.texts();
+    ASSERT_EQ(texts.size(), 1u);
+    const std::string prefix = "Unable to parse " + dir.filePath(QStringLiteral("in.xml")).toStdString() + " - ";
+    EXPECT_EQ(texts[0].rfind(prefix, 0), 0u) << texts[0];
+    EXPECT_NE(texts[0].find(" - line 2, col "), std::string::npos) << texts[0];
+}
+
+TEST(HierarchicalFileTest, EmptyDocumentHasANullRootWithEmptyTag)
+{
+    HierarchicalFile file;
+    const auto root = file.rootElement();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->tagName(), QString());
+    EXPECT_TRUE(root->children().isEmpty());
+}
+
+TEST(HierarchicalFileTest, ChildQueriesSkipTextAndFindTheFirstMatch)
+{
+    QTemporaryDir dir;
+    const auto file = loadText(dir,
+        "<Root>text<A>first</A><!-- note --><B><C>deep</C> tail</B>more<A>second</A></Root>");
+    ASSERT_NE(file, nullptr);
+    const auto root = file->rootElement();
+    EXPECT_EQ(root->tagName(), QStringLiteral("Root"));
+
+    QStringList tags;
+    for (const auto& child : root->children())
+        tags << child->tagName();
+    EXPECT_EQ(tags, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A")}));
+
+    ASSERT_NE(root->firstChild(QStringLiteral("A")), nullptr);
+    EXPECT_EQ(root->firstChild(QStringLiteral("A"))->text(), QStringLiteral("first"));
+    EXPECT_EQ(root->firstChild(QStringLiteral("B"))->text(), QStringLiteral("deep tail"));
+    EXPECT_EQ(root->firstChild(QStringLiteral("a")), nullptr); // tags are case-sensitive
+    EXPECT_EQ(root->firstChild(QStringLiteral("C")), nullptr); // children only
+}
+
+TEST(HierarchicalFileTest, TextOfAnEmptyElementIsEmptyButNotNull)
+{
+    QTemporaryDir dir;
+    const auto file = loadText(dir, "<Root><Empty/></Root>");
+    ASSERT_NE(file, nullptr);
+    const QString text = file->rootElement()->firstChild(QStringLiteral("Empty"))->text();
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_FALSE(text.isNull());
+}
+
+TEST(HierarchicalFileTest, SetTextOnlyTouchesTextContent)
+{
+    HierarchicalFile file;
+    const auto root = file.createRoot(QStringLiteral("Root"));
+    ASSERT_NE(root, nullptr);
+    const auto value = root->addChild(QStringLiteral("Value"));
+    value->setText(QStringLiteral("one"));
+    EXPECT_EQ(value->text(), QStringLiteral("one"));
+    value->setText(QStringLiteral("two"));
+    EXPECT_EQ(value->text(), QStringLiteral("two"));
+
+    const auto parent = root->addChild(QStringLiteral("Parent"));
+    parent->addChild(QStringLiteral("Child"))->setText(QStringLiteral("inner"));
+    parent->setText(QStringLiteral("ignored"));
+    EXPECT_EQ(parent->text(), QStringLiteral("inner"));
+    EXPECT_EQ(parent->children().size(), 1);
+}
+
+TEST(HierarchicalFileTest, SavesWithFourSpaceIndentation)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.xml"));
+    HierarchicalFile file;
+    file.createRoot(QStringLiteral("Settings"))->addChild(QStringLiteral("Key"))->setText(QStringLiteral("value"));
+    ASSERT_TRUE(file.save(path));
+    EXPECT_EQ(readAll(path), QByteArray("<Settings>\n    <Key>value</Key>\n</Settings>\n"));
+}
+
+TEST(HierarchicalFileTest, RoundTripKeepsStructureTextAndAttributes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("round.xml"));
+    HierarchicalFile file;
+    const auto root = file.createRoot(QStringLiteral("Project"));
+    root->setAttribute(QStringLiteral("Version"), QStringLiteral("1"));
+    const auto venue = root->addChild(QStringLiteral("Venue"));
+    venue->addChild(QStringLiteral("Name"))->setText(QStringLiteral("Großer Saal <A&B> \"1\""));
+    venue->addChild(QStringLiteral("Empty"))->setText(QString());
+    ASSERT_TRUE(file.save(path));
+    EXPECT_TRUE(readAll(path).contains("Version=\"1\""));
+
+    const auto loaded = HierarchicalFile::load(path);
+    ASSERT_NE(loaded, nullptr);
+    const auto loadedVenue = loaded->rootElement()->firstChild(QStringLiteral("Venue"));
+    ASSERT_NE(loadedVenue, nullptr);
+    EXPECT_EQ(loadedVenue->firstChild(QStringLiteral("Name"))->text(), QStringLiteral("Großer Saal <A&B> \"1\""));
+    EXPECT_EQ(loadedVenue->firstChild(QStringLiteral("Empty"))->text(), QString(""));
+}
+
+TEST(HierarchicalFileTest, SaveIntoAMissingFolderFailsAndLogs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing/out.xml"));
+    HierarchicalFile file;
+    file.createRoot(QStringLiteral("Settings"));
+    test::LogCapture log;
+    EXPECT_FALSE(file.save(path));
+    EXPECT_EQ(log.texts(), std::vector<std::string>{"Unable to open " + path.toStdString() + " for writing"});
+}
+
+#ifdef Q_OS_UNIX
+// The new content goes to a new file that then replaces the old name: the old
+// file itself is never truncated, so a failed write cannot destroy it. A second
+// hard link to the old file shows this: it keeps the old content.
+TEST(HierarchicalFileTest, SaveReplacesTheFileInsteadOfOverwritingIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Settings.xml"));
+    const QString link = dir.filePath(QStringLiteral("old-copy.xml"));
+    ASSERT_TRUE(writeAll(path, "<Settings>old</Settings>\n"));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+
+    HierarchicalFile file;
+    file.createRoot(QStringLiteral("Settings"))->setText(QStringLiteral("new"));
+    ASSERT_TRUE(file.save(path));
+    EXPECT_EQ(readAll(path), QByteArray("<Settings>new</Settings>\n"));
+    EXPECT_EQ(readAll(link), QByteArray("<Settings>old</Settings>\n"));
+}
+#endif
