@@ -1,0 +1,349 @@
+#include "acoustics/beams/BeamConstraintsImpl.h"
+
+#include "src/math/FloatCompare.h"
+
+#include <cmath>
+
+namespace quanvel::acoustics {
+
+namespace {
+using Lock = std::lock_guard<std::recursive_timed_mutex>;
+
+double minDistanceFor(double angle)
+{
+    const double c = std::cos(angle);
+    return c == 0.0 ? kMinThrowDistance : kMinThrowDistance / c;
+}
+} // namespace
+
+BeamConstraintsImpl::BeamConstraintsImpl(bool smoothing) : m_smoothing(smoothing) {}
+
+double BeamConstraintsImpl::getMaxSpread() const
+{
+    const std::uint32_t n = getModuleCount();
+    return (n == 2 || n == 3) ? kSpreadLimitMany : kSpreadLimitOne;
+}
+
+double BeamConstraintsImpl::getMinBottomFrontDistance() const
+{
+    return minDistanceFor(getBottomFrontAngle());
+}
+
+double BeamConstraintsImpl::getMinTopRearDistance() const
+{
+    return minDistanceFor(getTopRearAngle());
+}
+
+void BeamConstraintsImpl::computeSteeringAndSpread(double, double, double, double, double&,
+                                                   double&) const
+{
+}
+
+bool BeamConstraintsImpl::isSteeringInRange(double angle) const
+{
+    return angle >= -kMaxSteering && angle <= kMaxSteering;
+}
+
+bool BeamConstraintsImpl::isSpreadInRange(double angle) const
+{
+    return angle >= 0.0 && angle <= getMaxSpread();
+}
+
+unsigned BeamConstraintsImpl::getModuleCount() const
+{
+    Lock lock(m_lock);
+    return m_moduleCount;
+}
+
+double BeamConstraintsImpl::getSteering() const
+{
+    Lock lock(m_lock);
+    return m_steering;
+}
+
+double BeamConstraintsImpl::getSpread() const
+{
+    Lock lock(m_lock);
+    return m_spread;
+}
+
+bool BeamConstraintsImpl::getSmoothing() const
+{
+    Lock lock(m_lock);
+    return m_smoothing;
+}
+
+double BeamConstraintsImpl::getTopRearAngle() const
+{
+    Lock lock(m_lock);
+    return m_topRearAngle;
+}
+
+double BeamConstraintsImpl::getBottomFrontAngle() const
+{
+    Lock lock(m_lock);
+    return m_bottomFrontAngle;
+}
+
+double BeamConstraintsImpl::getBottomFrontDistance() const
+{
+    Lock lock(m_lock);
+    return m_bottomFrontDistance;
+}
+
+double BeamConstraintsImpl::getTopRearDistance() const
+{
+    Lock lock(m_lock);
+    return m_topRearDistance;
+}
+
+math::Vec3 BeamConstraintsImpl::getTopRearPoint() const
+{
+    Lock lock(m_lock);
+    const double a = m_topRearAngle;
+    const double d = m_topRearDistance;
+    return {d * std::cos(a), 0.0, d * std::sin(a) + getArrayHeight()};
+}
+
+math::Vec3 BeamConstraintsImpl::getBottomFrontPoint() const
+{
+    Lock lock(m_lock);
+    const double a = m_bottomFrontAngle;
+    const double d = m_bottomFrontDistance;
+    return {d * std::cos(a), 0.0, d * std::sin(a)};
+}
+
+double BeamConstraintsImpl::getArrayHeight() const
+{
+    Lock lock(m_lock);
+    return static_cast<double>(static_cast<int>(m_moduleCount)) * m_moduleHeight;
+}
+
+bool BeamConstraintsImpl::setModuleCount(unsigned count)
+{
+    Lock lock(m_lock);
+    bool ok = true;
+    if (count > 3) {
+        count = 3;
+        ok = false;
+    } else if (count == 0) {
+        count = 1;
+        ok = false;
+    }
+    if (count != m_moduleCount) {
+        m_moduleCount = count;
+        // Clamps the stored spread in place to the new maximum: the setter then
+        // compares the field with itself and raises nothing of its own.
+        setSpread(m_spread);
+        updateThrowFromSteering();
+        notify(BeamChanged);
+    }
+    return ok;
+}
+
+void BeamConstraintsImpl::setSmoothing(bool smoothing)
+{
+    Lock lock(m_lock);
+    if (smoothing == m_smoothing)
+        return;
+    m_smoothing = smoothing;
+    updateSteeringFromThrow();
+    updateThrowFromSteering();
+    notify(BeamChanged);
+}
+
+bool BeamConstraintsImpl::storeIfChanged(double& field, double value, bool corrected,
+                                               bool throwChanged)
+{
+    if (!math::AlmostEqual(value, field)) {
+        field = value;
+        if (throwChanged)
+            updateSteeringFromThrow();
+        else
+            updateThrowFromSteering();
+        notify(BeamChanged);
+    }
+    return !corrected;
+}
+
+bool BeamConstraintsImpl::setSteering(double& steering)
+{
+    Lock lock(m_lock);
+    bool corrected = false;
+    if (!supportsSteering()) {
+        if (!math::AlmostEqual(steering, 0.0)) {
+            steering = 0.0;
+            corrected = true;
+        }
+    } else if (steering > kMaxSteering) {
+        steering = kMaxSteering;
+        corrected = true;
+    } else if (steering < -kMaxSteering) {
+        steering = -kMaxSteering;
+        corrected = true;
+    }
+    return storeIfChanged(m_steering, steering, corrected, false);
+}
+
+bool BeamConstraintsImpl::setSpread(double& spread)
+{
+    Lock lock(m_lock);
+    bool corrected = false;
+    if (!supportsSpreading()) {
+        if (!math::AlmostEqual(spread, 0.0)) {
+            spread = 0.0;
+            corrected = true;
+        }
+    } else if (spread > getMaxSpread()) {
+        spread = getMaxSpread();
+        corrected = true;
+    } else if (spread < 0.0) {
+        spread = 0.0;
+        corrected = true;
+    }
+    return storeIfChanged(m_spread, spread, corrected, false);
+}
+
+bool BeamConstraintsImpl::setTopRearAngle(double& angle)
+{
+    Lock lock(m_lock);
+    const double max = getMaxTopRearAngle();
+    const double min = getMinTopRearAngle();
+    bool corrected = false;
+    if (angle > max) {
+        angle = max;
+        corrected = true;
+    } else if (angle < min) {
+        angle = min;
+        corrected = true;
+    }
+    return storeIfChanged(m_topRearAngle, angle, corrected, true);
+}
+
+bool BeamConstraintsImpl::setBottomFrontAngle(double& angle)
+{
+    Lock lock(m_lock);
+    const double max = getMaxBottomFrontAngle();
+    const double min = getMinBottomFrontAngle();
+    bool corrected = false;
+    if (angle > max) {
+        angle = max;
+        corrected = true;
+    } else if (angle < min) {
+        angle = min;
+        corrected = true;
+    }
+    return storeIfChanged(m_bottomFrontAngle, angle, corrected, true);
+}
+
+bool BeamConstraintsImpl::setTopRearDistance(double distance)
+{
+    Lock lock(m_lock);
+    bool corrected = false;
+    const double min = getMinTopRearDistance();
+    if (min > distance) {
+        distance = min;
+        corrected = true;
+    }
+    return storeIfChanged(m_topRearDistance, distance, corrected, true);
+}
+
+bool BeamConstraintsImpl::setBottomFrontDistance(double distance)
+{
+    Lock lock(m_lock);
+    bool corrected = false;
+    const double min = getMinBottomFrontDistance();
+    if (min > distance) {
+        distance = min;
+        corrected = true;
+    }
+    return storeIfChanged(m_bottomFrontDistance, distance, corrected, true);
+}
+
+bool BeamConstraintsImpl::applySteering(double& steering, double& topRearAngle,
+                                        double& bottomFrontAngle)
+{
+    Lock lock(m_lock);
+    const bool ok = setSteering(steering);
+    topRearAngle = getTopRearAngle();
+    bottomFrontAngle = getBottomFrontAngle();
+    return ok;
+}
+
+bool BeamConstraintsImpl::applySpread(double& spread, double& topRearAngle,
+                                      double& bottomFrontAngle)
+{
+    Lock lock(m_lock);
+    const bool ok = setSpread(spread);
+    topRearAngle = getTopRearAngle();
+    bottomFrontAngle = getBottomFrontAngle();
+    return ok;
+}
+
+bool BeamConstraintsImpl::applyTopRear(double& angle, double distance, double& steering,
+                                       double& spread)
+{
+    Lock lock(m_lock);
+    setTopRearDistance(distance);
+    return applyTopRearAngle(angle, steering, spread);
+}
+
+bool BeamConstraintsImpl::setTopRear(double& angle, double distance)
+{
+    Lock lock(m_lock);
+    setTopRearDistance(distance);
+    return setTopRearAngle(angle);
+}
+
+bool BeamConstraintsImpl::applyBottomFront(double& angle, double& distance, double& steering,
+                                           double& spread)
+{
+    Lock lock(m_lock);
+    setBottomFrontDistance(distance);
+    return applyBottomFrontAngle(angle, steering, spread);
+}
+
+bool BeamConstraintsImpl::setBottomFront(double& angle, double& distance)
+{
+    Lock lock(m_lock);
+    setBottomFrontDistance(distance);
+    return setBottomFrontAngle(angle);
+}
+
+bool BeamConstraintsImpl::applyTopRearAngle(double& angle, double& steering, double& spread)
+{
+    Lock lock(m_lock);
+    const bool ok = setTopRearAngle(angle);
+    steering = getSteering();
+    spread = getSpread();
+    return ok;
+}
+
+bool BeamConstraintsImpl::applyBottomFrontAngle(double& angle, double& steering, double& spread)
+{
+    Lock lock(m_lock);
+    const bool ok = setBottomFrontAngle(angle);
+    steering = getSteering();
+    spread = getSpread();
+    return ok;
+}
+
+void BeamConstraintsImpl::updateFromThrow()
+{
+    Lock lock(m_lock);
+    updateSteeringFromThrow();
+}
+
+void BeamConstraintsImpl::setThrow(double topRearAngle, double topRearDistance,
+                                   double bottomFrontAngle, double bottomFrontDistance)
+{
+    Lock lock(m_lock);
+    m_topRearAngle = topRearAngle;
+    m_topRearDistance = topRearDistance;
+    m_bottomFrontAngle = bottomFrontAngle;
+    m_bottomFrontDistance = bottomFrontDistance;
+    updateSteeringFromThrow();
+    notify(BeamChanged);
+}
+
+} // namespace quanvel::acoustics
