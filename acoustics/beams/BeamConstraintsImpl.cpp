@@ -9,6 +9,30 @@ namespace quanvel::acoustics {
 namespace {
 using Lock = std::lock_guard<std::recursive_timed_mutex>;
 
+// The upper limit is tested first, so that it wins should the limits cross.
+// True when the value had to be corrected.
+bool clampInto(double& value, double min, double max)
+{
+    if (value > max) {
+        value = max;
+        return true;
+    }
+    if (value < min) {
+        value = min;
+        return true;
+    }
+    return false;
+}
+
+// For a parameter the variant does not support: anything but 0 is corrected.
+bool forceZero(double& value)
+{
+    if (math::AlmostEqual(value, 0.0))
+        return false;
+    value = 0.0;
+    return true;
+}
+
 double minDistanceFor(double angle)
 {
     const double c = std::cos(angle);
@@ -169,38 +193,16 @@ bool BeamConstraintsImpl::storeIfChanged(double& field, double value, bool corre
 bool BeamConstraintsImpl::setSteering(double& steering)
 {
     Lock lock(m_lock);
-    bool corrected = false;
-    if (!supportsSteering()) {
-        if (!math::AlmostEqual(steering, 0.0)) {
-            steering = 0.0;
-            corrected = true;
-        }
-    } else if (steering > kMaxSteering) {
-        steering = kMaxSteering;
-        corrected = true;
-    } else if (steering < -kMaxSteering) {
-        steering = -kMaxSteering;
-        corrected = true;
-    }
+    const bool corrected = supportsSteering() ? clampInto(steering, -kMaxSteering, kMaxSteering)
+                                              : forceZero(steering);
     return storeIfChanged(m_steering, steering, corrected, false);
 }
 
 bool BeamConstraintsImpl::setSpread(double& spread)
 {
     Lock lock(m_lock);
-    bool corrected = false;
-    if (!supportsSpreading()) {
-        if (!math::AlmostEqual(spread, 0.0)) {
-            spread = 0.0;
-            corrected = true;
-        }
-    } else if (spread > getMaxSpread()) {
-        spread = getMaxSpread();
-        corrected = true;
-    } else if (spread < 0.0) {
-        spread = 0.0;
-        corrected = true;
-    }
+    const bool corrected =
+        supportsSpreading() ? clampInto(spread, 0.0, getMaxSpread()) : forceZero(spread);
     return storeIfChanged(m_spread, spread, corrected, false);
 }
 
@@ -209,14 +211,7 @@ bool BeamConstraintsImpl::setTopRearAngle(double& angle)
     Lock lock(m_lock);
     const double max = getMaxTopRearAngle();
     const double min = getMinTopRearAngle();
-    bool corrected = false;
-    if (angle > max) {
-        angle = max;
-        corrected = true;
-    } else if (angle < min) {
-        angle = min;
-        corrected = true;
-    }
+    const bool corrected = clampInto(angle, min, max);
     return storeIfChanged(m_topRearAngle, angle, corrected, true);
 }
 
@@ -225,14 +220,7 @@ bool BeamConstraintsImpl::setBottomFrontAngle(double& angle)
     Lock lock(m_lock);
     const double max = getMaxBottomFrontAngle();
     const double min = getMinBottomFrontAngle();
-    bool corrected = false;
-    if (angle > max) {
-        angle = max;
-        corrected = true;
-    } else if (angle < min) {
-        angle = min;
-        corrected = true;
-    }
+    const bool corrected = clampInto(angle, min, max);
     return storeIfChanged(m_bottomFrontAngle, angle, corrected, true);
 }
 
