@@ -100,6 +100,15 @@ TEST(Matrix, SingularMatrixThrowsDomainError)
     }
 }
 
+TEST(Matrix, NaNPivotDoesNotCountAsSingular)
+{
+    Matrix4T m;
+    m(0, 0) = std::nan("");
+    Matrix4T inverse;
+    EXPECT_NO_THROW(inverse = Inverse(m));
+    EXPECT_TRUE(std::isnan(inverse(0, 0)));
+}
+
 TEST(Matrix, InverseLeavesItsArgumentUntouchedEvenWhenSingular)
 {
     const Matrix4T singular({0, 1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 0, 0, 1});
