@@ -1,0 +1,86 @@
+#include "src/data/Scene/Node.h"
+
+#include "src/data/Scene/RequiredProperty.h"
+#include "src/data/Scene/TreeIter.h"
+
+namespace quanvel {
+
+Node::Node() = default;
+Node::~Node() = default;
+
+void Node::onAttached(const Ptr&) {}
+void Node::onDetached(const Ptr&) {}
+void Node::onLoaded() {}
+
+void Node::addChild(Ptr child)
+{
+    if (!child)
+        return;
+    if (auto oldParent = child->parent_.lock())
+        oldParent->removeChildNode(child);
+    child->parent_ = self_;
+    children_.push_back(child);
+    child->onAttached(child);
+}
+
+void Node::removeChild(int index)
+{
+    // A copy keeps the child alive through its detach call. Its parent pointer
+    // stays: a later addChild elsewhere asks this node, which finds nothing.
+    Ptr child = children_.at(static_cast<std::size_t>(index));
+    child->onDetached(child);
+    children_.erase(children_.begin() + index);
+}
+
+std::string Node::typeName() const
+{
+    return "Node";
+}
+
+void Node::getProperties(PropertyMap& map) const
+{
+    setProperty(map, kName, name_);
+}
+
+bool Node::setProperties(const PropertyMap& map)
+{
+    return readRequiredProperty(map, kName, name_);
+}
+
+bool Node::removeChildNode(const Ptr& child)
+{
+    if (!child)
+        return false;
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (children_[i]->id() == child->id()) {
+            removeChild(static_cast<int>(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+Node::Ptr Node::findById(std::uint64_t id) const
+{
+    Ptr root = self();
+    if (!root)
+        return nullptr;
+    for (TreeIterT<Ptr> it(root); !it.atEnd(); it.next()) {
+        if (it.current()->id() == id)
+            return it.current();
+    }
+    return nullptr;
+}
+
+bool Node::removeById(std::uint64_t id)
+{
+    Ptr node = findById(id);
+    if (!node)
+        return false;
+    Ptr parent = node->parent();
+    if (!parent)
+        return false;
+    return parent->removeChildNode(node);
+}
+
+} // namespace quanvel

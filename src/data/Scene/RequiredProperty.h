@@ -1,0 +1,24 @@
+#pragma once
+
+// Node setters and readers need some keys: a missing or unreadable one is
+// reported with the key and fails the read of the whole node.
+
+#include "src/data/PropertyMap.h"
+
+#include <string>
+
+namespace quanvel {
+
+// Logs "Unable to read property <key>" at error level.
+void logUnreadableProperty(const std::string& key);
+
+template <typename T>
+bool readRequiredProperty(const PropertyMap& map, const std::string& key, T& value)
+{
+    if (getProperty(map, key, value))
+        return true;
+    logUnreadableProperty(key);
+    return false;
+}
+
+} // namespace quanvel

@@ -1,0 +1,172 @@
+#include "src/data/Scene/NodeFactory.h"
+#include "src/data/Scene/QuadNode.h"
+#include "src/data/tests/FakeEngine.h"
+#include "src/data/tests/LogCapture.h"
+#include "src/math/Transforms.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace quanvel;
+
+namespace {
+
+std::shared_ptr<QuadNode> square()
+{
+    return QuadNode::create("Floor", {0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, QColor(255, 128, 0), 1.2, 0.25);
+}
+
+math::Matrix4T translation(double x, double y, double z)
+{
+    math::Matrix4T m;
+    math::Translate(m, x, y, z);
+    return m;
+}
+
+const math::Vec3 down(0, 0, -1);
+
+} // namespace
+
+TEST(QuadNode, NewSurfaceDefaults)
+{
+    auto q = square();
+    EXPECT_FALSE(q->isLocked());
+    EXPECT_TRUE(q->isVisible());
+    EXPECT_FALSE(q->isTransparent());
+    EXPECT_TRUE(q->isListenerHeightEnabled());
+    EXPECT_EQ(q->localTransform().elements(), math::Matrix4T().elements());
+    EXPECT_EQ(q->typeName(), "QuadNode");
+    EXPECT_EQ(q->self(), q);
+}
+
+TEST(QuadNode, PropertyMapHasItsThirteenKeysAndReadsBack)
+{
+    auto q = square();
+    q->setLocked(true);
+    q->setTransparent(true);
+    q->setListenerHeightEnabled(false);
+    q->setP3({10, 10, 1.0 / 3.0});
+    q->setTransform(translation(1, 2, 3));
+    PropertyMap map;
+    q->getProperties(map);
+    std::vector<std::string> keys;
+    for (const auto& entry : map)
+        keys.push_back(entry.first);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Color", "ListenerHeight", "ListenerHeightEnabled", "Locked", "Name",
+                                              "P1", "P2", "P3", "P4", "RotationZ", "Transform", "Transparent",
+                                              "Visible"}));
+    EXPECT_EQ(map.at("Color"), "(255,128,0,255)");
+    EXPECT_EQ(map.at("P3"), "(10,10,0.333333)");
+
+    auto read = std::dynamic_pointer_cast<QuadNode>(NodeFactory::create("QuadNode", map));
+    ASSERT_TRUE(read);
+    EXPECT_NE(read->id(), q->id());
+    EXPECT_EQ(read->name(), "Floor");
+    EXPECT_TRUE(read->isLocked());
+    EXPECT_TRUE(read->isVisible());
+    EXPECT_TRUE(read->isTransparent());
+    EXPECT_FALSE(read->isListenerHeightEnabled());
+    EXPECT_EQ(read->color(), QColor(255, 128, 0));
+    EXPECT_DOUBLE_EQ(read->listenerHeight(), 1.2);
+    EXPECT_DOUBLE_EQ(read->rotationZ(), 0.25);
+    EXPECT_DOUBLE_EQ(read->p3().z, 0.333333);  // six significant digits
+    EXPECT_DOUBLE_EQ(read->localTransform()(1, 3), 2.0);
+    PropertyMap again;
+    read->getProperties(again);
+    EXPECT_EQ(again, map);
+}
+
+TEST(QuadNode, ReaderFailsAtTheFirstMissingKey)
+{
+    auto q = square();
+    PropertyMap map;
+    q->getProperties(map);
+
+    struct Case { const char* key; const char* value; bool made; const char* logged; };
+    const Case cases[] = {
+        {"P3", nullptr, false, "Unable to read property P3"},
+        {"Color", "(1, 2, 3, 4)", false, "Unable to read property Color"},
+        {"ListenerHeight", "high", false, "Unable to read property ListenerHeight"},
+        {"Transform", nullptr, false, "Unable to read property Transform"},
+        {"Name", nullptr, false, "Unable to read property Name"},
+        {"Visible", nullptr, false, "Unable to read property Visible"},
+        {"Locked", "yes", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        quanvel::test::LogCapture log;
+        PropertyMap damaged = map;
+        if (c.value)
+            damaged[c.key] = c.value;
+        else
+            damaged.erase(c.key);
+        auto node = std::dynamic_pointer_cast<QuadNode>(QuadNode::read(damaged));
+        EXPECT_EQ(static_cast<bool>(node), c.made) << c.key;
+        const auto texts = log.texts();
+        if (c.logged) {
+            EXPECT_NE(std::find(texts.begin(), texts.end(), c.logged), texts.end()) << c.key;
+        } else {
+            EXPECT_TRUE(texts.empty()) << c.key;
+        }
+        if (node) {
+            EXPECT_FALSE(node->isLocked());
+        }
+    }
+}
+
+TEST(QuadNode, HitTestFindsEitherTriangle)
+{
+    auto q = square();
+    const math::Matrix4T identity;
+    auto hit = q->hitTest(math::Ray({7, 3, 10}, down), identity, identity);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->node, q);
+    EXPECT_DOUBLE_EQ(hit->distance, 10.0);
+    EXPECT_DOUBLE_EQ(hit->worldPoint.x, 7.0);
+    EXPECT_DOUBLE_EQ(hit->worldPoint.z, 0.0);
+    EXPECT_TRUE(q->hitTest(math::Ray({3, 7, 10}, down), identity, identity));
+    EXPECT_FALSE(q->hitTest(math::Ray({12, 5, 10}, down), identity, identity));
+
+    // The screen point is the world point through the world-to-screen matrix.
+    hit = q->hitTest(math::Ray({7, 3, 10}, down), translation(100, 0, 0), identity);
+    ASSERT_TRUE(hit);
+    EXPECT_DOUBLE_EQ(hit->screenPoint.x, 107.0);
+}
+
+TEST(QuadNode, OcclusionUsesTheSurfaceTransform)
+{
+    auto q = square();
+    q->setTransform(translation(0, 0, 3));
+    const math::Ray ray({7, 3, 10}, down);
+    EXPECT_FALSE(q->intersects(ray, 7.0));  // strictly nearer only
+    EXPECT_TRUE(q->intersects(ray, 7.5));
+    EXPECT_FALSE(q->intersects(ray, 0.0));
+    EXPECT_FALSE(q->intersects(math::Ray({12, 5, 10}, down), 100.0));
+    auto hit = q->hitTest(ray, math::Matrix4T(), math::Inverse(q->localTransform()));
+    ASSERT_TRUE(hit);
+    EXPECT_DOUBLE_EQ(hit->distance, 7.0);
+}
+
+TEST(QuadNode, RegistersWithTheEngineWhileInTheTree)
+{
+    auto root = makeNode<Node>();
+    auto other = makeNode<Node>();
+    {
+        // Without an application object nothing registers, and nothing fails.
+        auto q = square();
+        root->addChild(q);
+        root->removeChild(0);
+    }
+    quanvel::test::AppWithFakeEngine app;
+    auto q = square();
+    root->addChild(q);
+    EXPECT_EQ(app.engine->surfaceAdds, 1);
+    ASSERT_EQ(app.engine->surfaces.size(), 1u);
+    EXPECT_EQ(app.engine->surfaces[0], static_cast<const acoustics::ISurface*>(q.get()));
+    other->addChild(q);
+    EXPECT_EQ(app.engine->surfaceRemoves, 1);
+    EXPECT_EQ(app.engine->surfaceAdds, 2);
+    other->removeChild(0);
+    EXPECT_EQ(app.engine->surfaceRemoves, 2);
+    EXPECT_TRUE(app.engine->surfaces.empty());
+}
