@@ -1,0 +1,163 @@
+#include "src/data/Project/ProjectDefinition.h"
+
+#include "src/data/Logging/TidewellLogger.h"
+#include "src/data/Project/ProjectFile.h"
+#include "src/data/Project/ProjectSettings.h"
+#include "src/data/Project/Venue.h"
+#include "src/data/Undo/UndoManager.h"
+#include "src/data/HierarchicalFile.h"
+
+#include <QUndoStack>
+
+#include <exception>
+
+namespace quanvel {
+
+namespace {
+
+// Sets a flag for the life of the scope and restores the old value, also when
+// an exception passes.
+class FlagScope
+{
+public:
+    FlagScope(bool& flag) : flag(flag), old(flag) { flag = true; }
+    ~FlagScope() { flag = old; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag;
+    bool old;
+};
+
+QUndoStack& undoStack()
+{
+    return *UndoManager::Instance().Stack();
+}
+
+} // namespace
+
+class ProjectDefinition::Impl
+{
+public:
+    explicit Impl(ProjectDefinition& owner) : owner(owner) {}
+
+    void setFileName(const QString& name)
+    {
+        if (fileName == name)
+            return;
+        fileName = name;
+        emit owner.fileNameChanged();
+    }
+
+    void setModifiedFlag(bool value)
+    {
+        if (modified == value)
+            return;
+        modified = value;
+        emit owner.fileModifiedChanged();
+    }
+
+    // Untitled, default settings, clean stack, not modified.
+    void reset()
+    {
+        setFileName(QString());
+        settings.resetToDefaults();
+        undoStack().setClean();
+        setModifiedFlag(false);
+    }
+
+    ProjectDefinition& owner;
+    ProjectSettings settings;
+    Venue venue;
+    QString fileName;
+    bool modified = false;
+    bool loading = false;
+    bool clearing = false;
+};
+
+ProjectDefinition& ProjectDefinition::instance()
+{
+    static ProjectDefinition project;
+    return project;
+}
+
+ProjectDefinition::ProjectDefinition() : impl(std::make_unique<Impl>(*this))
+{
+    connect(&impl->settings, &ProjectSettings::settingsChanged, this, [this] {
+        if (!impl->loading && !impl->clearing)
+            impl->setModifiedFlag(true);
+    });
+    connect(&undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) { impl->setModifiedFlag(!clean); });
+}
+
+ProjectDefinition::~ProjectDefinition() = default;
+
+ProjectSettings& ProjectDefinition::settings() const { return impl->settings; }
+Venue& ProjectDefinition::venue() const { return impl->venue; }
+QString ProjectDefinition::fileName() const { return impl->fileName; }
+bool ProjectDefinition::isModified() const { return impl->modified; }
+void ProjectDefinition::setModified() { impl->modified = true; }
+
+void ProjectDefinition::clear(bool markDirty)
+{
+    FlagScope clearing(impl->clearing);
+    impl->reset();
+    if (markDirty)
+        impl->setModifiedFlag(true);
+}
+
+bool ProjectDefinition::load(const QString& path)
+{
+    FlagScope loading(impl->loading);
+    bool ok = false;
+    if (auto document = HierarchicalFile::load(path)) {
+        impl->setFileName(path);
+        ok = ReadProjectDocument(*document, impl->settings, *impl->venue.root());
+    } else {
+        TidewellLogger::instance().log(4, QStringLiteral("Unable to read project file"));
+    }
+
+    if (ok) {
+        addRecentFile(path);
+        undoStack().setClean();
+        impl->setModifiedFlag(false);
+        return true;
+    }
+
+    FlagScope clearing(impl->clearing);
+    impl->reset();
+    impl->venue.removeAllNodes();
+    removeRecentFile(path);
+    return false;
+}
+
+bool ProjectDefinition::saveAs(const QString& path)
+{
+    HierarchicalFile document;
+    auto root = document.createRoot(QStringLiteral("Project"));
+    if (!root)
+        return false;
+    try {
+        WriteProjectDocument(*root, impl->settings, *impl->venue.root());
+    } catch (const std::exception&) {
+        // Already reported where the element failed; nothing is written.
+        return false;
+    }
+    if (!document.save(path))
+        return false;
+
+    // Only a written file becomes the project's file.
+    impl->setFileName(path);
+    undoStack().setClean();
+    impl->setModifiedFlag(false);
+    addRecentFile(path);
+    return true;
+}
+
+bool ProjectDefinition::save()
+{
+    return saveAs(impl->fileName);
+}
+
+} // namespace quanvel
