@@ -3,6 +3,7 @@
 #include "src/data/Project/Venue.h"
 #include "src/data/Scene/QuadNode.h"
 #include "src/data/Undo/UndoManager.h"
+#include "src/data/tests/FreshProject.h"
 #include "src/data/tests/LogCapture.h"
 #include "src/data/tests/QtPrint.h"
 
@@ -15,17 +16,9 @@
 #include <algorithm>
 
 using namespace quanvel;
+using quanvel::test::freshProject;
 
 namespace {
-
-ProjectDefinition& freshProject()
-{
-    auto& project = ProjectDefinition::instance();
-    project.clear(false);
-    project.venue().removeAllNodes();
-    UndoManager::Instance().Stack()->clear();
-    return project;
-}
 
 QByteArray readBytes(const QString& path)
 {

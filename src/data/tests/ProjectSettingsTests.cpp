@@ -2,23 +2,14 @@
 #include "src/data/Project/ProjectSettings.h"
 #include "src/data/Project/Venue.h"
 #include "src/data/Undo/UndoManager.h"
-
+#include "src/data/tests/FreshProject.h"
 
 #include <gtest/gtest.h>
 
 using namespace quanvel;
+using quanvel::test::freshProject;
 
 namespace {
-
-// The process-wide project, reset to a fresh untitled state.
-ProjectDefinition& freshProject()
-{
-    auto& project = ProjectDefinition::instance();
-    project.clear(false);
-    project.venue().removeAllNodes();
-    UndoManager::Instance().Stack()->clear();
-    return project;
-}
 
 // Counts the emissions of one signal while it lives.
 class Count
