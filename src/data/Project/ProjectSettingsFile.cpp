@@ -4,7 +4,7 @@
 
 #include "src/data/Logging/TidewellLogger.h"
 #include "src/data/Project/ProjectSettings.h"
-#include "src/data/Project/SplResolution.h"
+#include "src/data/SplResolution.h"
 #include "src/data/PropertyMap.h"
 #include "src/data/HierarchicalFile.h"
 
