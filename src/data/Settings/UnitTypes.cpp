@@ -1,53 +1,32 @@
 #include "src/data/Settings/UnitTypes.h"
 
+#include "src/data/EnumTexts.h"
+
 namespace quanvel {
+
+namespace {
+const EnumText<MeasurementType> kMeasurements[] = {{Metric, "Metric"}, {Imperial, "Imperial"}};
+const EnumText<TemperatureType> kTemperatures[] = {{Celsius, "C"}, {Fahrenheit, "F"}};
+} // namespace
 
 bool MeasurementTypeFromString(const QString& text, MeasurementType* out)
 {
-    if (!out)
-        return false;
-    if (text.compare(QLatin1String("Metric"), Qt::CaseInsensitive) == 0) {
-        *out = Metric;
-        return true;
-    }
-    if (text.compare(QLatin1String("Imperial"), Qt::CaseInsensitive) == 0) {
-        *out = Imperial;
-        return true;
-    }
-    return false;
+    return EnumFromText(kMeasurements, text, out);
 }
 
 QString MeasurementTypeToString(MeasurementType value)
 {
-    switch (value) {
-    case Metric: return QStringLiteral("Metric");
-    case Imperial: return QStringLiteral("Imperial");
-    }
-    return QString();
+    return EnumToText(kMeasurements, value);
 }
 
 bool TemperatureTypeFromString(const QString& text, TemperatureType* out)
 {
-    if (!out)
-        return false;
-    if (text.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) {
-        *out = Celsius;
-        return true;
-    }
-    if (text.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0) {
-        *out = Fahrenheit;
-        return true;
-    }
-    return false;
+    return EnumFromText(kTemperatures, text, out);
 }
 
 QString TemperatureTypeToString(TemperatureType value)
 {
-    switch (value) {
-    case Celsius: return QStringLiteral("C");
-    case Fahrenheit: return QStringLiteral("F");
-    }
-    return QString();
+    return EnumToText(kTemperatures, value);
 }
 
 } // namespace quanvel
