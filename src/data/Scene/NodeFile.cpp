@@ -61,11 +61,11 @@ bool Node::loadChild(const HierarchicalFileElement& element)
     }
     addChild(node);
     if (children_.empty() || children_.back() != node) {
-        // An array refuses a module it cannot connect: say so rather than
-        // dropping it from the project without a word.
-        TidewellLogger::instance().log(4, QStringLiteral("Unable to add %1 to %2")
+        // An array refuses a module it cannot connect; the rest of the project
+        // still loads, but the loss is told rather than silent.
+        TidewellLogger::instance().log(3, QStringLiteral("Unable to add %1 to %2")
                                               .arg(QString::fromStdString(type), QString::fromStdString(typeName())));
-        return false;
+        return true;
     }
 
     bool ok = true;
