@@ -23,7 +23,7 @@ std::shared_ptr<HierarchicalFileElement> addElement(HierarchicalFileElement& par
     auto element = parent.addChild(tag);
     if (!element) {
         const std::bad_alloc error;
-        TidewellLogger::instance().logException(error, __FILE__, "Node::save", __LINE__);
+        TidewellLogger::instance().logException(error, "src/data/Scene/NodeFile", "Node::save", __LINE__);
         throw error;
     }
     return element;

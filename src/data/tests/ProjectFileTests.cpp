@@ -8,6 +8,7 @@
 #include "src/data/tests/QtPrint.h"
 
 #include <QDir>
+#include <QDomImplementation>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -47,6 +48,17 @@ std::shared_ptr<QuadNode> quad(int i)
     return QuadNode::create("Surface " + std::to_string(i), {0, 0, 0}, {10.0 + i, 0, 0}, {10.0 + i, 8, 0.5 * i},
                             {0, 8, 0.5 * i}, QColor(10 * i, 20, 30, 255 - i), 1.2, 0.1 * i);
 }
+
+// A node with a property whose key is no XML name.
+class OddNode : public Node
+{
+public:
+    void getProperties(PropertyMap& map) const override
+    {
+        Node::getProperties(map);
+        setProperty(map, "bad key", "x");
+    }
+};
 
 } // namespace
 
@@ -323,4 +335,33 @@ TEST(ProjectFile, FailedSaveChangesNeitherNameNorModifiedState)
     ASSERT_TRUE(project.save());
     EXPECT_FALSE(project.isModified());
     EXPECT_EQ(project.fileName(), good);
+}
+
+TEST(ProjectFile, AnElementThatCannotBeCreatedFailsTheSave)
+{
+    auto& project = freshProject();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.at"));
+    ASSERT_TRUE(project.saveAs(path));
+    const QByteArray saved = readBytes(path);
+    project.venue().root()->addChild(makeNode<OddNode>());
+    project.settings().setTemperature(30.0);
+
+    const auto policy = QDomImplementation::invalidDataPolicy();
+    QDomImplementation::setInvalidDataPolicy(QDomImplementation::ReturnNullNode);
+    quanvel::test::LogCapture log;
+    const bool ok = project.saveAs(path);
+    const bool okElsewhere = project.saveAs(dir.filePath(QStringLiteral("other.at")));
+    QDomImplementation::setInvalidDataPolicy(policy);
+
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(okElsewhere);
+    EXPECT_EQ(readBytes(path), saved);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("other.at"))));
+    EXPECT_TRUE(project.isModified());
+    EXPECT_EQ(project.fileName(), path);
+    const auto texts = log.texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0].rfind("Exception std::bad_alloc occurred @ '", 0), 0u) << texts[0];
+    project.venue().removeAllNodes();
 }
