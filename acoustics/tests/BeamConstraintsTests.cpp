@@ -2,6 +2,7 @@
 #include "acoustics/beams/BeamConstraintsSpiral.h"
 #include "acoustics/core/ChangeCodes.h"
 #include "acoustics/core/PropChangeListener.h"
+#include "acoustics/tests/CodeRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,7 @@ namespace {
 constexpr double kDeg = 0.017453292519943295;
 constexpr double kHalfModule = 0.492000013589859;
 
-struct CodeRecorder : PropChangeListener
-{
-    void propChanged(int code) override { codes.push_back(code); }
-    std::vector<int> codes;
-};
+using testing::CodeRecorder;
 
 // Constraints of one algorithm with a recorder on their notifier.
 struct Watched

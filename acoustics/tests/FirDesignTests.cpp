@@ -1,5 +1,6 @@
 #include "acoustics/beams/FirDesign.h"
 #include "acoustics/beams/ShelfResponse.h"
+#include "acoustics/tests/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -38,14 +39,7 @@ double magnitude(const TransducerFilter& f, std::size_t k)
     return std::hypot(f.realParts[k], f.imagParts[k]);
 }
 
-class CapturingLogger : public juce::Logger
-{
-public:
-    CapturingLogger() { juce::Logger::setCurrentLogger(this); }
-    ~CapturingLogger() override { juce::Logger::setCurrentLogger(nullptr); }
-    void logMessage(const juce::String& message) override { messages.add(message); }
-    juce::StringArray messages;
-};
+using testing::CapturingLogger;
 
 struct DelayCase
 {
