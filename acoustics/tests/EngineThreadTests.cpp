@@ -1,5 +1,6 @@
 #include "acoustics/engine/EnginePool.h"
 #include "acoustics/engine/EngineThread.h"
+#include "acoustics/tests/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -30,31 +30,10 @@ bool eventually(Pred pred, std::chrono::seconds limit = std::chrono::seconds(20)
     return true;
 }
 
-class CapturingLogger : public juce::Logger
+bool logged(const quanvel::acoustics::testing::CapturingLogger& logger, const char* text)
 {
-public:
-    CapturingLogger() { juce::Logger::setCurrentLogger(this); }
-    ~CapturingLogger() override { juce::Logger::setCurrentLogger(nullptr); }
-
-    void logMessage(const juce::String& message) override
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        lines.push_back(message);
-    }
-
-    bool contains(const juce::String& text)
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        for (const auto& line : lines)
-            if (line.contains(text))
-                return true;
-        return false;
-    }
-
-private:
-    std::mutex lock;
-    std::vector<juce::String> lines;
-};
+    return logger.messages.joinIntoString("\n").contains(text);
+}
 
 // A job that runs until it is cancelled or released.
 struct BlockingJob
@@ -223,20 +202,20 @@ TEST(EngineThread, WaitForAllIncludesJobsQueuedByCompletions)
 
 TEST(EngineThread, ThrowingJobIsLoggedAndDoesNotEndTheProcess)
 {
-    CapturingLogger logger;
+    quanvel::acoustics::testing::CapturingLogger logger;
     EngineThread engine(2);
     std::atomic<bool> completed { false };
     const auto failing = engine.addJob([](std::atomic<bool>&) { throw std::runtime_error("boom in job"); },
                                        [&] { completed = true; });
     engine.waitForJob(failing, -1);
     EXPECT_FALSE(completed.load()); // a failed job has no result to complete
-    EXPECT_TRUE(logger.contains("Exception boom in job"));
+    EXPECT_TRUE(logged(logger, "Exception boom in job"));
 
     engine.waitForJob(engine.addJob([](std::atomic<bool>&) {}, [] { throw 42; }), -1);
-    EXPECT_TRUE(logger.contains("Unknown exception"));
+    EXPECT_TRUE(logged(logger, "Unknown exception"));
 
     engine.waitForJob(engine.addJob(EngineJob {}), -1);
-    EXPECT_TRUE(logger.contains("bad_function_call"));
+    EXPECT_TRUE(logged(logger, "bad_function_call"));
 
     std::atomic<bool> ran { false };
     engine.waitForJob(engine.addJob([&](std::atomic<bool>&) { ran = true; }), -1);

@@ -1,0 +1,147 @@
+#include "acoustics/engine/DataSetImpl.h"
+
+#include "acoustics/core/BandResolution.h"
+#include "acoustics/core/BandSums.h"
+#include "acoustics/core/CoverageMapFreqs.h"
+#include "acoustics/core/UnitConversions.h"
+
+#include <algorithm>
+#include <limits>
+#include <thread>
+
+namespace quanvel::acoustics
+{
+
+namespace
+{
+// Sound pressure levels are powers (squared pressures) against (20 uPa)^2.
+constexpr double splReference = 4e-10;
+
+// The third-octave bands 800 Hz to 5 kHz: the 1, 2 and 4 kHz octaves.
+constexpr std::uint32_t vocalBands = ((1u << 23) - 1u) & ~((1u << 14) - 1u);
+
+// Position of the first nominal centre that is not below the frequency; the
+// first band when every centre is below it.
+std::size_t bandIndex(int resolution, double frequency)
+{
+    const auto centres = getBandCentres(resolution, true);
+    const auto it = std::find_if(centres.begin(), centres.end(), [frequency](double c) { return c >= frequency; });
+    return it == centres.end() ? 0 : static_cast<std::size_t>(it - centres.begin());
+}
+} // namespace
+
+std::size_t DataSetImpl::cancelCheckMask(std::uint64_t maxArrivals)
+{
+    int s = 0;
+    for (std::uint64_t a = maxArrivals; a > 1; a >>= 1)
+        ++s;
+    const std::size_t points = s < 10 ? (std::size_t(512) >> s) : 0;
+    return points > 1 ? points - 1 : 0;
+}
+
+void DataSetImpl::sumChunk(const ArrivalsList& arrivals, std::size_t first, std::size_t end,
+                           const std::atomic<bool>& cancelled, std::uint64_t maxArrivals)
+{
+    const std::size_t n = arrivals.size();
+    if (n == 0)
+        return;
+    {
+        // Every chunk of the set asks for the same size: only the first one resizes.
+        std::lock_guard<std::recursive_timed_mutex> guard(lock_);
+        if (results_.size() != n)
+            results_.resize(n);
+    }
+    const std::size_t mask = cancelCheckMask(maxArrivals);
+    const std::size_t last = std::min(end, n);
+    for (std::size_t i = first; i < last; ++i)
+    {
+        if ((i & mask) == 0)
+        {
+            if (cancelled.load(std::memory_order_relaxed))
+                return;
+            std::this_thread::yield();
+        }
+        results_[i] = { arrivals[i].pointId, summer_.sum(arrivals[i].arrivals) };
+    }
+}
+
+void DataSetImpl::getValues(std::vector<ValueEntry>& out, int bandType, double frequency)
+{
+    // One entry per result: its point and the power that pick selects, or
+    // {0, 0} where pick finds nothing to select.
+    const auto select = [this, &out](auto pick) {
+        out.assign(results_.size(), {});
+        for (std::size_t i = 0; i < results_.size(); ++i)
+        {
+            double power = 0.0;
+            if (pick(results_[i].spectrum, power))
+                out[i] = { results_[i].pointId, power };
+        }
+    };
+
+    switch (bandType)
+    {
+    case BandResolution::VocalBands:
+    case BandResolution::AllBands:
+    {
+        const FrequencyMask mask(bandType == BandResolution::VocalBands ? vocalBands : FrequencyMask::AllBands);
+        select([&mask](BandSpectrum& spectrum, double& power) {
+            if (spectrum.getLevelUnit() != LevelUnit::Power)
+                spectrum.convert(LevelUnit::Power, spectrum.getPhaseUnit());
+            power = sumMaskedBands(spectrum, LevelUnit::Power, mask);
+            return true;
+        });
+        break;
+    }
+    case BandResolution::Octave:
+    {
+        const std::size_t k = bandIndex(BandResolution::Octave, frequency);
+        select([k](const BandSpectrum& spectrum, double& power) {
+            if (spectrum.getLevelUnit() != LevelUnit::Power)
+                return false;
+            const auto& level = spectrum.getLevel();
+            const std::size_t bands = level.getCount();
+            // The octave's three third-octave bands; the lowest octave has no band below.
+            if (3 * k < bands)
+                power = (k > 0 ? level[3 * k - 1] : 0.0) + level[3 * k] + (3 * k + 1 < bands ? level[3 * k + 1] : 0.0);
+            return true;
+        });
+        break;
+    }
+    case BandResolution::ThirdOctave:
+    {
+        const std::size_t k = bandIndex(BandResolution::ThirdOctave, frequency);
+        select([k](const BandSpectrum& spectrum, double& power) {
+            if (spectrum.getLevelUnit() != LevelUnit::Power || k >= spectrum.getLevel().getCount())
+                return false;
+            power = spectrum.getLevel()[k];
+            return true;
+        });
+        break;
+    }
+    default:
+        // Nothing to select: the caller's entries are not ours to convert.
+        return;
+    }
+
+    // The largest value starts from the lowest double, so that a set whose
+    // levels are all below 0 dB still reports its true maximum.
+    double minimum = std::numeric_limits<double>::max();
+    double maximum = std::numeric_limits<double>::lowest();
+    for (auto& entry : out)
+    {
+        entry.value = convertLevel(LevelUnit::Power, entry.value, LevelUnit::Db, splReference);
+        minimum = std::min(minimum, entry.value);
+        maximum = std::max(maximum, entry.value);
+    }
+    minimum_ = minimum;
+    maximum_ = maximum;
+}
+
+void DataSetImpl::getRange(double& minimum, double& maximum) const
+{
+    minimum = minimum_;
+    maximum = maximum_;
+}
+
+} // namespace quanvel::acoustics

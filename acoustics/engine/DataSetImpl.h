@@ -1,0 +1,55 @@
+#pragma once
+
+#include "acoustics/core/BandSpectrum.h"
+#include "acoustics/engine/ArrivalsList.h"
+#include "acoustics/engine/ArrivalsSum.h"
+#include "acoustics/engine/DataSet.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace quanvel::acoustics
+{
+
+// The summed power spectrum of one field point.
+struct PointResult
+{
+    std::uint64_t pointId = 0;
+    // Zeros in dB until the point has been summed; then power units.
+    BandSpectrum spectrum { LevelUnit::Db, PhaseUnit::Delay };
+};
+
+// The result set of one calculation of one field-point set: filled by the
+// summation chunks on the worker pool, then read by the application.
+class DataSetImpl : public DataSet
+{
+public:
+    // Sums the arrivals of the points [first, end) into their result slots.
+    // Several chunks of one set run at once, each on its own range. The cancel
+    // flag is read less often the fewer arrivals the busiest point of the set
+    // carries (maxArrivals); a cancelled chunk leaves its remaining slots as they were.
+    void sumChunk(const ArrivalsList& arrivals, std::size_t first, std::size_t end,
+                  const std::atomic<bool>& cancelled, std::uint64_t maxArrivals);
+
+    void getValues(std::vector<ValueEntry>& out, int bandType, double frequency) override;
+    void getRange(double& minimum, double& maximum) const override;
+
+    std::size_t size() const { return results_.size(); }
+    const PointResult& getResult(std::size_t index) const { return results_.at(index); }
+
+    // Points between two reads of the cancel flag, minus one: the flag is read
+    // at every point index i with (i & mask) == 0.
+    static std::size_t cancelCheckMask(std::uint64_t maxArrivals);
+
+private:
+    std::vector<PointResult> results_;
+    double minimum_ = 0.0;
+    double maximum_ = 0.0;
+    ArrivalsSumCrossPower summer_;
+    std::recursive_timed_mutex lock_;
+};
+
+} // namespace quanvel::acoustics
