@@ -17,7 +17,7 @@ constexpr double kTwoPi = 6.283185307179586;
 // Cross-term weights are looked up at |x| * 100; from this index on they are 0.
 constexpr double kLastWeightedIndex = static_cast<double>(CrossTermWeightZeroFrom) - 0.5;
 
-// The arrivals of one point, band by band, ready for the pair loop.
+// The arrivals of one point, one band at a time, ready for the pair loop.
 //
 // The interference of a pair, a_j a_k cos((2 pi f t_j - p_j) - (2 pi f t_k - p_k)),
 // equals (a_j cos A_j)(a_k cos A_k) + (a_j sin A_j)(a_k sin A_k) with
@@ -26,58 +26,48 @@ constexpr double kLastWeightedIndex = static_cast<double>(CrossTermWeightZeroFro
 // difference, and it is exactly 0 once the pair is 5.51 cycles apart; so each
 // band's arrivals are taken in order of delay, and the pairs of an arrival end
 // at the first later one that is that far away.
-struct Layout
+struct BandLayout
 {
-    struct Entry
-    {
-        double delay; // seconds
-        double inPhase; // a cos A
-        double quadrature; // a sin A
-        std::uint32_t mask;
-        std::uint32_t order; // position among the arrivals
-    };
+    // The arrivals in order of their delay in the current band (equal delays
+    // in arrival order). Delays differ little from band to band, so each band
+    // starts from the order of the one before and an insertion sort is cheap.
+    std::vector<std::uint32_t> order;
+    std::vector<double> delay; // seconds, in that order
+    std::vector<double> inPhase; // a cos A
+    std::vector<double> quadrature; // a sin A
+    std::vector<std::uint32_t> masks;
 
-    std::vector<Entry> entries; // [band * count + position in delay order]
-    std::vector<double> power; // a^2 per band, summed in arrival order
-    std::size_t count = 0;
-    bool allPairs = true; // every pair shares a band-mask bit
-
-    void fill(const std::vector<const Arrival*>& usable, const ValueArray& centres, std::size_t bands)
+    void start(std::size_t count)
     {
-        count = usable.size();
-        entries.resize(bands * count);
-        power.assign(bands, 0.0);
-        allPairs = true;
-        const std::uint32_t firstMask = count ? usable[0]->getSpectrum().getMask().getBits() : 0;
+        order.resize(count);
         for (std::size_t j = 0; j < count; ++j)
+            order[j] = static_cast<std::uint32_t>(j);
+        delay.resize(count);
+        inPhase.resize(count);
+        quadrature.resize(count);
+        masks.resize(count);
+    }
+
+    void sortBy(const std::vector<const Arrival*>& arrivals, std::size_t band)
+    {
+        const auto key = [&](std::uint32_t j) { return arrivals[j]->getDelay()[band]; };
+        for (std::size_t i = 1; i < order.size(); ++i)
         {
-            const Arrival& a = *usable[j];
-            const double* level = a.getSpectrum().getLevel().data();
-            const double* t = a.getDelay().data();
-            const double* p = a.getPhase().data();
-            const std::uint32_t mask = a.getSpectrum().getMask().getBits();
-            allPairs = allPairs && mask == firstMask && mask != 0;
-            for (std::size_t b = 0; b < bands; ++b)
+            const std::uint32_t moving = order[i];
+            const double t = key(moving);
+            std::size_t at = i;
+            while (at > 0 && (key(order[at - 1]) > t || (key(order[at - 1]) == t && order[at - 1] > moving)))
             {
-                const double angle = kTwoPi * centres[b] * t[b] - p[b];
-                entries[b * count + j] = {t[b], level[b] * std::cos(angle), level[b] * std::sin(angle), mask,
-                                          static_cast<std::uint32_t>(j)};
-                power[b] += level[b] * level[b];
+                order[at] = order[at - 1];
+                --at;
             }
+            order[at] = moving;
         }
-        // Equal delays keep arrival order, so that a sum never depends on how
-        // the sort broke ties.
-        for (std::size_t b = 0; b < bands; ++b)
-            std::sort(entries.begin() + static_cast<std::ptrdiff_t>(b * count),
-                      entries.begin() + static_cast<std::ptrdiff_t>((b + 1) * count),
-                      [](const Entry& x, const Entry& y) {
-                          return x.delay < y.delay || (x.delay == y.delay && x.order < y.order);
-                      });
     }
 };
 
-// The layout buffers are reused from point to point on each worker thread.
-thread_local Layout layout;
+// Reused from point to point on each worker thread.
+thread_local BandLayout layout;
 
 // The index of the cross-term weight of a pair |x| * 100 apart (x in cycles):
 // the nearest, halves away from zero, as crossTermWeight rounds it. Exact for
@@ -115,38 +105,67 @@ BandSpectrum ArrivalsSumCrossPower::sum(const std::vector<Arrival>& arrivals) co
     for (const auto& a : arrivals)
         if (usable(a, bands))
             taking.push_back(&a);
-    layout.fill(taking, first.getFrequencies(), bands);
+    const std::size_t n = taking.size();
+    bool allPairs = true; // every pair shares a band-mask bit
+    for (const Arrival* a : taking)
+        allPairs = allPairs && a->getSpectrum().getMask().getBits() != 0
+                && a->getSpectrum().getMask() == taking.front()->getSpectrum().getMask();
 
-    Layout& lay = layout;
-    const std::size_t n = lay.count;
-    const bool allPairs = lay.allPairs;
+    BandLayout& lay = layout;
+    lay.start(n);
     const double* weights = CrossTermWeights.data();
+    const ValueArray& centres = first.getFrequencies();
     double* out = result.getLevel().data();
     for (std::size_t b = 0; b < bands; ++b)
     {
-        const double f = first.getFrequencies()[b];
-        const Layout::Entry* e = lay.entries.data() + b * n;
+        const double f = centres[b];
+        double power = 0.0;
+        for (const Arrival* a : taking)
+            power += a->getSpectrum().getLevel()[b] * a->getSpectrum().getLevel()[b];
+
+        lay.sortBy(taking, b);
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const Arrival& a = *taking[lay.order[i]];
+            const double level = a.getSpectrum().getLevel()[b];
+            const double angle = kTwoPi * f * a.getDelay()[b] - a.getPhase()[b];
+            lay.delay[i] = a.getDelay()[b];
+            lay.inPhase[i] = level * std::cos(angle);
+            lay.quadrature[i] = level * std::sin(angle);
+            lay.masks[i] = a.getSpectrum().getMask().getBits();
+        }
+
+        const double* t = lay.delay.data();
+        const double* ip = lay.inPhase.data();
+        const double* q = lay.quadrature.data();
         double cross = 0.0;
         for (std::size_t j = 0; j + 1 < n; ++j)
         {
-            const double tj = e[j].delay;
-            const double ij = e[j].inPhase;
-            const double qj = e[j].quadrature;
-            const std::uint32_t mj = e[j].mask;
-            double partial = 0.0;
-            for (std::size_t k = j + 1; k < n; ++k)
+            const double tj = t[j];
+            const double ij = ip[j];
+            const double qj = q[j];
+            // Two running sums, so that one pair's addition need not wait for
+            // the one before.
+            double even = 0.0;
+            double odd = 0.0;
+            std::size_t k = j + 1;
+            for (; k < n; ++k)
             {
                 // Later entries lie further away in delay: none of them counts.
-                const double scaled = std::fabs(f * (tj - e[k].delay)) * 100.0;
+                const double scaled = std::fabs(f * (tj - t[k])) * 100.0;
                 if (!(scaled < kLastWeightedIndex))
                     break;
-                if (!allPairs && (mj & e[k].mask) == 0)
+                if (!allPairs && (lay.masks[j] & lay.masks[k]) == 0)
                     continue;
-                partial += weights[weightIndex(scaled)] * (ij * e[k].inPhase + qj * e[k].quadrature);
+                const double term = weights[weightIndex(scaled)] * (ij * ip[k] + qj * q[k]);
+                if ((k & 1) == 0)
+                    even += term;
+                else
+                    odd += term;
             }
-            cross += partial;
+            cross += even + odd;
         }
-        out[b] = lay.power[b] + 2.0 * cross;
+        out[b] = power + 2.0 * cross;
     }
     return result;
 }
