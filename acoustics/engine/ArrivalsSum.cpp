@@ -3,79 +3,259 @@
 #include "acoustics/core/BandTables.h"
 #include "acoustics/core/CrossTermWeights.h"
 #include "acoustics/core/UnitConversions.h"
+#include "acoustics/engine/SinCos.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <vector>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define QUANVEL_PAIRS_SSE2 1
+#endif
 
 namespace quanvel::acoustics {
 
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-// Cross-term weights are looked up at |x| * 100; from this index on they are 0.
-constexpr double kLastWeightedIndex = static_cast<double>(CrossTermWeightZeroFrom) - 0.5;
+// Cross-term weights are looked up at |x| * 100; from index 551 (5.51 cycles)
+// to the table's last entry they are exactly 0.
+constexpr double kLastIndex = static_cast<double>(CrossTermWeights.size() - 1);
+static_assert(CrossTermWeights.back() == 0.0, "the weights end in exact zeros");
+// Pairs further apart than this (in cycles) weigh 0; a little more than 5.505,
+// where the rounded index reaches the zeros, so that rounding never cuts a pair off.
+constexpr double kRangeLimit = 5.52;
 
-// The arrivals of one point, one band at a time, ready for the pair loop.
+// The arrivals of one point, band by band, ready for the pair loop.
 //
 // The interference of a pair, a_j a_k cos((2 pi f t_j - p_j) - (2 pi f t_k - p_k)),
 // equals (a_j cos A_j)(a_k cos A_k) + (a_j sin A_j)(a_k sin A_k) with
 // A = 2 pi f t - p: one cosine and one sine per arrival and band instead of one
-// cosine per pair and band. The weight of a pair still comes from its own delay
-// difference, and it is exactly 0 once the pair is 5.51 cycles apart; so each
-// band's arrivals are taken in order of delay, and the pairs of an arrival end
-// at the first later one that is that far away.
-struct BandLayout
+// cosine per pair and band. A is taken relative to the first arrival's delay
+// and phase in the band, which changes no difference A_j - A_k but keeps the
+// angles small and their rounding as small as that of the pair's own terms.
+// The weight of a pair still comes from its own delay difference, and it is
+// exactly 0 once the pair is 5.51 cycles apart; with many arrivals each band's
+// arrivals are taken in order of delay, so that the pairs of an arrival end
+// near the first later one that is that far away.
+struct Layout
 {
-    // The arrivals in order of their delay in the current band (equal delays
-    // in arrival order). Delays differ little from band to band, so each band
-    // starts from the order of the one before and an insertion sort is cheap.
-    std::vector<std::uint32_t> order;
-    std::vector<double> delay; // seconds, in that order
+    // Below this many arrivals, ordering each band costs more than the pairs it saves.
+    static constexpr std::size_t sortFrom = 24;
+
+    // Per band, one value per arrival: [band * count + position], the position
+    // in delay order when sorted.
+    std::vector<double> delay; // seconds
     std::vector<double> inPhase; // a cos A
     std::vector<double> quadrature; // a sin A
-    std::vector<std::uint32_t> masks;
+    std::vector<std::uint32_t> mask;
+    std::vector<double> power; // a^2 per band, summed in arrival order
+    std::size_t count = 0;
+    bool allPairs = true; // every pair shares a band-mask bit
+    bool sorted = false;
 
-    void start(std::size_t count)
+    void fill(const std::vector<const Arrival*>& usable, const ValueArray& centres, std::size_t bands)
     {
-        order.resize(count);
+        count = usable.size();
+        const std::size_t cells = bands * count;
+        delay.resize(cells);
+        inPhase.resize(cells);
+        quadrature.resize(cells);
+        mask.resize(cells);
+        angles.resize(cells);
+        sines.resize(cells);
+        cosines.resize(cells);
+        power.assign(bands, 0.0);
+        allPairs = true;
+        sorted = false;
+        if (count == 0)
+            return;
+        const std::uint32_t firstMask = usable[0]->getSpectrum().getMask().getBits();
+        const double* t0 = usable[0]->getDelay().data();
+        const double* p0 = usable[0]->getPhase().data();
         for (std::size_t j = 0; j < count; ++j)
-            order[j] = static_cast<std::uint32_t>(j);
-        delay.resize(count);
-        inPhase.resize(count);
-        quadrature.resize(count);
-        masks.resize(count);
+        {
+            const Arrival& a = *usable[j];
+            const double* level = a.getSpectrum().getLevel().data();
+            const double* t = a.getDelay().data();
+            const double* p = a.getPhase().data();
+            const std::uint32_t m = a.getSpectrum().getMask().getBits();
+            allPairs = allPairs && m == firstMask && m != 0;
+            for (std::size_t b = 0; b < bands; ++b)
+            {
+                const std::size_t cell = b * count + j;
+                angles[cell] = kTwoPi * centres[b] * (t[b] - t0[b]) - (p[b] - p0[b]);
+                delay[cell] = t[b];
+                // The amplitude waits here for its cosine and sine.
+                inPhase[cell] = level[b];
+                mask[cell] = m;
+                power[b] += level[b] * level[b];
+            }
+        }
+        detail::sinCos(angles.data(), sines.data(), cosines.data(), cells);
+        for (std::size_t i = 0; i < cells; ++i)
+        {
+            quadrature[i] = inPhase[i] * sines[i];
+            inPhase[i] *= cosines[i];
+        }
+        // A delay that is not a number cannot be put in order.
+        const bool orderable = std::all_of(delay.begin(), delay.end(), [](double v) { return !std::isnan(v); });
+        if (count >= sortFrom && orderable)
+            sortByDelay(bands);
     }
 
-    void sortBy(const std::vector<const Arrival*>& arrivals, std::size_t band)
+private:
+    // Equal delays keep arrival order, so that a sum never depends on how the
+    // sort broke ties. Delays differ little from band to band, so each band
+    // starts from the order of the one before, and an insertion sort has
+    // little to move.
+    void sortByDelay(std::size_t bands)
     {
-        const auto key = [&](std::uint32_t j) { return arrivals[j]->getDelay()[band]; };
-        for (std::size_t i = 1; i < order.size(); ++i)
+        sorted = true;
+        order.resize(count);
+        std::iota(order.begin(), order.end(), 0u);
+        for (std::size_t b = 0; b < bands; ++b)
         {
-            const std::uint32_t moving = order[i];
-            const double t = key(moving);
-            std::size_t at = i;
-            while (at > 0 && (key(order[at - 1]) > t || (key(order[at - 1]) == t && order[at - 1] > moving)))
+            const double* t = delay.data() + b * count; // still in arrival order
+            for (std::size_t i = 1; i < count; ++i)
             {
-                order[at] = order[at - 1];
-                --at;
+                const std::uint32_t moving = order[i];
+                std::size_t at = i;
+                for (; at > 0; --at)
+                {
+                    const std::uint32_t before = order[at - 1];
+                    if (!(t[before] > t[moving] || (t[before] == t[moving] && before > moving)))
+                        break;
+                    order[at] = before;
+                }
+                order[at] = moving;
             }
-            order[at] = moving;
+            permute(delay, b, angles);
+            permute(inPhase, b, angles);
+            permute(quadrature, b, angles);
+            permuteMasks(b);
         }
     }
+
+    void permute(std::vector<double>& values, std::size_t band, std::vector<double>& scratch)
+    {
+        double* v = values.data() + band * count;
+        for (std::size_t i = 0; i < count; ++i)
+            scratch[i] = v[order[i]];
+        std::copy(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(count), v);
+    }
+
+    void permuteMasks(std::size_t band)
+    {
+        std::uint32_t* m = mask.data() + band * count;
+        maskScratch.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            maskScratch[i] = m[order[i]];
+        std::copy(maskScratch.begin(), maskScratch.end(), m);
+    }
+
+    // Scratch space, reused: the angles serve the sort once their sines and cosines are taken.
+    std::vector<double> angles, sines, cosines;
+    std::vector<std::uint32_t> order, maskScratch;
 };
 
-// Reused from point to point on each worker thread.
-thread_local BandLayout layout;
+// The layout buffers are reused from point to point on each worker thread.
+thread_local Layout layout;
 
-// The index of the cross-term weight of a pair |x| * 100 apart (x in cycles):
-// the nearest, halves away from zero, as crossTermWeight rounds it. Exact for
-// the non-negative values below the table's end that reach it.
-std::size_t weightIndex(double scaled)
+// The index of the cross-term weight of a pair |x| * 100 = scaled apart (x in
+// cycles): the nearest, halves away from zero, as crossTermWeight rounds it,
+// computed exactly as (floor(2 scaled) + 1) / 2 since doubling is exact. Pairs
+// beyond the table (and NaN) take its last entry, which like every entry from
+// 5.51 cycles on is exactly 0: a pair out of range adds an exact 0.
+inline int weightIndex(double scaled)
 {
-    const auto whole = static_cast<std::size_t>(scaled);
-    return whole + ((scaled - static_cast<double>(whole)) >= 0.5 ? 1 : 0);
+    scaled = scaled < kLastIndex ? scaled : kLastIndex;
+    return (static_cast<int>(scaled + scaled) + 1) >> 1;
+}
+
+// The interference of every pair of arrivals in one band with centre f: the
+// sum over j < k of w(f |t_j - t_k|) (a cos A_j * a cos A_k + a sin A_j * a sin A_k),
+// where pairs whose band masks share no bit add nothing when CheckMasks is set.
+// In delay order (sorted), the arrivals that can still interfere with arrival j
+// end before the first one more than the weighted range away (with a margin:
+// those in the margin weigh exactly 0), and that end only moves on as j does.
+template <bool CheckMasks>
+double bandCross(const double* t, const double* in, const double* quad, const std::uint32_t* m, std::size_t n,
+                 double f, bool sorted)
+{
+    const double* weights = CrossTermWeights.data();
+    const double reach = kRangeLimit / f;
+#ifdef QUANVEL_PAIRS_SSE2
+    const __m128d vf = _mm_set1_pd(f), hundred = _mm_set1_pd(100.0), last = _mm_set1_pd(kLastIndex),
+                  sign = _mm_set1_pd(-0.0);
+    const __m128i one = _mm_set1_epi32(1);
+#endif
+    double cross = 0.0;
+    std::size_t end = 0;
+    for (std::size_t j = 0; j + 1 < n; ++j)
+    {
+        if (sorted)
+        {
+            end = std::max(end, j + 1);
+            while (end < n && t[end] - t[j] <= reach)
+                ++end;
+        }
+        else
+            end = n;
+        const double tj = t[j], ij = in[j], qj = quad[j];
+        const std::uint32_t mj = m[j];
+        std::size_t k = j + 1;
+        double total = 0.0;
+#ifdef QUANVEL_PAIRS_SSE2
+        // Two pairs per step, the same operations as the scalar term below; two
+        // running sums keep the additions from waiting on one another.
+        const __m128d vtj = _mm_set1_pd(tj), vij = _mm_set1_pd(ij), vqj = _mm_set1_pd(qj);
+        const __m128i vmj = _mm_set1_epi32(static_cast<int>(mj));
+        const auto two = [&](std::size_t at) {
+            const __m128d apart = _mm_mul_pd(vf, _mm_sub_pd(vtj, _mm_loadu_pd(t + at)));
+            // minpd answers its second operand for NaN, as the scalar clamp does.
+            const __m128d scaled = _mm_min_pd(_mm_mul_pd(_mm_andnot_pd(sign, apart), hundred), last);
+            const __m128i index =
+                _mm_srai_epi32(_mm_add_epi32(_mm_cvttpd_epi32(_mm_add_pd(scaled, scaled)), one), 1);
+            const __m128d w = _mm_set_pd(weights[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1))],
+                                         weights[_mm_cvtsi128_si32(index)]);
+            __m128d term = _mm_mul_pd(
+                w, _mm_add_pd(_mm_mul_pd(vij, _mm_loadu_pd(in + at)), _mm_mul_pd(vqj, _mm_loadu_pd(quad + at))));
+            if constexpr (CheckMasks)
+            {
+                const __m128i masks = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + at));
+                const __m128i disjoint = _mm_cmpeq_epi32(_mm_and_si128(masks, vmj), _mm_setzero_si128());
+                term = _mm_andnot_pd(_mm_castsi128_pd(_mm_unpacklo_epi32(disjoint, disjoint)), term);
+            }
+            return term;
+        };
+        __m128d sum0 = _mm_setzero_pd(), sum1 = _mm_setzero_pd();
+        for (; k + 4 <= end; k += 4)
+        {
+            sum0 = _mm_add_pd(sum0, two(k));
+            sum1 = _mm_add_pd(sum1, two(k + 2));
+        }
+        if (k + 2 <= end)
+        {
+            sum0 = _mm_add_pd(sum0, two(k));
+            k += 2;
+        }
+        const __m128d sum = _mm_add_pd(sum0, sum1);
+        total = _mm_cvtsd_f64(sum) + _mm_cvtsd_f64(_mm_unpackhi_pd(sum, sum));
+#endif
+        for (; k < end; ++k)
+        {
+            if (CheckMasks && (mj & m[k]) == 0)
+                continue;
+            const double scaled = std::fabs(f * (tj - t[k])) * 100.0;
+            total += weights[weightIndex(scaled)] * (ij * in[k] + qj * quad[k]);
+        }
+        cross += total;
+    }
+    return cross;
 }
 
 // An arrival takes part only with a full band grid in every array; the
@@ -100,72 +280,27 @@ BandSpectrum ArrivalsSumCrossPower::sum(const std::vector<Arrival>& arrivals) co
     if (c == 0 || first.getPhase().getCount() != c || c != bands)
         return result;
 
-    std::vector<const Arrival*> taking;
-    taking.reserve(arrivals.size());
+    thread_local std::vector<const Arrival*> taking;
+    taking.clear();
     for (const auto& a : arrivals)
         if (usable(a, bands))
             taking.push_back(&a);
-    const std::size_t n = taking.size();
-    bool allPairs = true; // every pair shares a band-mask bit
-    for (const Arrival* a : taking)
-        allPairs = allPairs && a->getSpectrum().getMask().getBits() != 0
-                && a->getSpectrum().getMask() == taking.front()->getSpectrum().getMask();
+    layout.fill(taking, first.getFrequencies(), bands);
 
-    BandLayout& lay = layout;
-    lay.start(n);
-    const double* weights = CrossTermWeights.data();
-    const ValueArray& centres = first.getFrequencies();
+    const Layout& lay = layout;
+    const std::size_t n = lay.count;
     double* out = result.getLevel().data();
     for (std::size_t b = 0; b < bands; ++b)
     {
-        const double f = centres[b];
-        double power = 0.0;
-        for (const Arrival* a : taking)
-            power += a->getSpectrum().getLevel()[b] * a->getSpectrum().getLevel()[b];
-
-        lay.sortBy(taking, b);
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            const Arrival& a = *taking[lay.order[i]];
-            const double level = a.getSpectrum().getLevel()[b];
-            const double angle = kTwoPi * f * a.getDelay()[b] - a.getPhase()[b];
-            lay.delay[i] = a.getDelay()[b];
-            lay.inPhase[i] = level * std::cos(angle);
-            lay.quadrature[i] = level * std::sin(angle);
-            lay.masks[i] = a.getSpectrum().getMask().getBits();
-        }
-
-        const double* t = lay.delay.data();
-        const double* ip = lay.inPhase.data();
-        const double* q = lay.quadrature.data();
-        double cross = 0.0;
-        for (std::size_t j = 0; j + 1 < n; ++j)
-        {
-            const double tj = t[j];
-            const double ij = ip[j];
-            const double qj = q[j];
-            // Two running sums, so that one pair's addition need not wait for
-            // the one before.
-            double even = 0.0;
-            double odd = 0.0;
-            std::size_t k = j + 1;
-            for (; k < n; ++k)
-            {
-                // Later entries lie further away in delay: none of them counts.
-                const double scaled = std::fabs(f * (tj - t[k])) * 100.0;
-                if (!(scaled < kLastWeightedIndex))
-                    break;
-                if (!allPairs && (lay.masks[j] & lay.masks[k]) == 0)
-                    continue;
-                const double term = weights[weightIndex(scaled)] * (ij * ip[k] + qj * q[k]);
-                if ((k & 1) == 0)
-                    even += term;
-                else
-                    odd += term;
-            }
-            cross += even + odd;
-        }
-        out[b] = power + 2.0 * cross;
+        const double f = first.getFrequencies()[b];
+        const std::size_t at = b * n;
+        const double* t = lay.delay.data() + at;
+        const double* in = lay.inPhase.data() + at;
+        const double* quad = lay.quadrature.data() + at;
+        const std::uint32_t* m = lay.mask.data() + at;
+        const double cross = lay.allPairs ? bandCross<false>(t, in, quad, m, n, f, lay.sorted)
+                                          : bandCross<true>(t, in, quad, m, n, f, lay.sorted);
+        out[b] = lay.power[b] + 2.0 * cross;
     }
     return result;
 }
