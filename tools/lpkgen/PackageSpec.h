@@ -23,8 +23,8 @@ struct PackageSpec
     EntrySpec* find(const std::string& name);
 };
 
-/// The zip archive of the package (entries deflated).
-std::vector<char> packageBytes(const PackageSpec& package);
+/// The zip archive of the package, entries deflated at compressionLevel (0 stores them).
+std::vector<char> packageBytes(const PackageSpec& package, int compressionLevel = 9);
 
 /// Writes the archive to file, replacing it; false when it cannot be written.
 bool writePackage(const PackageSpec& package, const juce::File& file);

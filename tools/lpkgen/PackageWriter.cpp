@@ -12,13 +12,13 @@ EntrySpec* PackageSpec::find(const std::string& name)
     return nullptr;
 }
 
-std::vector<char> packageBytes(const PackageSpec& package)
+std::vector<char> packageBytes(const PackageSpec& package, int compressionLevel)
 {
     juce::ZipFile::Builder builder;
     // A fixed date keeps the archives reproducible; any date after 1980 opens.
     const juce::Time date(2024, 0, 15, 12, 0, 0, 0, false);
     for (const auto& entry : package.entries)
-        builder.addEntry(new juce::MemoryInputStream(entry.bytes.data(), entry.bytes.size(), true), 9,
+        builder.addEntry(new juce::MemoryInputStream(entry.bytes.data(), entry.bytes.size(), true), compressionLevel,
                          juce::String::fromUTF8(entry.name.c_str()), date);
     juce::MemoryOutputStream out;
     builder.writeToStream(out, nullptr);

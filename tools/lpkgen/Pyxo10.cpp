@@ -53,7 +53,6 @@ constexpr double enclosureHalfDepth = 0.075;
 constexpr double enclosureHalfWidth = 0.060;
 constexpr double driverX = 0.070;
 constexpr double maxAttenuation = 30.0;
-constexpr float resolutionDegrees = 5.0f;
 
 double bandCentre(int k)
 {
@@ -103,7 +102,7 @@ double attenuation(double polarDegrees, double bandCentreHz)
     return std::min(dB, maxAttenuation);
 }
 
-ModelSpec model()
+ModelSpec model(float resolutionDegrees)
 {
     ModelSpec m;
     m.name = modelName;
@@ -129,13 +128,14 @@ ModelSpec model()
     }
     // The reader's own grid: azimuth slowest, then polar angle, then band.
     const uint32_t values = gridValueCount(resolutionDegrees);
-    const uint32_t polarPoints = uint32_t(180.0f / resolutionDegrees) + 1;
+    const double step = double(resolutionDegrees) * 0.017453292519943295 * 57.29577951308232;
+    const auto polarPoints = uint32_t(std::trunc(180.0 / step) + 1.0);
     const uint32_t azimuthPoints = values / bandCount / polarPoints;
     polar.levelGrid.reserve(values);
     for (uint32_t i = 0; i < azimuthPoints; ++i)
         for (uint32_t j = 0; j < polarPoints; ++j)
             for (int k = 0; k < bandCount; ++k)
-                polar.levelGrid.push_back(float(attenuation(j * resolutionDegrees, bandCentre(k))));
+                polar.levelGrid.push_back(float(attenuation(j * step, bandCentre(k))));
     m.polars.push_back(polar);
 
     // Driver 1 is the top one; each has its own amplifier channel (transformer).
@@ -266,11 +266,11 @@ std::vector<char> bytesOf(const std::string& text)
 }
 } // namespace
 
-PackageSpec package()
+PackageSpec package(float resolutionDegrees)
 {
     PackageSpec p;
     p.entries.push_back({mainEntry, bytesOf(writeDescription(description()))});
-    p.entries.push_back({modelEntry, writeModel(model())});
+    p.entries.push_back({modelEntry, writeModel(model(resolutionDegrees))});
     p.entries.push_back({spreadEntry, bytesOf(spreadTable())});
     p.entries.push_back({spiralEntry, bytesOf(spiralTable())});
     return p;

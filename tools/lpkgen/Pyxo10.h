@@ -22,13 +22,15 @@ inline const std::string modelEntry = "Acoustics/Pyxo10.spm";
 inline const std::string spreadEntry = "Acoustics/EQ/SpreadEQ.xml";
 inline const std::string spiralEntry = "Acoustics/EQ/SpiralEQ.xml";
 
-ModelSpec model();
+/// The acoustic model; the standard package uses 5-degree directivity, coarser
+/// grids make small models for fuzzing.
+ModelSpec model(float resolutionDegrees = 5.0f);
 DescriptionSpec description();
 std::string spreadTable();
 std::string spiralTable();
 
 /// The complete standard package.
-PackageSpec package();
+PackageSpec package(float resolutionDegrees = 5.0f);
 
 /// The driver's on-axis level at 1 m in dB SPL for a band centre frequency.
 double onAxisLevel(double frequency);

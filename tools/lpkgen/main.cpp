@@ -3,7 +3,8 @@
 //   lpkgen --out DIR      the standard package DIR/Pyxo10.lpk
 //   lpkgen --faults DIR   one damaged variant per fault, DIR/Pyxo10-<fault>.lpk
 //   lpkgen --seeds DIR    the raw description and model entries of all of them,
-//                         DIR/main/<name>.xml and DIR/model/<name>.spm (fuzzing seeds)
+//                         DIR/main/<name>.xml and DIR/model/<name>.spm (fuzzing seeds;
+//                         one more model with a coarse 30-degree grid is small and fast)
 //   lpkgen --list         the faults and what each damages
 
 #include "tools/lpkgen/Faults.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv)
         else if (option == "--seeds")
         {
             ok = writeSeeds(pyxo10::package(), pyxo10::modelName, dir) && ok;
+            ok = writeSeeds(pyxo10::package(30.0f), pyxo10::modelName + "-coarse", dir) && ok;
             for (const auto& f : faults())
                 ok = writeSeeds(brokenPackage(f.name), pyxo10::modelName + "-" + f.name, dir) && ok;
         }
