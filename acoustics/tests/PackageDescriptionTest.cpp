@@ -116,10 +116,7 @@ TEST(PackageDescription, AlgorithmNamesAndTheirTables)
         ASSERT_TRUE(m) << c.algorithms;
         EXPECT_EQ(m->getSupportedAlgorithms(), c.kinds) << c.algorithms;
         for (int kind : c.kinds)
-        {
-            if (kind != 2)
-                EXPECT_TRUE(m->getEQData().at(kind)) << c.algorithms;
-        }
+            EXPECT_TRUE(kind == 2 || m->getEQData().at(kind)) << c.algorithms;
         EXPECT_EQ(m->getEQData().count(2), 0u);
     }
 }
