@@ -67,13 +67,36 @@ bool nestingWithinLimit(const std::string& text)
     }
     return true;
 }
+
+// JUCE's parser loops for ever on a processing instruction followed by text inside
+// an element ("<a><?x?>b"): it skips the instruction as white space, then rolls back
+// to it to read the text and stops there again. Package documents use none but the
+// XML declaration at the start, so any later one refuses the document.
+bool onlyLeadingDeclaration(const std::string& text)
+{
+    size_t from = 0;
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        from = 3;
+    from = text.find_first_not_of(" \t\r\n", from);
+    if (from != std::string::npos && text.compare(from, 2, "<?") == 0)
+    {
+        const size_t end = text.find("?>", from + 2);
+        if (end == std::string::npos)
+            return false;
+        from = end + 2;
+    }
+    return from == std::string::npos || text.find("<?", from) == std::string::npos;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseRootDocument(const std::string& text)
 {
-    if (text.empty() || !nestingWithinLimit(text))
+    if (text.empty() || !nestingWithinLimit(text) || !onlyLeadingDeclaration(text))
         return nullptr;
-    juce::XmlDocument document(juce::String::fromUTF8(text.data(), int(text.size())));
+    // Editors on Windows start UTF-8 files with a byte-order mark, which the parser
+    // would take for text before the document element.
+    const size_t bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    juce::XmlDocument document(juce::String::fromUTF8(text.data() + bom, int(text.size() - bom)));
     auto root = document.getDocumentElement();
     if (root == nullptr || !hasTag(*root, "Root"))
         return nullptr;

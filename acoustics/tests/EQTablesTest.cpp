@@ -117,6 +117,14 @@ TEST(LoadEQData, RefusesDocumentsNestedBeyondAnyRealTable)
     EXPECT_FALSE(load(1, deep));
 }
 
+TEST(LoadEQData, RefusesProcessingInstructionsAfterTheDeclaration)
+{
+    // The XML parser of the dependency never returns from this one (found by fuzzing).
+    EXPECT_FALSE(load(1, "<?" "?><c><?" "?>e"));
+    EXPECT_FALSE(load(1, "<Root><ShadingOn><?pi?>x</ShadingOn></Root>"));
+    EXPECT_TRUE(load(1, "\xEF\xBB\xBF <?xml version=\"1.0\"?>\n<Root/>"));
+}
+
 TEST(FindUnusableEQValue, FlagsTiltOutsideZeroToTenAndNonFiniteValues)
 {
     struct Case { const char* tilt; const char* boost; bool usable; };
