@@ -1,5 +1,7 @@
 #include "acoustics/packages/XmlQueries.h"
 
+#include <limits>
+
 namespace quanvel::acoustics {
 
 bool hasTag(const juce::XmlElement& element, const char* name)
@@ -91,7 +93,12 @@ bool onlyLeadingDeclaration(const std::string& text)
 
 std::unique_ptr<juce::XmlElement> parseRootDocument(const std::string& text)
 {
-    if (text.empty() || !nestingWithinLimit(text) || !onlyLeadingDeclaration(text))
+    // The parser walks its text trusting every UTF-8 lead byte, so a malformed
+    // sequence would carry it past the end of the buffer: only valid UTF-8 (which
+    // the format demands anyway) reaches it.
+    if (text.empty() || text.size() > size_t(std::numeric_limits<int>::max()) ||
+        !juce::CharPointer_UTF8::isValidString(text.data(), int(text.size())) || !nestingWithinLimit(text) ||
+        !onlyLeadingDeclaration(text))
         return nullptr;
     // Editors on Windows start UTF-8 files with a byte-order mark, which the parser
     // would take for text before the document element.

@@ -125,6 +125,14 @@ TEST(LoadEQData, RefusesProcessingInstructionsAfterTheDeclaration)
     EXPECT_TRUE(load(1, "\xEF\xBB\xBF <?xml version=\"1.0\"?>\n<Root/>"));
 }
 
+TEST(LoadEQData, RefusesTextThatIsNotUTF8)
+{
+    // Malformed lead bytes sent the parser past the end of its buffer (found by fuzzing).
+    EXPECT_FALSE(load(1, "<?xml version=\"1\xff\xff\xff\xff\xff\xff\xff\xff?>"));
+    EXPECT_FALSE(load(1, "<Root>\xe0</Root>"));
+    EXPECT_TRUE(load(1, "<Root>\xc3\xa9</Root>"));
+}
+
 TEST(FindUnusableEQValue, FlagsTiltOutsideZeroToTenAndNonFiniteValues)
 {
     struct Case { const char* tilt; const char* boost; bool usable; };
