@@ -1,0 +1,156 @@
+#include "acoustics/beams/LoudspeakerClusterImpl.h"
+#include "acoustics/beams/LoudspeakerRegistry.h"
+#include "acoustics/packages/LoudspeakerImpl.h"
+#include "acoustics/tests/Pyxo10Modules.h"
+#include "acoustics/tests/CapturingLogger.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+namespace quanvel::acoustics {
+namespace {
+
+const juce::File kStandard = juce::File(QUANVEL_LPK_STANDARD_DIR).getChildFile("Pyxo10.lpk");
+const juce::File kYawFault = juce::File(QUANVEL_LPK_FAULTS_DIR).getChildFile("Pyxo10-yaw.lpk");
+
+using testing::CapturingLogger;
+
+void writeVariant(const juce::File& file, const std::string& family, const std::string& name)
+{
+    ASSERT_TRUE(testing::writePyxo10Variant(file, family, name));
+}
+
+class Registry : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kStandard.existsAsFile());
+        ASSERT_TRUE(root.createDirectory());
+    }
+    void TearDown() override { root.deleteRecursively(); }
+    void copyStandard(const juce::String& relativePath)
+    {
+        const juce::File target = root.getChildFile(relativePath);
+        ASSERT_TRUE(target.getParentDirectory().createDirectory());
+        ASSERT_TRUE(kStandard.copyFileTo(target));
+    }
+    std::string path() const { return root.getFullPathName().toStdString(); }
+
+    const juce::File root = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                                .getNonexistentChildFile("quanvel-registry", "", false);
+    LoudspeakerRegistry& registry = LoudspeakerRegistry::getInstance();
+};
+
+TEST_F(Registry, FindsPackagesInSubfoldersWhateverTheLetterCase)
+{
+    copyStandard("a/b/Pyxo10.LPK");
+    registry.loadFolder(path());
+    const auto module = registry.createLoudspeaker("Pyxo10");
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->getName(), "Pyxo10");
+    EXPECT_EQ(module->getFamily(), "Pyxo");
+}
+
+TEST_F(Registry, CopiesAreDistinctWithEqualContents)
+{
+    copyStandard("Pyxo10.lpk");
+    registry.loadFolder(path());
+    const auto a = registry.createLoudspeaker("Pyxo10");
+    const auto b = registry.createLoudspeaker("Pyxo10");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_NE(a->getId(), b->getId());
+    EXPECT_EQ(a->getName(), b->getName());
+    EXPECT_EQ(a->getMaxBeamSteers(), b->getMaxBeamSteers());
+    EXPECT_EQ(a->getSupportedAlgorithms(), b->getSupportedAlgorithms());
+    EXPECT_EQ(a->getDescendants<Transducer>().size(), 12u);
+    EXPECT_EQ(b->getDescendants<Transducer>().size(), 12u);
+}
+
+TEST_F(Registry, NamesMatchExactly)
+{
+    copyStandard("Pyxo10.lpk");
+    registry.loadFolder(path());
+    EXPECT_EQ(registry.createLoudspeaker(""), nullptr);
+    EXPECT_EQ(registry.createLoudspeaker("pyxo10"), nullptr);
+    EXPECT_EQ(registry.createLoudspeaker("Pyxo11"), nullptr);
+}
+
+TEST_F(Registry, OneModelNameInTwoFamiliesRegistersBoth)
+{
+    writeVariant(root.getChildFile("x/Other.lpk"), "Other", "Pyxo10");
+    writeVariant(root.getChildFile("y/Twin.lpk"), "Other", "Twin");
+    copyStandard("Pyxo10.lpk");
+    registry.loadFolder(path());
+    const auto module = registry.createLoudspeaker("Pyxo10");
+    ASSERT_NE(module, nullptr);
+    EXPECT_TRUE(module->getFamily() == "Pyxo" || module->getFamily() == "Other");
+    EXPECT_NE(registry.createLoudspeaker("Twin"), nullptr);
+}
+
+TEST_F(Registry, ABrokenPackageIsSkippedAndLoggedAndTheScanGoesOn)
+{
+    ASSERT_TRUE(kYawFault.existsAsFile());
+    // Sorted first, so that the scan meets it before the good packages.
+    ASSERT_TRUE(kYawFault.copyFileTo(root.getChildFile("A-broken.lpk")));
+    writeVariant(root.getChildFile("B-good.lpk"), "Pyxo", "Later");
+    CapturingLogger log;
+    EXPECT_NO_THROW(registry.loadFolder(path()));
+    EXPECT_NE(registry.createLoudspeaker("Later"), nullptr);
+    ASSERT_EQ(log.messages.size(), 1);
+    EXPECT_TRUE(log.messages[0].contains("A-broken.lpk")) << log.messages[0];
+    EXPECT_TRUE(log.messages[0].contains("Invalid connection yaw")) << log.messages[0];
+}
+
+// These need a registry that nothing has filled yet: each runs in a fresh
+// process of its own.
+class EmptyRegistry : public Registry
+{
+protected:
+    void SetUp() override
+    {
+        Registry::SetUp();
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+};
+
+TEST_F(EmptyRegistry, MissingFolderSaysSoOnTheDebugOutput)
+{
+    const std::string missing = path() + "/nowhere";
+    EXPECT_EXIT(
+        {
+            LoudspeakerRegistry::getInstance().loadFolder(missing);
+            std::exit(LoudspeakerRegistry::getInstance().createLoudspeaker("Pyxo10") ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "nowhere\n+No loudspeaker files found!");
+}
+
+TEST_F(EmptyRegistry, AFilledRegistryStaysQuietOnAnEmptyFolder)
+{
+    copyStandard("full/Pyxo10.lpk");
+    const std::string full = path() + "/full";
+    EXPECT_EXIT(
+        {
+            LoudspeakerRegistry::getInstance().loadFolder(full);
+            std::cerr << "filled" << std::endl;
+            LoudspeakerRegistry::getInstance().loadFolder(path() + "/none");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^filled\n$");
+}
+
+TEST(LoudspeakerClusterFactory, MakesNewEmptyArrays)
+{
+    const auto a = createLoudspeakerCluster();
+    const auto b = createLoudspeakerCluster();
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_NE(std::dynamic_pointer_cast<LoudspeakerClusterImpl>(a), nullptr);
+    EXPECT_EQ(a->getComponentCount(), 0u);
+    EXPECT_EQ(a->getBeamSteerCount(), 0u);
+}
+
+} // namespace
+} // namespace quanvel::acoustics
