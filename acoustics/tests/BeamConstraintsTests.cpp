@@ -170,6 +170,26 @@ TEST(BeamConstraints, SetThrowStoresWithoutLimitsAndRaises)
     }
 }
 
+TEST(BeamConstraints, AZeroDistanceThrowNeverGivesNotANumber)
+{
+    // setThrow takes any throw; the angles derived from it must stay numbers.
+    for (int a : {1, 2, 3}) {
+        Watched w(a);
+        w.c->setModuleCount(2);
+        w.c->setThrow(0.2, 0.0, -0.1, 0.0);
+        double s = 0.05;
+        w.c->setSteering(s);
+        double p = 0.1;
+        w.c->setSpread(p);
+        w.c->setSmoothing(!w.c->getSmoothing());
+        for (double v : {w.c->getSteering(), w.c->getSpread(), w.c->getTopRearAngle(),
+                         w.c->getBottomFrontAngle(), w.c->getBottomFrontDistance(),
+                         w.c->getMaxTopRearAngle(), w.c->getMinTopRearAngle(),
+                         w.c->getMaxBottomFrontAngle(), w.c->getMinBottomFrontAngle()})
+            EXPECT_FALSE(std::isnan(v)) << a;
+    }
+}
+
 TEST(BeamConstraints, UnchangedValuesRaiseNothing)
 {
     Watched w(1);
