@@ -371,5 +371,29 @@ TEST(BeamSteering, SpiralCurvesWithoutSteeringOrShading)
     EXPECT_GT(lowerStep, upperStep);
 }
 
+TEST(BeamSteering, SpiralNeedsTwelveTransducers)
+{
+    getEnvironment().set(false, 20.0, 0.0);
+    auto module = testing::makePyxo10();
+    // Two amplifier channels fewer: ten drivers left.
+    const auto transformers = module->getChildren<Transformer>();
+    ASSERT_TRUE(module->removeChild(transformers.front()));
+    ASSERT_TRUE(module->removeChild(transformers.back()));
+    auto cluster = std::make_shared<LoudspeakerClusterImpl>();
+    ASSERT_TRUE(cluster->connectComponent(module));
+    auto beam = BeamSteerFactory::instance().createBeamSteer(3);
+    ASSERT_TRUE(cluster->addBeamSteer(beam));
+    double topRear = 5.0 * kDeg;
+    beam->getConstraints()->setTopRear(topRear, 25.0);
+
+    const auto taps = beam->getSteeringTaps();
+    ASSERT_EQ(taps.size(), 10u);
+    for (const auto& t : taps) {
+        EXPECT_EQ(t.totalDelay, 0.0);
+        EXPECT_EQ(t.gain, 1.0);
+    }
+    cluster->removeAllBeamSteers();
+}
+
 } // namespace
 } // namespace quanvel::acoustics

@@ -154,6 +154,13 @@ TEST(Cluster, MuteReachesTheModulesAndRaisesOnChangeOnly)
     EXPECT_EQ(w.rec.count(MuteChanged), 1);
     for (const auto& m : w.cluster->getChildren<LoudspeakerImpl>())
         EXPECT_TRUE(m->isMuted());
+    // Muting a muted array raises nothing but still reaches every module.
+    const auto first = w.cluster->getChildren<LoudspeakerImpl>().front();
+    first->setMuted(false);
+    w.cluster->setMuted(true);
+    EXPECT_TRUE(first->isMuted());
+    EXPECT_EQ(w.rec.count(MuteChanged), 1);
+
     w.cluster->toggleMuted();
     EXPECT_FALSE(w.cluster->isMuted());
     EXPECT_EQ(w.rec.count(MuteChanged), 2);
