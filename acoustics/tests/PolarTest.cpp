@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 using namespace quanvel::acoustics;
 using quanvel::math::Vec3;
@@ -131,4 +132,21 @@ TEST(Polar, NewPolarHasItsDefaults)
     EXPECT_EQ(p.getBandArray(2)[0], 1.0);
     EXPECT_EQ(p.getBandArray(4)[27], 0.0);
     EXPECT_EQ(p.getBandArray(8).getCount(), bands);
+}
+
+TEST(Polar, ConcurrentLookupsAgree)
+{
+    const Polar p = codedPolar(5);
+    const Vec3 direction{0.2, -0.7, 0.4};
+    const BandSpectrum expected = p.lookup(direction);
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i)
+                mismatches[size_t(t)] += p.lookup(direction).getLevel() != expected.getLevel();
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }

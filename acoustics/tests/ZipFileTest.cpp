@@ -144,3 +144,27 @@ TEST(ReadModelString, Cases)
         EXPECT_EQ(s->isDamaged(), c.damaged) << c.what;
     }
 }
+
+TEST(ReadModelPoints, ReadsCountedPointsAndRefusesCountsPastTheEnd)
+{
+    RecordWriter w;
+    w.i32(2).f32(1).f32(2).f32(3).f32(4).f32(5).f32(6).i32(77);
+    auto s = streamOf(w.data());
+    const ValueArray points = readModelPoints(*s);
+    ASSERT_EQ(points.getCount(), 6u);
+    EXPECT_EQ(points[5], 6.0);
+    EXPECT_EQ(s->readInt(), 77);
+    EXPECT_FALSE(s->isDamaged());
+
+    RecordWriter huge;
+    huge.i32(0x7fffffff).f32(1);
+    auto h = streamOf(huge.data());
+    EXPECT_EQ(readModelPoints(*h).getCount(), 1u); // only what the entry holds
+    EXPECT_TRUE(h->isDamaged());
+
+    RecordWriter negative;
+    negative.i32(-4).f32(1);
+    auto n = streamOf(negative.data());
+    EXPECT_EQ(readModelPoints(*n).getCount(), 0u);
+    EXPECT_EQ(n->getRemaining(), 4);
+}
