@@ -7,21 +7,24 @@ namespace quanvel::acoustics {
 
 void BeamSteerAsymImpl::recompute()
 {
-    std::lock_guard<std::recursive_timed_mutex> lock(m_lock);
-    if (!hasModules())
-        return;
-    rebuildTaps();
-    // Heights stay relative to the lowest transducer: the shading is full at
-    // the bottom and falls towards the top.
-    referenceTaps(0);
-    if (m_constraints && math::AlmostEqual(constraintSteering(), 0.0)) {
-        clearDelays();
-    } else {
-        computeSteeringDelays();
-        computeTotalDelays();
+    const ConstraintValues values = readConstraints();
+    {
+        std::lock_guard<std::recursive_timed_mutex> lock(m_lock);
+        if (!beginRecompute(values))
+            return;
+        rebuildTaps();
+        // Heights stay relative to the lowest transducer: the shading is full at
+        // the bottom and falls towards the top.
+        referenceTaps(0);
+        if (values.present && math::AlmostEqual(values.steering, 0.0)) {
+            clearDelays();
+        } else {
+            computeSteeringDelays();
+            computeTotalDelays();
+        }
+        applyTaper();
+        normaliseGains();
     }
-    applyTaper();
-    normaliseGains();
     notify(BeamChanged);
 }
 

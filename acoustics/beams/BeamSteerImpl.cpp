@@ -26,11 +26,6 @@ constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kEqSampleRate = 48000.0;
 
-double inverseSpeedOfSound()
-{
-    return getEnvironment().getInverseSpeedOfSound();
-}
-
 // Coefficients (f, e, d) of the arc opening angle over the spread in degrees,
 // by smoothing and module count.
 struct ArcFit
@@ -77,7 +72,8 @@ void subtractSmallest(std::vector<SteeringTap>& taps, Get get)
 BeamSteerImpl::BeamSteerImpl(int algorithm)
     : m_constraints(BeamConstraintsFactory::instance().createBeamConstraints(algorithm)),
       m_algorithm(algorithm),
-      m_bandEqGains(getBandCentres(3, true).size(), 1.0)
+      m_bandEqGains(getBandCentres(3, true).size(), 1.0),
+      m_inverseSpeedOfSound(getEnvironment().getInverseSpeedOfSound())
 {
     if (m_constraints)
         m_constraints->addListener(this);
@@ -93,7 +89,6 @@ BeamSteerImpl::~BeamSteerImpl()
 
 std::shared_ptr<BeamConstraints> BeamSteerImpl::getConstraints() const
 {
-    Lock lock(m_lock);
     return m_constraints;
 }
 
@@ -132,11 +127,13 @@ double BeamSteerImpl::getGain() const
 
 void BeamSteerImpl::setGain(double gainDb)
 {
-    Lock lock(m_lock);
-    const double g = gainDb < getMinGain() ? getMinGain() : std::min(getMaxGain(), gainDb);
-    if (math::AlmostEqual(g, m_gain))
-        return;
-    m_gain = g;
+    {
+        Lock lock(m_lock);
+        const double g = gainDb < getMinGain() ? getMinGain() : std::min(getMaxGain(), gainDb);
+        if (math::AlmostEqual(g, m_gain))
+            return;
+        m_gain = g;
+    }
     propChanged(BeamChanged);
 }
 
@@ -158,32 +155,72 @@ double BeamSteerImpl::getEqShape() const
     return m_eqShape;
 }
 
+// The constraints are told outside the beam's lock: they answer with a change
+// that makes the beam recompute.
 void BeamSteerImpl::setModuleCount(unsigned count)
 {
-    Lock lock(m_lock);
     if (m_constraints)
         m_constraints->setModuleCount(count);
 }
 
-void BeamSteerImpl::propChanged(int)
+void BeamSteerImpl::propChanged(int code)
 {
+    if (code == EnvironmentChanged) {
+        // Called while the environment holds its lock, so reading it here is safe.
+        const double inverse = getEnvironment().getInverseSpeedOfSound();
+        Lock lock(m_lock);
+        m_inverseSpeedOfSound = inverse;
+    }
     recompute();
 }
 
 void BeamSteerImpl::addModule(LoudspeakerImpl* module)
 {
-    Lock lock(m_lock);
     if (!module)
         return;
-    m_modules.push_back(module);
-    setModuleCount(static_cast<unsigned>(m_modules.size()));
+    std::size_t count = 0;
+    {
+        Lock lock(m_lock);
+        m_modules.push_back(module);
+        count = m_modules.size();
+    }
+    setModuleCount(static_cast<unsigned>(count));
 }
 
 void BeamSteerImpl::clearModules()
 {
-    Lock lock(m_lock);
-    m_modules.clear();
+    {
+        Lock lock(m_lock);
+        m_modules.clear();
+    }
     setModuleCount(0);
+}
+
+BeamSteerImpl::ConstraintValues BeamSteerImpl::readConstraints() const
+{
+    ConstraintValues v;
+    if (!m_constraints)
+        return v;
+    v.present = true;
+    v.steering = m_constraints->getSteering();
+    v.spread = m_constraints->getSpread();
+    v.smoothing = m_constraints->getSmoothing();
+    v.topRearAngle = m_constraints->getTopRearAngle();
+    v.bottomFrontAngle = m_constraints->getBottomFrontAngle();
+    v.topRearDistance = m_constraints->getTopRearDistance();
+    v.bottomFrontDistance = m_constraints->getBottomFrontDistance();
+    v.arrayHeight = m_constraints->getArrayHeight();
+    v.topRearPoint = m_constraints->getTopRearPoint();
+    v.bottomFrontPoint = m_constraints->getBottomFrontPoint();
+    return v;
+}
+
+bool BeamSteerImpl::beginRecompute(const ConstraintValues& values)
+{
+    if (m_modules.empty())
+        return false;
+    m_inputs = values;
+    return true;
 }
 
 ValueArray BeamSteerImpl::getBandEqGains() const
@@ -192,24 +229,19 @@ ValueArray BeamSteerImpl::getBandEqGains() const
     return m_bandEqGains;
 }
 
-bool BeamSteerImpl::hasModules() const
-{
-    return !m_modules.empty();
-}
-
 double BeamSteerImpl::constraintSteering() const
 {
-    return m_constraints ? m_constraints->getSteering() : 0.0;
+    return m_inputs.steering;
 }
 
 double BeamSteerImpl::constraintSpread() const
 {
-    return m_constraints ? m_constraints->getSpread() : 0.0;
+    return m_inputs.spread;
 }
 
 bool BeamSteerImpl::constraintSmoothing() const
 {
-    return m_constraints ? m_constraints->getSmoothing() : false;
+    return m_inputs.smoothing;
 }
 
 void BeamSteerImpl::rebuildTaps()
@@ -263,7 +295,7 @@ void BeamSteerImpl::computeSteeringDelays()
         return;
     const double zref = m_modules.back()->getBoundingBox().min.z;
     const double s = constraintSteering();
-    const double k = std::sin(s) * inverseSpeedOfSound();
+    const double k = std::sin(s) * m_inverseSpeedOfSound;
     for (auto& t : m_taps)
         t.steeringDelay = (t.z - zref) * k;
     subtractSmallest(m_taps, [](SteeringTap& t) -> double& { return t.steeringDelay; });
@@ -287,7 +319,7 @@ void BeamSteerImpl::computeSpreadDelays()
     const double extent = zmax - zmin;
     // Radius of the circle whose chord over the array's extent subtends gamma.
     const double radius = (extent == 0.0 || chord == 0.0) ? 0.0 : extent / chord;
-    const double inv = inverseSpeedOfSound();
+    const double inv = m_inverseSpeedOfSound;
     for (auto& t : m_taps) {
         const double x = (t.z == 0.0 || radius == 0.0) ? 0.0 : std::clamp(t.z / radius, -1.0, 1.0);
         t.spreadDelay = (1.0 - std::cos(std::asin(x))) * radius * inv;

@@ -50,7 +50,30 @@ public:
     ValueArray getBandEqGains() const;
 
 protected:
+    // What a recompute reads of the constraints, taken before the beam's lock:
+    // the constraints notify while holding their own lock, so the beam must
+    // never take theirs while holding its own.
+    struct ConstraintValues
+    {
+        bool present = false;
+        double steering = 0.0;
+        double spread = 0.0;
+        bool smoothing = false;
+        double topRearAngle = 0.0;
+        double bottomFrontAngle = 0.0;
+        double topRearDistance = 0.0;
+        double bottomFrontDistance = 0.0;
+        double arrayHeight = 0.0;
+        math::Vec3 topRearPoint;
+        math::Vec3 bottomFrontPoint;
+    };
+
     explicit BeamSteerImpl(int algorithm);
+
+    ConstraintValues readConstraints() const;
+    // Starts a recompute under the beam's lock with the values read before it;
+    // false when no module is attached (the recompute then does nothing).
+    bool beginRecompute(const ConstraintValues& values);
 
     void rebuildTaps();
     // 0: lowest transducer at 0; 1: centre at 0; 2: highest at 0.
@@ -66,12 +89,12 @@ protected:
     // Asks the first module's EQ table of that kind; no table gives no EQ.
     void lookupEq(int kind, const IEQRequestData& request);
 
-    bool hasModules() const;
     double constraintSteering() const;
     double constraintSpread() const;
     bool constraintSmoothing() const;
 
-    std::shared_ptr<BeamConstraintsImpl> m_constraints;
+    // Fixed for the beam's life, so it is read without the lock.
+    const std::shared_ptr<BeamConstraintsImpl> m_constraints;
     std::vector<SteeringTap> m_taps;
     const int m_algorithm;
     std::vector<LoudspeakerImpl*> m_modules;
@@ -81,6 +104,10 @@ protected:
     double m_eqShape = 0.1;
     int m_bandSet = 3;
     ValueArray m_bandEqGains;
+    // Kept from the environment's announcements, so that a recompute never
+    // takes the environment's lock (which is held while it notifies).
+    double m_inverseSpeedOfSound;
+    ConstraintValues m_inputs;
     mutable std::recursive_timed_mutex m_lock;
 };
 

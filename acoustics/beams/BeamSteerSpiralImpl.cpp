@@ -2,7 +2,6 @@
 
 #include "acoustics/beams/BeamConstraintsSpiral.h"
 #include "acoustics/core/ChangeCodes.h"
-#include "acoustics/core/Environment.h"
 #include "acoustics/packages/IEQData.h"
 
 #include <cmath>
@@ -24,15 +23,18 @@ double atanOfRatio(double num, double den)
 
 void BeamSteerSpiralImpl::recompute()
 {
-    Lock lock(m_lock);
-    if (!hasModules())
-        return;
-    rebuildTaps();
-    referenceTaps(1);
-    computeSpiralGeometry();
-    computeSpiralDelays();
-    computeTotalDelays();
-    lookupSpiralEq();
+    const ConstraintValues values = readConstraints();
+    {
+        Lock lock(m_lock);
+        if (!beginRecompute(values))
+            return;
+        rebuildTaps();
+        referenceTaps(1);
+        computeSpiralGeometry();
+        computeSpiralDelays();
+        computeTotalDelays();
+        lookupSpiralEq();
+    }
     notify(BeamChanged);
 }
 
@@ -63,25 +65,25 @@ double BeamSteerSpiralImpl::getIncidenceAngle() const
 void BeamSteerSpiralImpl::computeSpiralGeometry()
 {
     Lock lock(m_lock);
-    const auto spiral = std::dynamic_pointer_cast<BeamConstraintsSpiral>(m_constraints);
-    if (!spiral)
+    if (!std::dynamic_pointer_cast<BeamConstraintsSpiral>(m_constraints))
         return;
-    const math::Vec3 t = spiral->getTopRearPoint();
-    const math::Vec3 b = spiral->getBottomFrontPoint();
+    const ConstraintValues& c = m_inputs;
+    const math::Vec3 t = c.topRearPoint;
+    const math::Vec3 b = c.bottomFrontPoint;
     if (t.x == b.x)
         return;
 
-    const double topRear = spiral->getTopRearAngle();
+    const double topRear = c.topRearAngle;
     const double beta = std::atan(t.z == b.z ? 0.0 : (t.z - b.z) / (t.x - b.x));
     // A steep throw opens the upper aim line less.
     const double k = ((beta - topRear) * kRadToDeg > 10.0 ? 2.0 : 2.5) * kDegToRad;
     const double up = topRear + k;
-    const double lo = spiral->getBottomFrontAngle() - 1.0 * kDegToRad;
+    const double lo = c.bottomFrontAngle - 1.0 * kDegToRad;
     m_openingAngle = up - lo;
 
-    const double h = spiral->getArrayHeight();
-    const double dTR = spiral->getTopRearDistance();
-    const double dBF = spiral->getBottomFrontDistance();
+    const double h = c.arrayHeight;
+    const double dTR = c.topRearDistance;
+    const double dBF = c.bottomFrontDistance;
     m_upper = {dTR * std::cos(up), 0.0, h / 2.0 + dTR * std::sin(up)};
     m_lower = {dBF * std::cos(lo), 0.0, dBF * std::sin(lo) - h / 2.0};
     m_incidenceAngle = atanOfRatio(m_upper.z - m_lower.z, m_upper.x - m_lower.x) - up;
@@ -93,7 +95,7 @@ void BeamSteerSpiralImpl::computeSpiralDelays()
     const std::size_t n = m_taps.size();
     if (n < kMinSpiralTaps)
         return;
-    const double inv = getEnvironment().getInverseSpeedOfSound();
+    const double inv = m_inverseSpeedOfSound;
     const double steps = static_cast<double>(n - 2);
     const double sz = (m_upper.z - m_lower.z) / steps;
     const double sx = (m_upper.x - m_lower.x) / steps;
@@ -110,11 +112,11 @@ void BeamSteerSpiralImpl::computeSpiralDelays()
 void BeamSteerSpiralImpl::lookupSpiralEq()
 {
     Lock lock(m_lock);
-    if (!m_constraints)
+    if (!m_inputs.present)
         return;
     const EQRequestDataSpiral request(static_cast<std::int32_t>(m_modules.size()),
                                       m_incidenceAngle * kRadToDeg, m_openingAngle * kRadToDeg,
-                                      m_constraints->getTopRearDistance());
+                                      m_inputs.topRearDistance);
     lookupEq(3, request);
 }
 

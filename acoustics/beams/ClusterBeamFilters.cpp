@@ -22,27 +22,45 @@ namespace {
 using Lock = std::lock_guard<std::recursive_timed_mutex>;
 } // namespace
 
-void LoudspeakerClusterImpl::rebuildBeamFilters()
+std::vector<LoudspeakerClusterImpl::BeamData> LoudspeakerClusterImpl::readBeams() const
+{
+    std::vector<BeamData> result;
+    for (const auto& beam : beamList()) {
+        BeamData data;
+        if (const auto impl = std::dynamic_pointer_cast<BeamSteerImpl>(beam)) {
+            data.present = true;
+            data.gainDb = impl->getGain();
+            data.withEq = impl->getEqGain() != 0.0 && impl->getEqFrequency() > 0.0;
+            if (data.withEq)
+                data.bandEqGains = impl->getBandEqGains();
+            data.taps = impl->getSteeringTaps();
+        }
+        result.push_back(std::move(data));
+    }
+    return result;
+}
+
+void LoudspeakerClusterImpl::rebuildBeamFilters(const std::vector<BeamData>& beams)
 {
     Lock lock(m_clusterLock);
     m_beamFilters.clear();
     fillBandGains(1.0);
-    if (m_beams.empty())
+    // The list may have changed since the beams were read: the next change
+    // from a beam rebuilds the filters again.
+    if (m_beams.empty() || beams.size() != m_beams.size())
         return;
     m_beamFilters.resize(m_beams.size());
 
-    for (std::size_t b = 0; b < m_beams.size(); ++b) {
-        const auto beam = std::dynamic_pointer_cast<BeamSteerImpl>(m_beams[b]);
-        if (!beam)
+    for (std::size_t b = 0; b < beams.size(); ++b) {
+        const BeamData& beam = beams[b];
+        if (!beam.present)
             continue;
-        const double beamGain = convertLevel(LevelUnit::Db, beam->getGain(), LevelUnit::Amplitude, 1.0);
-        const bool withEq = beam->getEqGain() != 0.0 && beam->getEqFrequency() > 0.0;
-        const ValueArray eq = withEq ? beam->getBandEqGains() : ValueArray();
-        for (const SteeringTap& tap : beam->getSteeringTaps()) {
+        const double beamGain = convertLevel(LevelUnit::Db, beam.gainDb, LevelUnit::Amplitude, 1.0);
+        for (const SteeringTap& tap : beam.taps) {
             BandSpectrum filter(LevelUnit::Amplitude, beamGain * tap.gain);
             filter.getPhase() += tap.totalDelay;
-            if (withEq && eq.getCount() == filter.getLevel().getCount())
-                filter.getLevel() *= eq;
+            if (beam.withEq && beam.bandEqGains.getCount() == filter.getLevel().getCount())
+                filter.getLevel() *= beam.bandEqGains;
             m_beamFilters[b][tap.moduleIndex].insert_or_assign(tap.transducerIndex, std::move(filter));
         }
     }
@@ -77,13 +95,12 @@ double LoudspeakerClusterImpl::computeBandGainFactor() const
         return 1.0;
 
     // Every transducer's filters of all beams, summed as the beams would add.
+    // The filter maps hold exactly the transducers of the beams' taps.
     std::map<std::pair<std::int64_t, std::int64_t>, std::vector<Arrival>> pairs;
-    for (const auto& beam : m_beams) {
-        if (!beam)
-            continue;
-        for (const SteeringTap& tap : beam->getSteeringTaps())
-            pairs[{tap.moduleIndex, tap.transducerIndex}];
-    }
+    for (const FilterMap& map : m_beamFilters)
+        for (const auto& [module, filters] : map)
+            for (const auto& entry : filters)
+                pairs[{module, entry.first}];
     for (auto& [key, arrivals] : pairs) {
         for (const FilterMap& map : m_beamFilters) {
             const auto module = map.find(key.first);

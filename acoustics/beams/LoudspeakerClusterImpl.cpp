@@ -81,17 +81,19 @@ std::uint64_t LoudspeakerClusterImpl::getComponentCount() const
 
 void LoudspeakerClusterImpl::removeComponentAt(std::uint64_t index)
 {
-    Lock lock(m_clusterLock);
     if (index < getComponentCount())
         removeComponent(getChild<HardwareComponent>(static_cast<int>(index)));
 }
 
 void LoudspeakerClusterImpl::removeComponent(const std::shared_ptr<HardwareComponent>& component)
 {
-    Lock lock(m_clusterLock);
-    if (!removeChild(component))
-        return;
-    rebuildFromComponents();
+    {
+        Lock lock(m_clusterLock);
+        if (!removeChild(component))
+            return;
+        rebuildFromComponents();
+    }
+    attachBeams();
     propChanged(ComponentRemoved);
 }
 
@@ -127,7 +129,19 @@ bool LoudspeakerClusterImpl::canConnectComponent(const std::shared_ptr<HardwareC
 
 bool LoudspeakerClusterImpl::connectComponent(const std::shared_ptr<HardwareComponent>& component)
 {
-    Lock lock(m_clusterLock);
+    {
+        Lock lock(m_clusterLock);
+        if (!placeComponent(component))
+            return false;
+        rebuildFromComponents();
+    }
+    attachBeams();
+    propChanged(ComponentAdded);
+    return true;
+}
+
+bool LoudspeakerClusterImpl::placeComponent(const std::shared_ptr<HardwareComponent>& component)
+{
     Connection connection;
     if (!findConnection(component, connection))
         return false;
@@ -144,9 +158,6 @@ bool LoudspeakerClusterImpl::connectComponent(const std::shared_ptr<HardwareComp
         ? reference->getPosition()
         : math::TransformPoint(math::Inverse(connection.transform), math::Vec3{});
     component->setPosition(math::TransformPoint(connection.transform, p));
-
-    rebuildFromComponents();
-    propChanged(ComponentAdded);
     return true;
 }
 
@@ -181,9 +192,20 @@ void LoudspeakerClusterImpl::rebuildFromComponents()
         if (module)
             module->setIndex(index++);
 
-    setMuted(m_muted);
+    for (const auto& module : getChildren<Loudspeaker>())
+        if (module)
+            module->setMuted(m_muted);
+}
 
-    for (const auto& beam : m_beams)
+std::vector<std::shared_ptr<BeamSteer>> LoudspeakerClusterImpl::beamList() const
+{
+    Lock lock(m_clusterLock);
+    return m_beams;
+}
+
+void LoudspeakerClusterImpl::attachBeams()
+{
+    for (const auto& beam : beamList())
         if (auto impl = asImpl(beam))
             attachBeamToModules(*impl);
 }
@@ -196,7 +218,6 @@ void LoudspeakerClusterImpl::detachBeam(BeamSteerImpl& beam)
 
 void LoudspeakerClusterImpl::attachBeamToModules(BeamSteerImpl& beam)
 {
-    Lock lock(m_clusterLock);
     const auto constraints = beam.getConstraints();
     double spread = constraints ? constraints->getSpread() : 0.0;
     beam.clearModules();
@@ -211,12 +232,15 @@ void LoudspeakerClusterImpl::attachBeamToModules(BeamSteerImpl& beam)
 
 void LoudspeakerClusterImpl::setMuted(bool muted)
 {
-    Lock lock(m_clusterLock);
-    const bool changed = muted != m_muted;
-    m_muted = muted;
-    for (const auto& module : getChildren<Loudspeaker>())
-        if (module)
-            module->setMuted(muted);
+    bool changed = false;
+    {
+        Lock lock(m_clusterLock);
+        changed = muted != m_muted;
+        m_muted = muted;
+        for (const auto& module : getChildren<Loudspeaker>())
+            if (module)
+                module->setMuted(muted);
+    }
     if (changed)
         propChanged(MuteChanged);
 }
@@ -229,19 +253,21 @@ bool LoudspeakerClusterImpl::isMuted() const
 
 void LoudspeakerClusterImpl::toggleMuted()
 {
-    Lock lock(m_clusterLock);
     setMuted(!isMuted());
 }
 
 double LoudspeakerClusterImpl::setGain(double gainDb)
 {
-    Lock lock(m_clusterLock);
-    double g = std::min(gainDb, getMaxGain());
-    g = std::max(g, kMinGainDb);
-    const double stored = convertLevel(LevelUnit::Db, g, m_gainUnit, 1.0);
-    const double old = m_gain;
-    m_gain = stored;
-    if (!math::AlmostEqual(stored, old))
+    double g = 0.0;
+    bool changed = false;
+    {
+        Lock lock(m_clusterLock);
+        g = std::max(std::min(gainDb, getMaxGain()), kMinGainDb);
+        const double stored = convertLevel(LevelUnit::Db, g, m_gainUnit, 1.0);
+        changed = !math::AlmostEqual(stored, m_gain);
+        m_gain = stored;
+    }
+    if (changed)
         propChanged(GainChanged);
     return g;
 }
@@ -266,12 +292,15 @@ double LoudspeakerClusterImpl::getGainHeadroom() const
 
 double LoudspeakerClusterImpl::setDelay(double delayMs)
 {
-    Lock lock(m_clusterLock);
     const double ms = delayMs < 0.0 ? 0.0 : delayMs;
-    const double stored = convertTime(TimeUnit::Milliseconds, ms, m_delayUnit);
-    const double old = m_delay;
-    m_delay = stored;
-    if (!math::AlmostEqual(stored, old))
+    bool changed = false;
+    {
+        Lock lock(m_clusterLock);
+        const double stored = convertTime(TimeUnit::Milliseconds, ms, m_delayUnit);
+        changed = !math::AlmostEqual(stored, m_delay);
+        m_delay = stored;
+    }
+    if (changed)
         propChanged(DelayChanged);
     return ms;
 }
@@ -331,25 +360,35 @@ std::vector<int> LoudspeakerClusterImpl::getSupportedAlgorithms() const
     return result;
 }
 
+// The beams are called without the cluster lock: they notify the cluster,
+// whose listener takes that lock, while holding their own.
 bool LoudspeakerClusterImpl::addBeamSteer(const std::shared_ptr<BeamSteer>& beam)
 {
-    Lock lock(m_clusterLock);
-    if (m_beams.size() >= getMaxBeamSteers() || !asImpl(beam))
-        return false;
-    m_beams.emplace_back();
-    return setBeamSteerAt(beam, m_beams.size() - 1);
+    std::size_t index = 0;
+    {
+        Lock lock(m_clusterLock);
+        if (m_beams.size() >= getMaxBeamSteers() || !asImpl(beam))
+            return false;
+        m_beams.emplace_back();
+        index = m_beams.size() - 1;
+    }
+    return setBeamSteerAt(beam, index);
 }
 
 bool LoudspeakerClusterImpl::setBeamSteerAt(const std::shared_ptr<BeamSteer>& beam,
                                             std::uint64_t index)
 {
-    Lock lock(m_clusterLock);
     const auto impl = asImpl(beam);
-    if (index >= m_beams.size() || !impl)
-        return false;
-    if (auto old = asImpl(m_beams[static_cast<std::size_t>(index)]))
+    std::shared_ptr<BeamSteerImpl> old;
+    {
+        Lock lock(m_clusterLock);
+        if (index >= m_beams.size() || !impl)
+            return false;
+        old = asImpl(m_beams[static_cast<std::size_t>(index)]);
+        m_beams[static_cast<std::size_t>(index)] = beam;
+    }
+    if (old)
         detachBeam(*old);
-    m_beams[static_cast<std::size_t>(index)] = beam;
     attachBeamToModules(*impl);
     impl->addListener(this);
     impl->recompute();
@@ -358,28 +397,28 @@ bool LoudspeakerClusterImpl::setBeamSteerAt(const std::shared_ptr<BeamSteer>& be
 
 void LoudspeakerClusterImpl::removeBeamSteer(const std::shared_ptr<BeamSteer>& beam)
 {
-    Lock lock(m_clusterLock);
     const auto impl = asImpl(beam);
     if (!impl)
         return;
     detachBeam(*impl);
-    const auto it = std::find(m_beams.begin(), m_beams.end(), beam);
-    if (it != m_beams.end())
-        m_beams.erase(it);
+    {
+        Lock lock(m_clusterLock);
+        const auto it = std::find(m_beams.begin(), m_beams.end(), beam);
+        if (it != m_beams.end())
+            m_beams.erase(it);
+    }
     propChanged(BeamChanged);
 }
 
 void LoudspeakerClusterImpl::removeBeamSteerAt(std::uint64_t index)
 {
-    Lock lock(m_clusterLock);
-    if (index < m_beams.size())
-        removeBeamSteer(getBeamSteerAt(index));
+    if (const auto beam = getBeamSteerAt(index))
+        removeBeamSteer(beam);
 }
 
 void LoudspeakerClusterImpl::removeAllBeamSteers()
 {
-    Lock lock(m_clusterLock);
-    for (std::size_t i = m_beams.size(); i-- > 0;)
+    for (std::size_t i = static_cast<std::size_t>(getBeamSteerCount()); i-- > 0;)
         removeBeamSteerAt(i);
 }
 
@@ -493,19 +532,28 @@ BandSpectrum LoudspeakerClusterImpl::getBandGains() const
     return m_bandGains;
 }
 
+// The code is raised on the cluster's notifier without the cluster lock, so
+// that whoever listens may call the cluster back from any thread.
 void LoudspeakerClusterImpl::propChanged(int code)
 {
-    Lock lock(m_clusterLock);
     if (code == GainChanged) {
+        Lock lock(m_clusterLock);
         fillBandGains(computeBandGainFactor());
     } else if (code == BeamChanged) {
-        rebuildBeamFilters();
-        const double maxGain = getMaxGain();
-        const double maxAmplitude = convertLevel(LevelUnit::Db, maxGain, m_gainUnit, 1.0);
-        if (m_gain > maxAmplitude && !math::AlmostEqual(m_gain, maxAmplitude))
+        const auto beams = readBeams();
+        bool lowerGain = false;
+        double maxGain = 0.0;
+        {
+            Lock lock(m_clusterLock);
+            rebuildBeamFilters(beams);
+            maxGain = getMaxGain();
+            const double maxAmplitude = convertLevel(LevelUnit::Db, maxGain, m_gainUnit, 1.0);
+            lowerGain = m_gain > maxAmplitude && !math::AlmostEqual(m_gain, maxAmplitude);
+            if (!lowerGain)
+                fillBandGains(computeBandGainFactor());
+        }
+        if (lowerGain)
             setGain(maxGain); // raises the gain change and refills the band gains
-        else
-            fillBandGains(computeBandGainFactor());
     }
     notify(code);
 }

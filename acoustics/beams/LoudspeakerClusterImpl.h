@@ -81,13 +81,29 @@ public:
     double computeBandGainFactor() const;
 
 private:
+    // What the filters need of one beam, read under the beam's lock alone.
+    struct BeamData
+    {
+        bool present = false;
+        double gainDb = 0.0;
+        bool withEq = false;
+        ValueArray bandEqGains;
+        std::vector<SteeringTap> taps;
+    };
+
     bool findConnection(const std::shared_ptr<HardwareComponent>& component,
                         Connection& connection) const;
+    bool placeComponent(const std::shared_ptr<HardwareComponent>& component);
+    // Bill of materials, box, total, numbering and mute; the caller holds the lock.
     void rebuildFromComponents();
+    std::vector<std::shared_ptr<BeamSteer>> beamList() const;
+    // Beams are attached and detached without the cluster lock held.
+    void attachBeams();
     void attachBeamToModules(BeamSteerImpl& beam);
     void detachBeam(BeamSteerImpl& beam);
     double computeMaxGain(double factor) const;
-    void rebuildBeamFilters();
+    std::vector<BeamData> readBeams() const;
+    void rebuildBeamFilters(const std::vector<BeamData>& beams);
     void fillBandGains(double factor);
 
     const int m_connectionSide = 2; // below
