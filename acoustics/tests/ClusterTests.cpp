@@ -13,7 +13,9 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace quanvel::acoustics {
@@ -326,6 +328,48 @@ TEST(Cluster, TwoBeamsAreScaledDownOnlyWithoutHeadroom)
     const BandSpectrum scaled = w.cluster->getBandGains();
     for (double v : scaled.getLevel())
         EXPECT_DOUBLE_EQ(v, factor);
+}
+
+// The calculation threads read the array's filters and gains while the
+// user-interface thread edits its beams.
+TEST(Cluster, ReadersOnOtherThreadsWhileBeamsAreEdited)
+{
+    Watched w(2);
+    auto beam = w.addBeam(1);
+    std::atomic<bool> done{false};
+    std::atomic<long> reads{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 2; ++r) {
+        readers.emplace_back([&] {
+            while (!done.load()) {
+                BandSpectrum s(LevelUnit::Amplitude, 1.0);
+                w.cluster->applyBeamFilter(s, 0, 1, 5);
+                w.cluster->applyBeamFilter(s, 1, 0, 3);
+                const BandSpectrum gains = w.cluster->getBandGains();
+                if (w.cluster->isMuted() || w.cluster->getGainIn(LevelUnit::Amplitude) < 0.0
+                    || w.cluster->getBeamSteerCount() > 2 || gains.getLevel().getCount() != 28)
+                    ADD_FAILURE();
+                ++reads;
+            }
+        });
+    }
+    // Edit until the readers have had their turn, within a bound.
+    for (int i = 0; i < 40 || (reads.load() < 10 && i < 4000); ++i) {
+        double s = (i % 9 - 4) * 4.0 * kDeg;
+        beam->getConstraints()->setSteering(s);
+        beam->setGain(i % 5 - 2.0);
+        if (i % 10 == 3)
+            w.addBeam(2);
+        if (i % 10 == 7)
+            w.cluster->removeBeamSteerAt(1);
+        w.cluster->setGain(w.cluster->getMaxGain() - (i % 3));
+    }
+    w.cluster->removeBeamSteerAt(1);
+    done = true;
+    for (auto& t : readers)
+        t.join();
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(w.cluster->getBeamSteerCount(), 1u);
 }
 
 TEST(TransducerFilters, WithoutBeamsOneDefaultRecordPerChannel)
