@@ -129,6 +129,8 @@ bool readBeams(ZipFile& archive, const juce::XmlElement& root, const juce::XmlEl
         const auto* dataFile = firstChild(eq, "DataFile");
         if (dataFile == nullptr || (kind != 1 && kind != 3))
             continue;
+        if (eqData.count(kind) != 0)
+            continue; // the first table of a kind wins; later ones are not read
         const std::string entry = entryPathPrefix(root, *eq) + allText(dataFile);
         auto table = loadEQData(kind, archive.getStream(entry));
         if (table)

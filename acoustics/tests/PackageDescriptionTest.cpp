@@ -193,3 +193,21 @@ TEST(EntryPathPrefix, JoinsThePathAttributesFromTheRootDown)
     EXPECT_EQ(entryPathPrefix(*root, *firstChild(root.get(), "X")), "Pkg/a/");
     EXPECT_EQ(entryPathPrefix(*root, *root), "Pkg/");
 }
+
+TEST(PackageDescription, TheFirstTableOfAKindWins)
+{
+    auto spiral = [](const char* file) {
+        return std::string("<Algorithm><Name>asymmetricalspiral</Name><EQData path=\"EQ\"><DataFile>") + file +
+               "</DataFile></EQData></Algorithm>";
+    };
+    const auto missingFirst =
+        loadWith(withBeams("<Algorithms>" + spiral("missing.xml") + spiral("SpiralEQ.xml") + "</Algorithms>"));
+    ASSERT_TRUE(missingFirst);
+    EXPECT_EQ(missingFirst->getSupportedAlgorithms(), (std::vector<int>{3, 3}));
+    EXPECT_FALSE(missingFirst->getEQData().at(3));
+
+    const auto foundFirst =
+        loadWith(withBeams("<Algorithms>" + spiral("SpiralEQ.xml") + spiral("missing.xml") + "</Algorithms>"));
+    ASSERT_TRUE(foundFirst);
+    EXPECT_TRUE(foundFirst->getEQData().at(3));
+}
