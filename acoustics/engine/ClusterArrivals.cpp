@@ -1,0 +1,161 @@
+#include "acoustics/engine/ClusterArrivals.h"
+
+#include "acoustics/beams/LoudspeakerClusterImpl.h"
+#include "acoustics/core/Environment.h"
+#include "acoustics/core/UnitConversions.h"
+#include "acoustics/packages/LoudspeakerImpl.h"
+#include "acoustics/packages/Polar.h"
+#include "acoustics/packages/Transducer.h"
+#include "src/math/FloatCompare.h"
+#include "src/math/Matrix4T.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace quanvel {
+namespace acoustics {
+
+namespace {
+
+// Nearer than this the spreading loss stops growing (and at least this much
+// air is counted for absorption).
+constexpr double kMinDistance = 0.01;
+
+math::Vec3 mapPoint(const math::Matrix4T& m, const math::Vec3& p)
+{
+    const double x = m(0, 0) * p.x + m(0, 1) * p.y + m(0, 2) * p.z + m(0, 3);
+    const double y = m(1, 0) * p.x + m(1, 1) * p.y + m(1, 2) * p.z + m(1, 3);
+    const double z = m(2, 0) * p.x + m(2, 1) * p.y + m(2, 2) * p.z + m(2, 3);
+    const double w = m(3, 0) * p.x + m(3, 1) * p.y + m(3, 2) * p.z + m(3, 3);
+    return {x / w, y / w, z / w};
+}
+
+// What every transducer of the array shares during one call.
+struct ArrayState
+{
+    double inverseSpeed = 0.0;
+    ValueArray absorption;
+    double gain = 1.0;
+    double delay = 0.0;
+    std::size_t beams = 0;
+    math::Matrix4T transform;
+};
+
+// The transducer's direct sound at p (world frame) seen from q (p in the
+// transducer's frame) before any beam filter; false when it has none there.
+bool directSound(const Polar& polar, const math::Vec3& q, double transducerGain,
+                 const ArrayState& array, BandSpectrum& s)
+{
+    s = polar.lookup(q);
+    if (s.getLevel().isEmpty() || s.getPhase().isEmpty()
+        || s.getLevel().getCount() != s.getPhase().getCount())
+        return false;
+    if (s.getLevelUnit() != LevelUnit::Amplitude || s.getPhaseUnit() != PhaseUnit::Delay)
+        s.convert(LevelUnit::Amplitude, PhaseUnit::Delay);
+
+    const double squared = q.squaredLength();
+    const double r = math::IsNearlyZero(squared) ? 0.0 : std::sqrt(squared);
+    s.getPhase() += r * array.inverseSpeed;
+    const double d = std::max(r, kMinDistance);
+    s.getLevel() *= 1.0 / d;
+
+    auto& level = s.getLevel();
+    if (!array.absorption.isEmpty() && array.absorption.getCount() == level.getCount())
+        for (std::size_t b = 0; b < level.getCount(); ++b)
+            level[b] *= std::pow(10.0, array.absorption[b] * d / 20.0);
+
+    const double k = array.gain * transducerGain;
+    if (k != 1.0 && k != 0.0)
+        level *= k;
+    if (array.delay > 0.0)
+        s.getPhase() += array.delay;
+    return true;
+}
+
+} // namespace
+
+std::vector<std::vector<Arrival>> computeArrivals(const LoudspeakerClusterImpl& cluster,
+                                                  const std::vector<math::Vec3>& points)
+{
+    std::vector<std::vector<Arrival>> result(points.size());
+    if (cluster.isMuted())
+        return result;
+
+    ArrayState array;
+    {
+        auto& environment = getEnvironment();
+        array.inverseSpeed = environment.getInverseSpeedOfSound();
+        array.absorption = environment.getAirAbsorption(3);
+    }
+    array.gain = cluster.getGainIn(LevelUnit::Amplitude);
+    array.delay = cluster.getDelayIn(TimeUnit::Seconds);
+    array.beams = cluster.getBeamSteerCount();
+    array.transform = cluster.getTransform();
+    const BandSpectrum bandGains = cluster.getBandGains();
+
+    BandSpectrum direct;
+    for (const auto& module : cluster.getChildren<LoudspeakerImpl>())
+    {
+        if (module->isMuted())
+            continue;
+        const int moduleIndex = module->getIndex();
+        const math::Matrix4T moduleTransform = module->getTransform();
+        for (const auto& transducer : module->getDescendants<Transducer>())
+        {
+            const math::Matrix4T world = math::Multiply(
+                array.transform, math::Multiply(moduleTransform, transducer->getTransform()));
+            math::Matrix4T toTransducer;
+            try
+            {
+                toTransducer = math::Inverse(world);
+            }
+            catch (const std::domain_error&)
+            {
+                // A transducer that cannot be placed sends nothing; throwing
+                // here would end the worker thread's job.
+                continue;
+            }
+            const double transducerGain = transducer->getGainFactor();
+            const int transducerIndex = transducer->getIndex();
+
+            for (std::size_t i = 0; i < points.size(); ++i)
+            {
+                const auto polar = transducer->getPolar().lock();
+                if (!polar)
+                    continue;
+                const math::Vec3& p = points[i];
+                const math::Vec3 q = mapPoint(toTransducer, p);
+                if (!directSound(*polar, q, transducerGain, array, direct))
+                    continue;
+                if (array.beams == 0)
+                {
+                    result[i].emplace_back(q, p, std::move(direct));
+                    continue;
+                }
+                for (std::size_t b = 0; b < array.beams; ++b)
+                {
+                    BandSpectrum beam = direct;
+                    cluster.applyBeamFilter(beam, b, moduleIndex, transducerIndex);
+                    if (beam.getLevel().getCount() == bandGains.getLevel().getCount())
+                        beam.getLevel() *= bandGains.getLevel();
+                    result[i].emplace_back(q, p, std::move(beam));
+                }
+            }
+        }
+    }
+    return result;
+}
+
+std::vector<Arrival> getArrivals(const LoudspeakerClusterImpl& cluster, const math::Vec3& point)
+{
+    auto all = computeArrivals(cluster, {point});
+    std::vector<Arrival> copies;
+    copies.reserve(all.front().size());
+    for (const auto& arrival : all.front())
+        copies.push_back(arrival); // a copy takes a serial of its own
+    return copies;
+}
+
+} // namespace acoustics
+} // namespace quanvel

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "acoustics/engine/ArrivalsList.h"
+#include "acoustics/engine/Clusters.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace quanvel {
+namespace acoustics {
+
+class FieldPoints;
+class Surfaces;
+
+// Fills the entries [first, end) of the arrivals list, which holds one entry
+// per point of the set: the point's identifier, then the arrivals of every
+// array that is unmuted, passes the set's array filter and is not hidden from
+// the point by a surface. Answers maxArrivals, the largest arrival count seen
+// in the range at a point that the last contributing array reached. Stops
+// early, with whatever was gathered, once cancelled is set. Ranges of one list
+// may be filled on several threads at once.
+std::uint64_t computeSetArrivals(const Clusters::List& clusters, const Surfaces& surfaces,
+                                 const FieldPoints& points, ArrivalsList& arrivals,
+                                 std::size_t first, std::size_t end,
+                                 const std::atomic<bool>& cancelled);
+
+} // namespace acoustics
+} // namespace quanvel

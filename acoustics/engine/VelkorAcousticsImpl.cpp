@@ -1,0 +1,250 @@
+#include "acoustics/engine/VelkorAcousticsImpl.h"
+
+#include "acoustics/beams/LoudspeakerClusterImpl.h"
+#include "acoustics/core/ChangeCodes.h"
+#include "acoustics/core/Environment.h"
+#include "acoustics/engine/Clusters.h"
+#include "acoustics/engine/EngineThread.h"
+#include "acoustics/engine/Surfaces.h"
+
+#include <new>
+
+namespace quanvel {
+namespace acoustics {
+
+namespace {
+
+// How long the destructor lets jobs handed in late finish before it pauses.
+constexpr int kShutdownWaitMs = 250;
+
+std::shared_ptr<LoudspeakerClusterImpl> ownImplementation(
+    const std::shared_ptr<LoudspeakerCluster>& cluster)
+{
+    return std::dynamic_pointer_cast<LoudspeakerClusterImpl>(cluster);
+}
+
+} // namespace
+
+VelkorAcousticsImpl::VelkorAcousticsImpl()
+    : engineThread_(new (std::nothrow) EngineThread())
+    , surfaces_(new (std::nothrow) Surfaces())
+    , clusters_(new (std::nothrow) Clusters())
+{
+    if (!engineThread_ || !surfaces_ || !clusters_)
+        throw std::bad_alloc();
+    collector_.addPropsChangedListener(this);
+    collector_.watch(&getEnvironment());
+}
+
+VelkorAcousticsImpl::~VelkorAcousticsImpl()
+{
+    {
+        std::lock_guard<std::recursive_mutex> guard(stepsLock_);
+        closing_ = true;
+    }
+    collector_.removePropsChangedListener(this);
+    collector_.unwatch(&getEnvironment());
+
+    if (engineThread_)
+    {
+        cancelCalculation();
+        engineThread_->waitForAll(kShutdownWaitMs);
+        engineThread_->pause();
+        // A completion that was running during the cancellation may have
+        // handed in jobs; none may outlive the lists and the result store.
+        engineThread_->cancelAll(-1);
+    }
+
+    for (const auto& cluster : clusters_->snapshot())
+        if (auto impl = ownImplementation(cluster))
+            collector_.unwatch(impl.get());
+    clusters_->clear();
+    surfaces_->clear();
+}
+
+IVelkorAcoustics::Version VelkorAcousticsImpl::getVersion() const
+{
+    return {1, 0, 2, 0};
+}
+
+void VelkorAcousticsImpl::resume()
+{
+    engineThread_->resume();
+}
+
+void VelkorAcousticsImpl::pause()
+{
+    engineThread_->pause();
+}
+
+void VelkorAcousticsImpl::addSurface(const std::weak_ptr<ISurface>& surface)
+{
+    surfaces_->add(surface);
+    collector_.propChanged(SurfaceAdded);
+}
+
+void VelkorAcousticsImpl::removeSurface(const std::weak_ptr<ISurface>& surface)
+{
+    surfaces_->remove(surface);
+    collector_.propChanged(SurfaceRemoved);
+}
+
+void VelkorAcousticsImpl::addLoudspeakerCluster(const std::shared_ptr<LoudspeakerCluster>& cluster)
+{
+    const auto impl = ownImplementation(cluster);
+    if (!impl)
+        return;
+    collector_.watch(impl.get());
+    clusters_->add(cluster);
+    collector_.propChanged(ClusterAdded);
+}
+
+void VelkorAcousticsImpl::removeLoudspeakerCluster(const std::shared_ptr<LoudspeakerCluster>& cluster)
+{
+    const auto impl = ownImplementation(cluster);
+    if (!impl)
+        return;
+    clusters_->remove(cluster);
+    collector_.propChanged(ClusterRemoved);
+    collector_.unwatch(impl.get());
+    if (clusters_->empty())
+        cancelCalculation();
+}
+
+void VelkorAcousticsImpl::setFieldPoints(std::uint64_t id, const std::shared_ptr<FieldPoints>& points)
+{
+    if (!points)
+        return;
+    bool changed = false;
+    {
+        std::lock_guard<std::recursive_timed_mutex> guard(fieldPointsLock_);
+        const auto stored = fieldPoints_.find(id);
+        changed = stored == fieldPoints_.end() ? !(FieldPoints() == *points)
+                                               : !(stored->second == *points);
+        if (changed && !points->empty())
+            fieldPoints_[id] = *points;
+    }
+    if (changed)
+        collector_.propChanged(FieldPointsChanged);
+}
+
+void VelkorAcousticsImpl::removeFieldPoints(std::uint64_t id)
+{
+    std::lock_guard<std::recursive_timed_mutex> guard(fieldPointsLock_);
+    fieldPoints_.erase(id);
+}
+
+void VelkorAcousticsImpl::setEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    if (!enabled)
+    {
+        cancelCalculation();
+        return;
+    }
+    bool haveSets = false;
+    {
+        std::lock_guard<std::recursive_timed_mutex> guard(fieldPointsLock_);
+        haveSets = !fieldPoints_.empty();
+    }
+    if (haveSets && (!results_.hasResults() || collector_.hasChanges()))
+        propsChanged(collector_);
+}
+
+bool VelkorAcousticsImpl::isEnabled() const
+{
+    return enabled_;
+}
+
+void VelkorAcousticsImpl::recalculate(bool wait)
+{
+    planCalculation(collector_, wait);
+}
+
+std::shared_ptr<FieldPointsData> VelkorAcousticsImpl::getResult(std::uint64_t id)
+{
+    return results_.get(id);
+}
+
+void VelkorAcousticsImpl::addCalcListener(CalcListener* listener)
+{
+    results_.addListener(listener);
+}
+
+void VelkorAcousticsImpl::removeCalcListener(CalcListener* listener)
+{
+    results_.removeListener(listener);
+}
+
+bool VelkorAcousticsImpl::isCalculating() const
+{
+    return engineThread_->hasJobs();
+}
+
+void VelkorAcousticsImpl::propsChanged(PropChangeCollection& collection)
+{
+    if (enabled_)
+    {
+        planCalculation(collection, false);
+        return;
+    }
+    // This runs inside the caller's notification locks, so it must not wait
+    // for the jobs; but the result store has to hear of the cancellation, or
+    // its busy count would keep "calculating" on until some later plan.
+    cancelSteps();
+    engineThread_->cancelAll();
+    // The cancelled plan must not take the next recalculate for its own.
+    planning_ = false;
+}
+
+void VelkorAcousticsImpl::cancelCalculation()
+{
+    cancelSteps();
+    engineThread_->cancelAll(-1);
+    planning_ = false;
+}
+
+std::uint64_t VelkorAcousticsImpl::cancelSteps()
+{
+    std::lock_guard<std::recursive_mutex> guard(stepsLock_);
+    ++generation_;
+    results_.cancel();
+    return generation_;
+}
+
+bool VelkorAcousticsImpl::isCurrent(std::uint64_t generation)
+{
+    std::lock_guard<std::recursive_mutex> guard(stepsLock_);
+    return generation == generation_ && !closing_;
+}
+
+JobHandle VelkorAcousticsImpl::submit(std::uint64_t generation, EngineJob job, JobCompletion completion)
+{
+    // Checking and handing in under one lock: a cancellation either comes
+    // first (nothing is handed in) or finds the job in the engine thread.
+    std::lock_guard<std::recursive_mutex> guard(stepsLock_);
+    if (generation != generation_ || closing_)
+        return 0;
+    results_.beginStep();
+    const JobHandle handle = engineThread_->addJob(std::move(job), std::move(completion));
+    if (handle == 0)
+        results_.endStep(); // it will never run to end its step
+    return handle;
+}
+
+void VelkorAcousticsImpl::beginStep(std::uint64_t generation)
+{
+    std::lock_guard<std::recursive_mutex> guard(stepsLock_);
+    if (generation == generation_)
+        results_.beginStep();
+}
+
+void VelkorAcousticsImpl::endStep(std::uint64_t generation)
+{
+    std::lock_guard<std::recursive_mutex> guard(stepsLock_);
+    if (generation == generation_)
+        results_.endStep();
+}
+
+} // namespace acoustics
+} // namespace quanvel

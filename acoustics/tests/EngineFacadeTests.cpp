@@ -1,0 +1,314 @@
+#include "acoustics/beams/LoudspeakerClusterImpl.h"
+#include "acoustics/engine/AcousticsRegistry.h"
+#include "acoustics/engine/ArrivalsSum.h"
+#include "acoustics/engine/DataSetImpl.h"
+#include "acoustics/engine/FieldPointsData.h"
+#include "acoustics/engine/SetArrivals.h"
+#include "acoustics/engine/Surfaces.h"
+#include "acoustics/engine/VelkorAcousticsImpl.h"
+#include "acoustics/tests/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace quanvel::acoustics {
+namespace {
+
+using testing::RecordingListener;
+using Kind = RecordingListener::Kind;
+
+// A disabled engine with one listener; removes it before the engine goes.
+struct Engine
+{
+    std::shared_ptr<VelkorAcousticsImpl> engine = std::make_shared<VelkorAcousticsImpl>();
+    RecordingListener listener;
+
+    Engine() { engine->addCalcListener(&listener); }
+    ~Engine()
+    {
+        engine->removeCalcListener(&listener);
+        engine.reset();
+    }
+    VelkorAcousticsImpl* operator->() { return engine.get(); }
+};
+
+// The levels of a set summed straight from its arrivals, without the engine's
+// jobs: what every calculation of that scene must give.
+std::vector<double> fromScratch(const Clusters::List& arrays, const std::vector<std::shared_ptr<ISurface>>& blockers,
+                                const FieldPoints& points)
+{
+    Surfaces surfaces;
+    for (const auto& s : blockers)
+        surfaces.add(s);
+    ArrivalsList list(points.size());
+    const std::atomic<bool> running{false};
+    computeSetArrivals(arrays, surfaces, points, list, 0, list.size(), running);
+    auto result = std::make_shared<FieldPointsData>();
+    result->copyPoints(points);
+    auto data = std::make_shared<DataSetImpl>();
+    const std::atomic<bool> notCancelled{false};
+    data->sumChunk(list, 0, list.size(), notCancelled, 1);
+    result->setDataSet(data);
+    return testing::levels(result);
+}
+
+TEST(EngineRegistry, SameIdSameEngineUntilReleased)
+{
+    auto first = getAcousticsInstance(7);
+    EXPECT_EQ(first, getAcousticsInstance(7));
+    EXPECT_NE(first, getAcousticsInstance(8));
+    releaseAcousticsInstance(7);
+    auto second = getAcousticsInstance(7);
+    EXPECT_NE(first, second);
+    // The old holder keeps a working engine.
+    EXPECT_EQ(first->getVersion(), (IVelkorAcoustics::Version{1, 0, 2, 0}));
+    first->recalculate(true);
+    EXPECT_FALSE(first->isCalculating());
+    releaseAcousticsInstance(7);
+    releaseAcousticsInstance(8);
+    releaseAcousticsInstance(99); // absent: ignored
+}
+
+TEST(EngineFacade, NewEngineIsDisabledIdleAndHasNoResults)
+{
+    Engine e;
+    EXPECT_FALSE(e->isEnabled());
+    EXPECT_FALSE(e->isCalculating());
+    EXPECT_FALSE(e->getResult(1));
+    EXPECT_EQ(e->getVersion(), (IVelkorAcoustics::Version{1, 0, 2, 0}));
+}
+
+TEST(EngineFacade, WithoutArraysNothingIsPlanned)
+{
+    Engine e;
+    e->setFieldPoints(1, testing::grid(0, 0, 1, 4, 4, 1.0));
+    e->recalculate(true);
+    e->setEnabled(true);
+    e->setEnabled(false);
+    EXPECT_FALSE(e->getResult(1));
+    EXPECT_TRUE(e.listener.calls().empty()) << e.listener.describe();
+}
+
+TEST(EngineFacade, RecalculateAndWaitDeliversEverySetOnceThenFinishes)
+{
+    auto array = testing::standardArray(1, 1, 5.0, -2.0, 3.0);
+    ASSERT_TRUE(array);
+    Engine e;
+    e->addLoudspeakerCluster(array);
+    // Sets large enough to be split over every worker thread, and small ones.
+    e->setFieldPoints(1, testing::grid(0, 0, 1.2, 40, 30, 0.5, 1));
+    e->setFieldPoints(2, testing::grid(0, 20, 1.2, 3, 1, 0.5, 5000));
+    e->setFieldPoints(3, testing::grid(0, 25, 1.2, 25, 20, 0.5, 6000));
+    for (int round = 0; round < 3; ++round)
+    {
+        e.listener.clear();
+        e->recalculate(true);
+        ASSERT_TRUE(e.listener.waitFor(Kind::Finished)) << e.listener.describe();
+        const auto calls = e.listener.calls();
+        // started, each set's result once, finished: a chunk that ends early
+        // neither publishes a partial result nor ends the calculation.
+        ASSERT_EQ(calls.size(), 5u) << e.listener.describe();
+        EXPECT_EQ(calls.front().kind, Kind::Started);
+        EXPECT_EQ(calls.back().kind, Kind::Finished);
+        EXPECT_EQ(e.listener.count(Kind::Ready), 3u) << e.listener.describe();
+        for (std::uint64_t id : {1u, 2u, 3u})
+            ASSERT_TRUE(e->getResult(id)) << id;
+    }
+    EXPECT_FALSE(e->isCalculating());
+    EXPECT_EQ(testing::levels(e->getResult(1)).size(), 1200u);
+    e->removeLoudspeakerCluster(array);
+}
+
+TEST(EngineFacade, ResultEqualsTheArrivalsSummedDirectly)
+{
+    auto left = testing::standardArray(2, 2, 4.0, -2.0, 4.0);
+    auto right = testing::standardArray(1, 1, 12.0, -2.0, 4.0);
+    ASSERT_TRUE(left && right);
+    auto blocker = std::make_shared<testing::FixedSurface>(1e9);
+    Engine e;
+    e->addSurface(blocker);
+    e->addLoudspeakerCluster(left);
+    e->addLoudspeakerCluster(right);
+    auto points = testing::grid(0, 0, 1.2, 20, 15, 0.7);
+    e->setFieldPoints(4, points);
+    e->recalculate(true);
+    const auto expected = fromScratch({left, right}, {blocker}, *points);
+    const auto got = testing::levels(e->getResult(4));
+    ASSERT_EQ(got.size(), 300u);
+    EXPECT_EQ(got, expected);
+    EXPECT_GT(*std::min_element(got.begin(), got.end()), 40.0); // sound everywhere
+    e->removeLoudspeakerCluster(left);
+    e->removeLoudspeakerCluster(right);
+}
+
+TEST(EngineFacade, BlockedPointsHearNothingAndFailingSurfacesBlockNothing)
+{
+    auto array = testing::standardArray(1, 1, 0.0, -3.0, 2.0);
+    ASSERT_TRUE(array);
+    Engine e;
+    e->addLoudspeakerCluster(array);
+    e->setFieldPoints(1, testing::grid(0, 0, 1.2, 5, 5, 1.0));
+    auto failing = std::make_shared<testing::FixedSurface>(0.5, true);
+    e->addSurface(failing);
+    e->recalculate(true);
+    const auto open = testing::levels(e->getResult(1));
+    ASSERT_EQ(open.size(), 25u);
+    EXPECT_GT(*std::min_element(open.begin(), open.end()), 40.0);
+
+    // Hit half a metre from every point: nearer than the array, so it blocks.
+    auto wall = std::make_shared<testing::FixedSurface>(0.5);
+    e->addSurface(wall);
+    e->recalculate(true);
+    const auto blocked = testing::levels(e->getResult(1));
+    ASSERT_EQ(blocked.size(), 25u);
+    for (double level : blocked)
+        EXPECT_EQ(level, 0.0);
+
+    // Dropped by its owner: it no longer blocks.
+    wall.reset();
+    e->recalculate(true);
+    EXPECT_EQ(testing::levels(e->getResult(1)), open);
+    e->removeLoudspeakerCluster(array);
+}
+
+TEST(EngineFacade, FieldPointsAreKeptUntilReplacedAndResultsOutliveRemoval)
+{
+    auto array = testing::standardArray(1, 0, 0.0, -3.0, 2.0);
+    ASSERT_TRUE(array);
+    Engine e;
+    e->addLoudspeakerCluster(array);
+    e->setFieldPoints(1, testing::grid(0, 0, 1.2, 4, 4, 1.0));
+    // An empty set never replaces the stored one.
+    e->setFieldPoints(1, std::make_shared<FieldPoints>());
+    e->setFieldPoints(2, std::make_shared<FieldPoints>());
+    e->setFieldPoints(3, nullptr);
+    e->recalculate(true);
+    ASSERT_TRUE(e->getResult(1));
+    EXPECT_EQ(testing::levels(e->getResult(1)).size(), 16u);
+    EXPECT_FALSE(e->getResult(2));
+
+    const auto kept = e->getResult(1);
+    e->removeFieldPoints(1);
+    EXPECT_EQ(e->getResult(1), kept);
+    e.listener.clear();
+    e->recalculate(true);
+    EXPECT_EQ(e->getResult(1), kept); // no new calculation of a removed set
+    EXPECT_EQ(e.listener.count(Kind::Ready), 0u);
+    e->removeLoudspeakerCluster(array);
+}
+
+TEST(EngineFacade, ArrayFilterAndMuteChooseTheContributingArrays)
+{
+    auto a = testing::standardArray(1, 1, 0.0, -3.0, 2.0);
+    auto b = testing::standardArray(1, 1, 6.0, -3.0, 2.0);
+    ASSERT_TRUE(a && b);
+    auto points = testing::grid(0, 0, 1.2, 6, 4, 1.0);
+    auto onlyA = std::make_shared<FieldPoints>();
+    *onlyA = *points;
+    onlyA->setArrayFilter(std::dynamic_pointer_cast<LoudspeakerClusterImpl>(a)->getId());
+
+    Engine e;
+    e->addLoudspeakerCluster(a);
+    e->addLoudspeakerCluster(b);
+    e->setFieldPoints(1, onlyA);
+    e->recalculate(true);
+    EXPECT_EQ(testing::levels(e->getResult(1)), fromScratch({a}, {}, *points));
+
+    b->setMuted(true);
+    e->setFieldPoints(2, points);
+    e->recalculate(true);
+    EXPECT_EQ(testing::levels(e->getResult(2)), fromScratch({a}, {}, *points));
+    e->removeLoudspeakerCluster(a);
+    e->removeLoudspeakerCluster(b);
+}
+
+TEST(EngineFacade, EnablingWithPointsAndNoResultCalculates)
+{
+    auto array = testing::standardArray(1, 1, 0.0, -3.0, 2.0);
+    ASSERT_TRUE(array);
+    Engine e;
+    e->addLoudspeakerCluster(array);
+    e->setFieldPoints(1, testing::grid(0, 0, 1.2, 4, 4, 1.0));
+    EXPECT_TRUE(e.listener.calls().empty());
+    e->setEnabled(true);
+    EXPECT_TRUE(e->isEnabled());
+    ASSERT_TRUE(e.listener.waitFor(Kind::Ready)) << e.listener.describe();
+    EXPECT_TRUE(e->getResult(1));
+    e->setEnabled(false);
+    e->removeLoudspeakerCluster(array);
+}
+
+// A change while disabled cancels the running calculation; the listeners
+// must hear that it ended, or "calculating" would stay on.
+TEST(EngineFacade, ChangeWhileDisabledEndsTheRunningCalculationForListeners)
+{
+    auto array = testing::standardArray(3, 2, 10.0, -3.0, 4.0);
+    ASSERT_TRUE(array);
+    Engine e;
+    e->addLoudspeakerCluster(array);
+    e->setFieldPoints(1, testing::grid(0, 0, 1.2, 60, 40, 0.5));
+    e->recalculate(false);
+    ASSERT_TRUE(e.listener.waitFor(Kind::Started));
+    auto surface = std::make_shared<testing::FixedSurface>(1e9);
+    e->addSurface(surface);
+    const auto calls = e.listener.calls();
+    ASSERT_FALSE(calls.empty());
+    const Kind last = calls.back().kind;
+    EXPECT_TRUE(last == Kind::Cancelled || last == Kind::Finished) << e.listener.describe();
+
+    // The next calculation is announced from its start again.
+    e.listener.clear();
+    e->recalculate(true);
+    EXPECT_EQ(e.listener.count(Kind::Started), 1u) << e.listener.describe();
+    EXPECT_EQ(e.listener.count(Kind::Finished), 1u) << e.listener.describe();
+    e->removeLoudspeakerCluster(array);
+}
+
+TEST(EngineFacade, RemovingTheLastArrayOrDisablingCancelsAndAnnounces)
+{
+    auto array = testing::standardArray(3, 2, 10.0, -3.0, 4.0);
+    ASSERT_TRUE(array);
+    for (const bool byRemoval : {true, false})
+    {
+        Engine e;
+        e->addLoudspeakerCluster(array);
+        e->setFieldPoints(1, testing::grid(0, 0, 1.2, 60, 40, 0.5));
+        e->recalculate(false);
+        ASSERT_TRUE(e.listener.waitFor(Kind::Started));
+        if (byRemoval)
+            e->removeLoudspeakerCluster(array);
+        else
+            e->setEnabled(false);
+        EXPECT_FALSE(e->isCalculating());
+        const auto calls = e.listener.calls();
+        const Kind last = calls.back().kind;
+        EXPECT_TRUE(last == Kind::Cancelled || last == Kind::Finished) << e.listener.describe();
+        if (!byRemoval)
+            e->removeLoudspeakerCluster(array);
+    }
+}
+
+TEST(EngineFacade, DestroyedWhileCalculatingOrPausedReturns)
+{
+    auto array = testing::standardArray(3, 2, 10.0, -3.0, 4.0);
+    ASSERT_TRUE(array);
+    for (const bool paused : {false, true})
+    {
+        auto e = std::make_shared<VelkorAcousticsImpl>();
+        RecordingListener listener;
+        e->addCalcListener(&listener);
+        e->addLoudspeakerCluster(array);
+        e->setFieldPoints(1, testing::grid(0, 0, 1.2, 60, 40, 0.5));
+        e->recalculate(false);
+        ASSERT_TRUE(listener.waitFor(Kind::Started));
+        if (paused)
+            e->pause();
+        e->removeCalcListener(&listener);
+        e.reset(); // must not hang (the test's timeout would end it)
+    }
+}
+
+} // namespace
+} // namespace quanvel::acoustics
