@@ -1,5 +1,7 @@
 #include "src/data/Project/ProjectDefinition.h"
 
+#include "acoustics/core/Environment.h"
+#include "src/data/Export/EaseExporter.h"
 #include "src/data/Logging/TidewellLogger.h"
 #include "src/data/Project/ProjectFile.h"
 #include "src/data/Project/ProjectSettings.h"
@@ -7,6 +9,7 @@
 #include "src/data/Undo/UndoManager.h"
 #include "src/data/HierarchicalFile.h"
 
+#include <QDir>
 #include <QUndoStack>
 
 #include <exception>
@@ -84,6 +87,11 @@ ProjectDefinition& ProjectDefinition::instance()
 
 ProjectDefinition::ProjectDefinition() : impl(std::make_unique<Impl>(*this))
 {
+    // The venue's beams stay registered with the engine's acoustic environment
+    // until they are destroyed, which for a project still open at exit is when
+    // this singleton goes: the environment must be made first so that it is
+    // destroyed after it.
+    acoustics::getEnvironment();
     connect(&impl->settings, &ProjectSettings::settingsChanged, this, [this] {
         if (!impl->loading && !impl->clearing)
             impl->setModifiedFlag(true);
@@ -158,6 +166,22 @@ bool ProjectDefinition::saveAs(const QString& path)
 bool ProjectDefinition::save()
 {
     return saveAs(impl->fileName);
+}
+
+bool ProjectDefinition::exportEaseData(const QString& name, const QString& folder)
+{
+    const std::string prefix = QDir::cleanPath(folder + QDir::separator() + name).toStdString();
+    std::vector<std::shared_ptr<Node>> arrays;
+    for (const auto& child : impl->venue.root()->children()) {
+        if (child->typeName() == "BeamSpeakerClusterNode")
+            arrays.push_back(child);
+    }
+    if (arrays.empty())
+        return false;
+    bool ok = true;
+    for (const auto& array : arrays)
+        ok = EaseExporter(array, prefix).Export() && ok;
+    return ok;
 }
 
 } // namespace quanvel

@@ -1,5 +1,8 @@
 #include "src/data/Scene/NodeFactory.h"
 
+#include "src/data/Scene/BeamSpeakerClusterNode.h"
+#include "src/data/Scene/LoudspeakerClusterNode.h"
+#include "src/data/Scene/LoudspeakerNode.h"
 #include "src/data/Scene/QuadNode.h"
 
 namespace quanvel {
@@ -31,6 +34,9 @@ NodeFactory::NodeFactory()
     add("Node", readPlainNode);
     add("QuadNode", QuadNode::read);
     add("PhysicalNode", readPhysicalNode);
+    add("LoudspeakerNode", LoudspeakerNode::read);
+    add("LoudspeakerClusterNode", LoudspeakerClusterNode::read);
+    add("BeamSpeakerClusterNode", BeamSpeakerClusterNode::read);
 }
 
 const NodeFactory& NodeFactory::instance()

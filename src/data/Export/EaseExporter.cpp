@@ -1,0 +1,67 @@
+#include "src/data/Export/EaseExporter.h"
+
+#include "acoustics/beams/LoudspeakerCluster.h"
+#include "src/Export/EaseDocument.h"
+#include "src/data/Scene/BeamSpeakerClusterNode.h"
+#include "src/data/Scene/LoudspeakerNode.h"
+
+#include <QSaveFile>
+#include <QString>
+
+#include <cstdlib>
+
+namespace quanvel {
+
+namespace {
+
+const char* const kExtension = ".xglc";
+
+int parseModuleCount(const PropertyMap& map)
+{
+    std::string text;
+    if (!getProperty(map, "NumModules", text))
+        return 0;
+    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+} // namespace
+
+EaseExporter::EaseExporter(std::shared_ptr<Node> n, std::string p) : node(std::move(n)), prefix(std::move(p)) {}
+
+bool EaseExporter::Export()
+{
+    auto array = std::dynamic_pointer_cast<BeamSpeakerClusterNode>(node);
+    if (!array)
+        return false;
+
+    PropertyMap map;
+    array->getProperties(map);
+    std::string name;
+    getProperty(map, "Name", name);
+    const int n = parseModuleCount(map);
+
+    EaseModuleFilters filters;
+    if (auto cluster = array->getCluster())
+        filters = cluster->getTransducerFilters();
+
+    std::vector<bool> hasModule;
+    for (const auto& child : array->children()) {
+        auto module = std::dynamic_pointer_cast<LoudspeakerNode>(child);
+        hasModule.push_back(module && module->getModule());
+    }
+
+    const std::string text = MakeEaseDocument(EaseQuotedName(name), n, filters, hasModule).toString();
+
+    // Written to a temporary file that replaces the target only when complete.
+    QSaveFile file(QString::fromStdString(prefix + "-" + EaseFileNamePart(name) + kExtension));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace quanvel
