@@ -5,19 +5,16 @@
 #include "src/data/tests/FakeEngine.h"
 #include "src/data/tests/LogCapture.h"
 #include "src/data/tests/Loudspeakers.h"
+#include "src/data/tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 using namespace quanvel;
+using quanvel::test::contains;
 
 namespace {
-
-bool contains(const std::vector<std::string>& lines, const std::string& text)
-{
-    return std::find(lines.begin(), lines.end(), text) != lines.end();
-}
 
 PropertyMap mapOf(const Node& node)
 {

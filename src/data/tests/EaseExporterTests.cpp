@@ -4,6 +4,7 @@
 #include "src/data/Scene/QuadNode.h"
 #include "src/data/tests/FreshProject.h"
 #include "src/data/tests/Loudspeakers.h"
+#include "src/data/tests/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,15 +18,10 @@
 #include <csignal>
 
 using namespace quanvel;
+using quanvel::test::readBytes;
 using quanvel::test::freshProject;
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList filesIn(const QString& folder)
 {

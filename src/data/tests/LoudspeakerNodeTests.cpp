@@ -6,6 +6,7 @@
 #include "src/data/tests/LogCapture.h"
 #include "src/data/tests/Loudspeakers.h"
 #include "src/math/Transforms.h"
+#include "src/data/tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <cmath>
 
 using namespace quanvel;
+using quanvel::test::contains;
 
 namespace {
 
@@ -37,11 +39,6 @@ public:
     acoustics::PropChange* notifier;
     std::vector<int> codes;
 };
-
-bool contains(const std::vector<std::string>& lines, const std::string& text)
-{
-    return std::find(lines.begin(), lines.end(), text) != lines.end();
-}
 
 PropertyMap arrayMap()
 {

@@ -9,6 +9,7 @@
 #include "src/data/tests/Loudspeakers.h"
 #include "src/data/tests/QtPrint.h"
 #include "src/math/Transforms.h"
+#include "src/data/tests/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,26 +19,12 @@
 #include <algorithm>
 
 using namespace quanvel;
+using quanvel::test::readBytes;
+using quanvel::test::writeBytes;
+using quanvel::test::contains;
 using quanvel::test::freshProject;
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-bool contains(const std::vector<std::string>& lines, const std::string& text)
-{
-    return std::find(lines.begin(), lines.end(), text) != lines.end();
-}
 
 // Every node of the tree below root with its type and property map, in walk order.
 std::vector<std::pair<std::string, PropertyMap>> describe(const Node& root)

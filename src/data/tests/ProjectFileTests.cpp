@@ -6,6 +6,7 @@
 #include "src/data/tests/FreshProject.h"
 #include "src/data/tests/LogCapture.h"
 #include "src/data/tests/QtPrint.h"
+#include "src/data/tests/TestFiles.h"
 
 #include <QDir>
 #include <QDomImplementation>
@@ -17,30 +18,16 @@
 #include <algorithm>
 
 using namespace quanvel;
+using quanvel::test::readBytes;
+using quanvel::test::writeBytes;
+using quanvel::test::contains;
 using quanvel::test::freshProject;
 
 namespace {
 
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 QByteArray fixture(const char* name)
 {
     return readBytes(QStringLiteral(QUANVEL_TEST_DATA_DIR "/") + QLatin1String(name));
-}
-
-bool contains(const std::vector<std::string>& lines, const std::string& text)
-{
-    return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
 
 std::shared_ptr<QuadNode> quad(int i)

@@ -4,6 +4,7 @@
 #include "src/data/Scene/PhysicalNode.h"
 #include "src/data/Scene/TreeIter.h"
 #include "src/data/tests/LogCapture.h"
+#include "src/data/tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <stdexcept>
 
 using namespace quanvel;
+using quanvel::test::contains;
 
 namespace {
 
@@ -44,11 +46,6 @@ std::vector<std::string> walk(const std::shared_ptr<Node>& root)
     for (TreeIterT<std::shared_ptr<Node>> it(root); !it.atEnd(); it.next())
         names.push_back(it.current()->name());
     return names;
-}
-
-bool contains(const std::vector<std::string>& lines, const std::string& text)
-{
-    return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
 
 } // namespace
