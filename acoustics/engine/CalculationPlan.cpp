@@ -67,40 +67,57 @@ bool sleepQuietPeriod(const std::atomic<bool>& cancelled)
     return !cancelled;
 }
 
-// Arrivals gathered for one field-point set by one calculation.
+// One field-point set during one calculation.
 struct SetInProgress
 {
-    SetInProgress(std::uint64_t setId, std::shared_ptr<FieldPointsData> points)
-        : id(setId), data(std::move(points))
+    SetInProgress(std::uint64_t setId, std::shared_ptr<FieldPointsData> copy)
+        : id(setId), data(std::move(copy)), points(data->getPoints()), filter(data->getArrayFilter())
     {
     }
 
     const std::uint64_t id;
     const std::shared_ptr<FieldPointsData> data;
+    const std::vector<FieldPoint> points;
+    const std::uint64_t filter;
+    // One entry per point; each range's job fills and empties its own entries.
     ArrivalsList arrivals;
-    // Written by one job each, read by the last one after all have ended.
-    std::vector<std::uint64_t> partMaxArrivals;
+    const std::shared_ptr<DataSetImpl> result = std::make_shared<DataSetImpl>();
     std::atomic<std::size_t> pendingParts{0};
 };
 
-// Points below which one job gathers a whole set's arrivals.
-constexpr std::size_t kMinPointsPerArrivalsJob = 256;
+// Points whose arrivals are gathered and then summed before the next ones:
+// few enough that their arrivals stay small, many enough that each array's
+// per-call set-up is shared.
+constexpr std::size_t kBlock = 64;
 
-// Arrival jobs for a set: as many as there are worker threads, unless the set
-// is too small to be worth splitting.
-std::size_t arrivalParts(std::size_t points, int threads)
+// Jobs per set: several per worker thread, so that sets of different sizes
+// still keep every thread busy to the end, but never under a block each.
+std::size_t partCount(std::size_t points, int threads)
 {
-    const std::size_t byThreads = threads > 0 ? static_cast<std::size_t>(threads) : 1;
-    const std::size_t bySize = std::max<std::size_t>(1, points / kMinPointsPerArrivalsJob);
-    return std::max<std::size_t>(1, std::min(byThreads, bySize));
+    const std::size_t perThread = 4;
+    const std::size_t byThreads = perThread * static_cast<std::size_t>(std::max(threads, 1));
+    return std::max<std::size_t>(1, std::min(byThreads, points / kBlock));
 }
 
-// Points per summation chunk: about one chunk per worker thread.
-std::size_t chunkSize(std::size_t points, int threads)
+// The body of a range's job: block by block, the arrivals of every point,
+// then their sums into the set's result. Each block's arrivals are dropped
+// once summed, so a calculation never holds more than a few blocks of them.
+void calculateRange(const Clusters::List& clusters, const Surfaces& surfaces, SetInProgress& set,
+                    std::size_t first, std::size_t end, const std::atomic<bool>& cancelled)
 {
-    if (points == 0 || threads <= 0)
-        return 1;
-    return std::max<std::size_t>(1, points / static_cast<std::size_t>(threads));
+    for (std::size_t block = first; block < end; block += kBlock)
+    {
+        if (cancelled)
+            return;
+        const std::size_t blockEnd = std::min(end, block + kBlock);
+        const std::uint64_t maxArrivals =
+            computeSetArrivals(clusters, surfaces, set.points, set.filter, set.arrivals, block, blockEnd, cancelled);
+        if (cancelled)
+            return;
+        set.result->sumChunk(set.arrivals, block, blockEnd, cancelled, maxArrivals);
+        for (std::size_t i = block; i < blockEnd; ++i)
+            std::vector<Arrival>().swap(set.arrivals[i].arrivals);
+    }
 }
 
 } // namespace
@@ -187,15 +204,14 @@ private:
         if (cancelled || !engine_.isCurrent(generation_))
             return;
 
-        // A large set has its arrivals gathered in several jobs over ranges
-        // of points; the last of them to end goes on to the summation.
+        // The set is worked on in jobs over ranges of its points, spread over
+        // the worker pool; the last of them to end publishes the result.
         auto set = std::make_shared<SetInProgress>(id, data);
-        const std::size_t n = data->size();
+        const std::size_t n = set->points.size();
         set->arrivals.resize(n);
-        const std::size_t parts = arrivalParts(n, engine_.engineThread_->getNumThreads());
+        const std::size_t parts = partCount(n, engine_.engineThread_->getNumThreads());
         const std::size_t part = (n + parts - 1) / parts;
-        set->partMaxArrivals.assign(parts, 0);
-        set->pendingParts = parts;
+        set->pendingParts = (n + part - 1) / part;
 
         if (!holding)
         {
@@ -203,59 +219,21 @@ private:
             holding = true;
         }
         auto& engine = engine_;
-        for (std::size_t p = 0; p < parts && !cancelled; ++p)
+        for (std::size_t first = 0; first < n && !cancelled; first += part)
         {
-            const std::size_t first = p * part;
             const std::size_t end = std::min(n, first + part);
             // Counted busy before it is handed in, so that no other job's end
             // can bring the busy count to 0 before this one has begun.
             const auto handle = engine.submit(generation_,
-                [&engine, set, p, first, end](std::atomic<bool>& jobCancelled) {
-                    set->partMaxArrivals[p] =
-                        computeSetArrivals(engine.clusters_->snapshot(), *engine.surfaces_, *set->data,
-                                           set->arrivals, first, end, jobCancelled);
+                [&engine, set, first, end](std::atomic<bool>& jobCancelled) {
+                    calculateRange(engine.clusters_->snapshot(), *engine.surfaces_, *set, first, end,
+                                   jobCancelled);
                 },
-                [plan = self_.lock(), set] {
+                [&engine, generation = generation_, set] {
                     if (set->pendingParts.fetch_sub(1) == 1)
-                        plan->summarise(set);
-                    plan->engine_.endStep(plan->generation_);
-                });
-            if (handle == 0)
-                return; // cancelled meanwhile
-            addHandle(handle);
-        }
-    }
-
-    // The arrivals completion: splits the points into summation chunks.
-    void summarise(const std::shared_ptr<SetInProgress>& set)
-    {
-        auto& engine = engine_;
-        const std::uint64_t maxArrivals =
-            *std::max_element(set->partMaxArrivals.begin(), set->partMaxArrivals.end());
-        const auto id = set->id;
-        const auto data = set->data;
-        auto result = std::make_shared<DataSetImpl>();
-        const std::size_t n = set->arrivals.size();
-        const std::size_t chunk = chunkSize(n, engine.engineThread_->getNumThreads());
-        const std::size_t chunks = (n + chunk - 1) / chunk;
-
-        // Every chunk is counted before the first one can start: a chunk that
-        // ends early must neither publish a partial result nor bring the busy
-        // count to 0 between two chunks.
-        auto remaining = std::make_shared<std::atomic<std::size_t>>(chunks);
-        for (std::size_t c = 0; c < chunks; ++c)
-        {
-            const std::size_t first = c * chunk;
-            const std::size_t end = std::min(n, first + chunk);
-            const auto handle = engine.submit(generation_,
-                [result, set, first, end, maxArrivals](std::atomic<bool>& jobCancelled) {
-                    result->sumChunk(set->arrivals, first, end, jobCancelled, maxArrivals);
-                },
-                [&engine, generation = generation_, remaining, id, data, result] {
-                    if (remaining->fetch_sub(1) == 1)
                     {
-                        data->setDataSet(result);
-                        engine.results_.store(id, data);
+                        set->data->setDataSet(set->result);
+                        engine.results_.store(set->id, set->data);
                     }
                     engine.endStep(generation);
                 });

@@ -10,6 +10,7 @@
 #include "src/math/Matrix4T.h"
 
 #include <algorithm>
+#include <list>
 #include <cmath>
 #include <stdexcept>
 
@@ -94,14 +95,30 @@ std::vector<std::vector<Arrival>> computeArrivals(const LoudspeakerClusterImpl& 
     array.transform = cluster.getTransform();
     const BandSpectrum bandGains = cluster.getBandGains();
 
-    BandSpectrum direct;
+    struct Module
+    {
+        int index;
+        math::Matrix4T transform;
+        std::list<std::shared_ptr<Transducer>> transducers;
+    };
+    std::vector<Module> modules;
+    std::size_t perPoint = 0;
     for (const auto& module : cluster.getChildren<LoudspeakerImpl>())
     {
         if (module->isMuted())
             continue;
-        const int moduleIndex = module->getIndex();
-        const math::Matrix4T moduleTransform = module->getTransform();
-        for (const auto& transducer : module->getDescendants<Transducer>())
+        modules.push_back({module->getIndex(), module->getTransform(), module->getDescendants<Transducer>()});
+        perPoint += modules.back().transducers.size() * std::max<std::size_t>(array.beams, 1);
+    }
+    for (auto& arrivals : result)
+        arrivals.reserve(perPoint);
+
+    BandSpectrum direct;
+    for (const auto& module : modules)
+    {
+        const int moduleIndex = module.index;
+        const math::Matrix4T& moduleTransform = module.transform;
+        for (const auto& transducer : module.transducers)
         {
             const math::Matrix4T world = math::Multiply(
                 array.transform, math::Multiply(moduleTransform, transducer->getTransform()));
@@ -135,7 +152,7 @@ std::vector<std::vector<Arrival>> computeArrivals(const LoudspeakerClusterImpl& 
                 }
                 for (std::size_t b = 0; b < array.beams; ++b)
                 {
-                    BandSpectrum beam = direct;
+                    BandSpectrum beam = b + 1 < array.beams ? direct : std::move(direct);
                     cluster.applyBeamFilter(beam, b, moduleIndex, transducerIndex);
                     if (beam.getLevel().getCount() == bandGains.getLevel().getCount())
                         beam.getLevel() *= bandGains.getLevel();

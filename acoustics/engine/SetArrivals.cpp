@@ -37,8 +37,15 @@ std::uint64_t computeSetArrivals(const Clusters::List& clusters, const Surfaces&
                                  std::size_t first, std::size_t end,
                                  const std::atomic<bool>& cancelled)
 {
-    const auto records = points.getPoints();
-    const std::uint64_t filter = points.getArrayFilter();
+    return computeSetArrivals(clusters, surfaces, points.getPoints(), points.getArrayFilter(), arrivals,
+                              first, end, cancelled);
+}
+
+std::uint64_t computeSetArrivals(const Clusters::List& clusters, const Surfaces& surfaces,
+                                 const std::vector<FieldPoint>& records, std::uint64_t filter,
+                                 ArrivalsList& arrivals, std::size_t first, std::size_t end,
+                                 const std::atomic<bool>& cancelled)
+{
     end = std::min({end, records.size(), arrivals.size()});
     for (std::size_t i = first; i < end; ++i)
         arrivals[i].pointId = records[i].id;
@@ -86,6 +93,7 @@ std::uint64_t computeSetArrivals(const Clusters::List& clusters, const Surfaces&
             for (std::size_t k = 0; k < visible.size(); ++k)
             {
                 auto& target = arrivals[visible[k]].arrivals;
+                target.reserve(target.size() + computed[k].size());
                 for (auto& arrival : computed[k])
                     target.push_back(std::move(arrival));
                 maxArrivals = std::max<std::uint64_t>(maxArrivals, target.size());

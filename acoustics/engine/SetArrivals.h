@@ -5,11 +5,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace quanvel {
 namespace acoustics {
 
 class FieldPoints;
+struct FieldPoint;
 class Surfaces;
 
 // Fills the entries [first, end) of the arrivals list, which holds one entry
@@ -22,6 +24,12 @@ class Surfaces;
 std::uint64_t computeSetArrivals(const Clusters::List& clusters, const Surfaces& surfaces,
                                  const FieldPoints& points, ArrivalsList& arrivals,
                                  std::size_t first, std::size_t end,
+                                 const std::atomic<bool>& cancelled);
+
+// The same over the set's points and array filter, read out beforehand.
+std::uint64_t computeSetArrivals(const Clusters::List& clusters, const Surfaces& surfaces,
+                                 const std::vector<FieldPoint>& points, std::uint64_t filter,
+                                 ArrivalsList& arrivals, std::size_t first, std::size_t end,
                                  const std::atomic<bool>& cancelled);
 
 } // namespace acoustics
