@@ -14,6 +14,7 @@
 #include "acoustics/beams/BeamSteerFactory.h"
 #include "acoustics/beams/LoudspeakerClusterImpl.h"
 #include "acoustics/engine/ArrivalsSum.h"
+#include "acoustics/engine/EngineThread.h"
 #include "acoustics/engine/ISurface.h"
 #include "acoustics/engine/SetArrivals.h"
 #include "acoustics/engine/Surfaces.h"
@@ -31,6 +32,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -181,15 +183,19 @@ void FullRecalculation(benchmark::State& state)
         engine->addLoudspeakerCluster(array);
     for (std::size_t s = 0; s < v.sets.size(); ++s)
         engine->setFieldPoints(s + 1, v.sets[s]);
+    const std::clock_t cpuBefore = std::clock();
     for (auto _ : state)
         engine->recalculate(true);
+    // Processor time of all threads: divided by the pool's thread count, what
+    // a calculation would take on a machine with nothing else to do.
+    const double cpu = static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+    state.counters["cpu s/calc"] = cpu / static_cast<double>(state.iterations());
     for (std::size_t s = 0; s < v.sets.size(); ++s)
         if (!engine->getResult(s + 1))
             state.SkipWithError("a set got no result");
     for (const auto& array : v.arrays)
         engine->removeLoudspeakerCluster(array);
     setRates(state, v.points, v.arrivalCount, v.crossTerms);
-    state.counters["worker threads"] = std::thread::hardware_concurrency();
 }
 
 template <typename Sum>
@@ -258,7 +264,8 @@ int main(int argc, char** argv)
     if (engine != reporter.times.end() && plain != reporter.times.end() && engine->second > 0.0)
         std::printf("summation, one thread: engine %.1f ms, plain loop %.1f ms, %.2fx faster\n",
                     engine->second, plain->second, plain->second / engine->second);
-    std::printf("logical processors: %u\n", std::thread::hardware_concurrency());
+    std::printf("logical processors: %u, engine worker pool: %d threads\n", std::thread::hardware_concurrency(),
+                EngineThread().getNumThreads());
     benchmark::Shutdown();
     return 0;
 }
