@@ -40,8 +40,8 @@ public:
     virtual void addLoudspeakerCluster(const std::shared_ptr<LoudspeakerCluster>& cluster) = 0;
     virtual void removeLoudspeakerCluster(const std::shared_ptr<LoudspeakerCluster>& cluster) = 0;
 
-    // The engine keeps its own copy of the set; an empty set never replaces a
-    // stored one.
+    // The engine keeps its own copy of the set; an empty set removes the
+    // stored one (its last result stays available, as after removeFieldPoints).
     virtual void setFieldPoints(std::uint64_t id, const std::shared_ptr<FieldPoints>& points) = 0;
     virtual void removeFieldPoints(std::uint64_t id) = 0;
 

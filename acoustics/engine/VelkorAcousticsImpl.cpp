@@ -119,9 +119,13 @@ void VelkorAcousticsImpl::setFieldPoints(std::uint64_t id, const std::shared_ptr
     {
         std::lock_guard<std::recursive_timed_mutex> guard(fieldPointsLock_);
         const auto stored = fieldPoints_.find(id);
-        changed = stored == fieldPoints_.end() ? !(FieldPoints() == *points)
-                                               : !(stored->second == *points);
-        if (changed && !points->empty())
+        // Nothing stored counts as an empty set, whatever the array filter.
+        changed = stored == fieldPoints_.end() ? !points->empty() : !(stored->second == *points);
+        // An empty set takes the old points out of the calculation; left
+        // stored, they would be calculated again on every change.
+        if (changed && points->empty())
+            fieldPoints_.erase(id);
+        else if (changed)
             fieldPoints_[id] = *points;
     }
     if (changed)

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace quanvel::acoustics {
@@ -180,8 +182,6 @@ TEST(EngineFacade, FieldPointsAreKeptUntilReplacedAndResultsOutliveRemoval)
     Engine e;
     e->addLoudspeakerCluster(array);
     e->setFieldPoints(1, testing::grid(0, 0, 1.2, 4, 4, 1.0));
-    // An empty set never replaces the stored one.
-    e->setFieldPoints(1, std::make_shared<FieldPoints>());
     e->setFieldPoints(2, std::make_shared<FieldPoints>());
     e->setFieldPoints(3, nullptr);
     e->recalculate(true);
@@ -189,13 +189,172 @@ TEST(EngineFacade, FieldPointsAreKeptUntilReplacedAndResultsOutliveRemoval)
     EXPECT_EQ(testing::levels(e->getResult(1)).size(), 16u);
     EXPECT_FALSE(e->getResult(2));
 
-    const auto kept = e->getResult(1);
-    e->removeFieldPoints(1);
-    EXPECT_EQ(e->getResult(1), kept);
-    e.listener.clear();
+    // Removing a set, or handing in an empty one for it, takes its points out
+    // of every later calculation; its last result stays.
+    for (const bool byEmptySet : {false, true})
+    {
+        e->setFieldPoints(1, testing::grid(0, 0, 1.2, 4, 4, 1.0 + byEmptySet));
+        e->recalculate(true);
+        const auto kept = e->getResult(1);
+        ASSERT_TRUE(kept);
+        if (byEmptySet)
+            e->setFieldPoints(1, std::make_shared<FieldPoints>());
+        else
+            e->removeFieldPoints(1);
+        EXPECT_EQ(e->getResult(1), kept);
+        e.listener.clear();
+        e->recalculate(true);
+        EXPECT_EQ(e->getResult(1), kept) << byEmptySet; // no new calculation of the set
+        EXPECT_EQ(e.listener.count(Kind::Ready), 0u) << e.listener.describe();
+    }
+    e->removeLoudspeakerCluster(array);
+}
+
+// Counts the changes that reach the engine from its collector.
+class CountingEngine : public VelkorAcousticsImpl
+{
+public:
+    void propsChanged(PropChangeCollection& collection) override
+    {
+        ++changes;
+        VelkorAcousticsImpl::propsChanged(collection);
+    }
+    std::atomic<int> changes{0};
+};
+
+std::shared_ptr<FieldPoints> copyOf(const std::shared_ptr<FieldPoints>& points)
+{
+    auto copy = std::make_shared<FieldPoints>();
+    *copy = *points;
+    return copy;
+}
+
+TEST(EngineFacade, OnlyRealChangesOfAFieldPointSetAreRaised)
+{
+    const auto points = testing::grid(0, 0, 1.2, 3, 3, 1.0);
+    auto otherFilter = copyOf(points);
+    otherFilter->setArrayFilter(42);
+    const auto otherIds = testing::grid(0, 0, 1.2, 3, 3, 1.0, 100);
+    auto middleMoved = copyOf(points);
+    auto moved = middleMoved->getPoints();
+    moved[4].z += 0.5;
+    middleMoved->setPoints(moved);
+
+    struct Case
+    {
+        const char* what;
+        std::uint64_t id;
+        std::shared_ptr<FieldPoints> set;
+        int raised;
+    };
+    const Case cases[] = {
+        {"first set", 1, points, 1},
+        {"the same content again", 1, copyOf(points), 0},
+        {"another array filter", 1, otherFilter, 1},
+        {"back to every array", 1, points, 1},
+        {"other point identifiers", 1, otherIds, 1},
+        {"back to the first identifiers", 1, points, 1},
+        {"a point between first and last moved", 1, middleMoved, 1},
+        {"empty set replacing points", 1, std::make_shared<FieldPoints>(), 1},
+        {"empty set again, nothing stored", 1, std::make_shared<FieldPoints>(), 0},
+        {"empty set for an unknown id", 2, std::make_shared<FieldPoints>(), 0},
+        {"null", 3, nullptr, 0},
+    };
+    auto engine = std::make_shared<CountingEngine>();
+    for (const auto& c : cases)
+    {
+        const int before = engine->changes;
+        engine->setFieldPoints(c.id, c.set);
+        EXPECT_EQ(engine->changes - before, c.raised) << c.what;
+    }
+}
+
+TEST(EngineFacade, SameArrayTwiceIsListedOnceButRaisedTwice)
+{
+    auto array = testing::standardArray(1, 0, 0.0, -3.0, 2.0);
+    ASSERT_TRUE(array);
+    auto engine = std::make_shared<CountingEngine>();
+    RecordingListener listener;
+    engine->addCalcListener(&listener);
+    engine->addLoudspeakerCluster(array);
+    engine->addLoudspeakerCluster(array);
+    EXPECT_EQ(engine->changes, 2);
+    engine->setFieldPoints(1, testing::grid(0, 0, 1.2, 2, 2, 1.0));
+    engine->removeLoudspeakerCluster(array);
+    // Listed once: after one removal there is nothing left to calculate.
+    engine->recalculate(true);
+    EXPECT_FALSE(engine->getResult(1));
+    EXPECT_TRUE(listener.calls().empty()) << listener.describe();
+    engine->removeCalcListener(&listener);
+}
+
+TEST(EngineFacade, EnablingPlansOnlyWithoutResultsOrWithCollectedChanges)
+{
+    auto array = testing::standardArray(1, 0, 0.0, -3.0, 2.0);
+    ASSERT_TRUE(array);
+    auto engine = std::make_shared<CountingEngine>();
+    RecordingListener listener;
+    engine->addCalcListener(&listener);
+    engine->addLoudspeakerCluster(array);
+    engine->setFieldPoints(1, testing::grid(0, 0, 1.2, 2, 2, 1.0));
+    engine->recalculate(true); // a result, and the collected changes cleared
+    ASSERT_TRUE(engine->getResult(1));
+
+    int before = engine->changes;
+    engine->setEnabled(true);
+    EXPECT_EQ(engine->changes, before) << "result present, nothing changed";
+    engine->setEnabled(false);
+
+    array->setGain(-4.0); // collected while disabled
+    before = engine->changes;
+    listener.clear();
+    engine->setEnabled(true);
+    EXPECT_EQ(engine->changes, before + 1) << "a change was collected";
+    EXPECT_TRUE(listener.waitFor(Kind::Ready)) << listener.describe();
+    engine->setEnabled(false);
+    engine->removeLoudspeakerCluster(array);
+    engine->removeCalcListener(&listener);
+}
+
+// An enabled engine calculates only once its scene has been quiet for a
+// whole period; a recalculate of a disabled engine starts at once.
+TEST(EnginePlanning, QuietPeriodBeforeEnabledCalculations)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto quiet = std::chrono::milliseconds(300);
+    auto array = testing::standardArray(1, 0, 0.0, -3.0, 2.0);
+    ASSERT_TRUE(array);
+    Engine e;
+    e->addLoudspeakerCluster(array);
+    e->setFieldPoints(1, testing::grid(0, 0, 1.2, 1, 1, 1.0));
+
+    auto start = Clock::now();
     e->recalculate(true);
-    EXPECT_EQ(e->getResult(1), kept); // no new calculation of a removed set
-    EXPECT_EQ(e.listener.count(Kind::Ready), 0u);
+    EXPECT_LT(Clock::now() - start, quiet) << "disabled: no waiting for quiet";
+    ASSERT_TRUE(e->getResult(1));
+
+    e->setEnabled(true); // result present, nothing changed: no plan
+    start = Clock::now();
+    e->recalculate(true);
+    EXPECT_GE(Clock::now() - start, quiet) << "enabled: waits for quiet";
+
+    // A burst of changes 100 ms apart: the calculation that delivers the
+    // result starts a whole quiet period after the last of them.
+    e.listener.clear();
+    Clock::time_point lastChange;
+    for (int i = 0; i < 6; ++i)
+    {
+        if (i > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        lastChange = Clock::now();
+        array->setGain(-static_cast<double>(i));
+    }
+    ASSERT_TRUE(e.listener.waitFor(Kind::Ready)) << e.listener.describe();
+    const auto calls = e.listener.calls();
+    const auto started = std::find_if(calls.rbegin(), calls.rend(), [](const auto& c) { return c.kind == Kind::Started; });
+    ASSERT_NE(started, calls.rend()) << e.listener.describe();
+    EXPECT_GE(started->at - lastChange, quiet);
+    e->setEnabled(false);
     e->removeLoudspeakerCluster(array);
 }
 

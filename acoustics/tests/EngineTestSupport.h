@@ -32,6 +32,7 @@ public:
     {
         Kind kind;
         std::uint64_t id;
+        std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
     };
 
     void calculationStarted() override { record({Kind::Started, 0}); }
