@@ -87,6 +87,8 @@ TEST_P(LinearSteering, DelaysGrowAlongTheArrayWithTheSlopeOfTheAngle)
 
     const auto taps = a.tapsByHeight();
     ASSERT_EQ(taps.size(), 12u * c.modules);
+    // Metres per second in air of 20 degrees, not any other unit.
+    ASSERT_NEAR(1.0 / inverseSpeed(), 343.2, 0.5);
     const double slope = std::sin(c.degrees * kDeg) * inverseSpeed();
     double smallest = taps.front().totalDelay;
     for (std::size_t i = 0; i < taps.size(); ++i) {
@@ -111,21 +113,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BeamSteering, OppositeAnglesGiveMirroredDelays)
 {
-    for (unsigned modules : {1u, 2u, 3u}) {
-        SteeredArray up(1, modules), down(1, modules);
-        up.steer(8.0 * kDeg, 12.0 * kDeg);
-        down.steer(-8.0 * kDeg, 12.0 * kDeg);
-        const auto u = up.tapsByHeight();
-        const auto d = down.tapsByHeight();
-        ASSERT_EQ(u.size(), d.size());
-        bool anyDelay = false;
-        for (std::size_t i = 0; i < u.size(); ++i) {
-            const std::size_t mirror = u.size() - 1 - i;
-            EXPECT_NEAR(u[i].z, -d[mirror].z, 1e-12) << modules << " " << i;
-            EXPECT_NEAR(u[i].totalDelay, d[mirror].totalDelay, 1e-15) << modules << " " << i;
-            anyDelay = anyDelay || u[i].totalDelay > 1e-6;
+    struct Case
+    {
+        int algorithm;
+        double spreadDegrees;
+    };
+    // Symmetrical beams with a spread, asymmetrical ones steered only.
+    for (const Case c : {Case{1, 12.0}, Case{2, 0.0}}) {
+        for (unsigned modules : {1u, 2u, 3u}) {
+            SteeredArray up(c.algorithm, modules), down(c.algorithm, modules);
+            up.steer(8.0 * kDeg, c.spreadDegrees * kDeg);
+            down.steer(-8.0 * kDeg, c.spreadDegrees * kDeg);
+            const auto u = up.tapsByHeight();
+            const auto d = down.tapsByHeight();
+            ASSERT_EQ(u.size(), d.size());
+            bool anyDelay = false;
+            for (std::size_t i = 0; i < u.size(); ++i) {
+                // The i-th transducer from the bottom mirrors the i-th from the top.
+                const std::size_t mirror = u.size() - 1 - i;
+                EXPECT_NEAR(u[i].z - u.front().z, d.back().z - d[mirror].z, 1e-12)
+                    << c.algorithm << " " << modules << " " << i;
+                EXPECT_NEAR(u[i].totalDelay, d[mirror].totalDelay, 1e-15)
+                    << c.algorithm << " " << modules << " " << i;
+                anyDelay = anyDelay || u[i].totalDelay > 1e-6;
+            }
+            EXPECT_TRUE(anyDelay);
         }
-        EXPECT_TRUE(anyDelay);
     }
 }
 

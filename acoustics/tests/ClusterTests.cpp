@@ -1,3 +1,4 @@
+#include "acoustics/beams/BeamSteerAsymImpl.h"
 #include "acoustics/beams/BeamSteerFactory.h"
 #include "acoustics/beams/BeamSteerImpl.h"
 #include "acoustics/beams/FirDesign.h"
@@ -243,6 +244,72 @@ TEST(Cluster, BeamFiltersCarryTapGainAndDelay)
     EXPECT_EQ(s1.getPhase()[3], 0.0);
 }
 
+// A beam whose EQ is set as an EQ lookup would set it; the asymmetrical
+// recompute leaves the EQ as it is.
+struct EqBeam : BeamSteerAsymImpl
+{
+    // Band k gets 0.5 + k / 100, so that a shifted band shows.
+    static double bandGain(std::size_t k) { return 0.5 + static_cast<double>(k) / 100.0; }
+
+    void setEq(double frequency, double gain)
+    {
+        {
+            std::lock_guard<std::recursive_timed_mutex> lock(m_lock);
+            m_eqFrequency = frequency;
+            m_eqGain = gain;
+            for (std::size_t k = 0; k < m_bandEqGains.getCount(); ++k)
+                m_bandEqGains[k] = bandGain(k);
+        }
+        propChanged(BeamChanged);
+    }
+};
+
+TEST(Cluster, BeamFiltersCarryTheBandEqOnlyWhenTheBeamHasOne)
+{
+    Watched w(2);
+    const auto beam = std::make_shared<EqBeam>();
+    ASSERT_TRUE(w.cluster->addBeamSteer(beam));
+    ASSERT_EQ(beam->getBandEqGains().getCount(), 28u);
+
+    struct Case
+    {
+        double frequency, gain;
+        bool applied;
+    };
+    for (const Case c : {Case{1000.0, 6.0, true}, Case{1000.0, 0.0, false},
+                         Case{0.0, 6.0, false}, Case{-50.0, -3.0, false},
+                         Case{125.0, -3.0, true}}) {
+        beam->setEq(c.frequency, c.gain);
+        const auto taps = beam->getSteeringTaps();
+        ASSERT_EQ(taps.size(), 24u);
+        for (const SteeringTap& tap : taps) {
+            BandSpectrum s(LevelUnit::Amplitude, 1.0);
+            w.cluster->applyBeamFilter(s, 0, tap.moduleIndex, tap.transducerIndex);
+            for (std::size_t k = 0; k < 28; ++k)
+                ASSERT_NEAR(s.getLevel()[k], tap.gain * (c.applied ? EqBeam::bandGain(k) : 1.0),
+                            1e-12)
+                    << "f " << c.frequency << " gain " << c.gain << " band " << k;
+        }
+    }
+}
+
+TEST(Cluster, ASpreadBeamsFiltersCarryItsLookedUpEq)
+{
+    Watched w(2);
+    auto beam = w.addBeam(1);
+    double spread = 30.0 * kDeg;
+    beam->getConstraints()->setSpread(spread);
+    ASSERT_NE(beam->getEqGain(), 0.0);
+    const ValueArray eq = std::dynamic_pointer_cast<BeamSteerImpl>(beam)->getBandEqGains();
+    ASSERT_GT(std::fabs(eq[27] - 1.0), 0.05);
+    for (const SteeringTap& tap : beam->getSteeringTaps()) {
+        BandSpectrum s(LevelUnit::Amplitude, 1.0);
+        w.cluster->applyBeamFilter(s, 0, tap.moduleIndex, tap.transducerIndex);
+        for (std::size_t k = 0; k < 28; ++k)
+            ASSERT_NEAR(s.getLevel()[k], tap.gain * eq[k], 1e-12) << k;
+    }
+}
+
 TEST(Cluster, BeamGainScalesItsFilters)
 {
     Watched w(1);
@@ -453,6 +520,46 @@ TEST(TransducerFilters, MoreChannelsThanTapsNeverReadPastTheDesign)
     EXPECT_TRUE(filters[1][12].realParts.empty());
     ASSERT_EQ(log.messages.size(), 1);
     EXPECT_TRUE(log.messages[0].contains("1 channels are left unfiltered")) << log.messages[0];
+}
+
+TEST(TransducerFilters, MoreTapsThanChannelsFillEveryChannelInTapOrder)
+{
+    Watched w(2);
+    auto beam = w.addBeam(1);
+    double spread = 20.0 * kDeg;
+    beam->getConstraints()->setSpread(spread);
+    // A second driver on the last module's first channel: one tap more than
+    // there are channels.
+    const auto module = w.cluster->getChildren<LoudspeakerImpl>().back();
+    const auto channel = module->getChildren<Transformer>().front();
+    ASSERT_TRUE(channel->addChild(std::make_shared<Transducer>("Extra", 12, 1, 1)));
+    beam->recompute();
+
+    const auto taps = beam->getSteeringTaps();
+    ASSERT_EQ(taps.size(), 25u);
+    std::vector<double> delays, gains;
+    for (const auto& t : taps) {
+        delays.push_back(t.totalDelay);
+        gains.push_back(t.gain);
+    }
+    const auto designed = designTransducerFilters(beam->getGain(), delays, gains,
+                                                  beam->getEqFrequency(), beam->getEqShape(),
+                                                  beam->getEqGain());
+
+    CapturingLogger log;
+    const auto filters = w.cluster->getTransducerFilters();
+    ASSERT_EQ(filters.size(), 2u);
+    std::size_t flat = 0;
+    for (const auto& moduleFilters : filters) {
+        ASSERT_EQ(moduleFilters.size(), 12u);
+        for (const auto& f : moduleFilters) {
+            EXPECT_EQ(f.realParts, designed[flat].realParts) << flat;
+            EXPECT_EQ(f.imagParts, designed[flat].imagParts) << flat;
+            ++flat;
+        }
+    }
+    ASSERT_EQ(log.messages.size(), 1);
+    EXPECT_TRUE(log.messages[0].contains("1 filters are left unused")) << log.messages[0];
 }
 
 } // namespace
