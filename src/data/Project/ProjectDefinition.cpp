@@ -1,6 +1,7 @@
 #include "src/data/Project/ProjectDefinition.h"
 
 #include "acoustics/core/Environment.h"
+#include "src/Export/EaseDocument.h"
 #include "src/data/Export/EaseExporter.h"
 #include "src/data/Logging/TidewellLogger.h"
 #include "src/data/Project/ProjectFile.h"
@@ -170,7 +171,10 @@ bool ProjectDefinition::save()
 
 bool ProjectDefinition::exportEaseData(const QString& name, const QString& folder)
 {
-    const std::string prefix = QDir::cleanPath(folder + QDir::separator() + name).toStdString();
+    // Only the folder is cleaned: a base name that is empty or "..", once
+    // cleaned together with it, would put the files beside the folder or
+    // above it instead of inside it.
+    const std::string prefix = QDir::cleanPath(folder).toStdString() + '/' + EaseFileNamePart(name.toStdString());
     std::vector<std::shared_ptr<Node>> arrays;
     for (const auto& child : impl->venue.root()->children()) {
         if (child->typeName() == "BeamSpeakerClusterNode")

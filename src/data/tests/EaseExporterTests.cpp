@@ -5,6 +5,7 @@
 #include "src/data/tests/FreshProject.h"
 #include "src/data/tests/Loudspeakers.h"
 #include "src/data/tests/TestFiles.h"
+#include "src/Export/tests/XglcLayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 
@@ -67,7 +69,10 @@ TEST(EaseExporter, OnlyBeamSteeredArraysAreExported)
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
 }
 
-TEST(EaseExporter, OneModuleArrayFile)
+// The file of a one-module, one-beam array, line by line against the layout of
+// the format: 6426 lines, 12 override filters "Top", "2" ... "11", "Bottom",
+// each of 513 samples from 0 to 24000 Hz, normalised to the loudest response.
+TEST(EaseExporter, OneModuleOneBeamFileFollowsTheLayout)
 {
     REQUIRE_STANDARD_PACKAGE();
     QTemporaryDir dir;
@@ -75,32 +80,52 @@ TEST(EaseExporter, OneModuleArrayFile)
     array->setName("Main");
     ASSERT_TRUE(EaseExporter(array, prefixIn(dir, "hall")).Export());
     EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("hall-Main.xglc")});
-    const QByteArray text = readBytes(dir.filePath(QStringLiteral("hall-Main.xglc")));
-    const QList<QByteArray> lines = text.split('\n');
-    ASSERT_EQ(lines.size(), 6427);  // 6426 lines ended by CR LF, then nothing
-    EXPECT_TRUE(lines.last().isEmpty());
-    EXPECT_EQ(lines[6], QByteArray("   \"Cluster\", \"Single Pyxo10\"\r"));
-    EXPECT_EQ(lines[17], QByteArray("                  \"Internal Filters To Override\", 12\r"));
-    EXPECT_EQ(lines[29], QByteArray("                        \"Filter\", \"Main\", \"\"\r"));
-    EXPECT_EQ(lines[34], QByteArray("                           \"Frequency Samples\", 513\r"));
-    EXPECT_EQ(lines[5882 - 1].trimmed(), QByteArray("\"Override Internal Filter\", \"Bottom\""));
+    const QByteArray bytes = readBytes(dir.filePath(QStringLiteral("hall-Main.xglc")));
 
-    // Normalised to the loudest response of the array.
+    const test::XglcLayout layout("Single Pyxo10", "Main", {12}, 513);
+    ASSERT_EQ(layout.size(), 6426u);
+    const auto samples = layout.check(test::splitCrLf(bytes.toStdString()));
+    ASSERT_EQ(samples.size(), 12u * 513u);
     double loudest = 0.0;
-    int samples = 0;
-    for (const QByteArray& line : lines) {
-        const QByteArray t = line.trimmed();
-        if (!t.startsWith("\"Sample\""))
-            continue;
-        const QList<QByteArray> parts = t.split(',');
-        ASSERT_EQ(parts.size(), 4);
-        const double magnitude = std::hypot(parts[2].trimmed().toDouble(), parts[3].trimmed().toDouble());
-        EXPECT_LE(magnitude, 1.0 + 1e-6);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        EXPECT_DOUBLE_EQ(samples[i][0], 46.875 * static_cast<double>(i % 513)) << i;
+        const double magnitude = std::hypot(samples[i][1], samples[i][2]);
+        EXPECT_LE(magnitude, 1.0 + 1e-6) << i;
         loudest = std::max(loudest, magnitude);
-        ++samples;
     }
-    EXPECT_EQ(samples, 12 * 513);
     EXPECT_NEAR(loudest, 1.0, 1e-6);
+}
+
+// Two and three modules repeat the element block, each with its own module's
+// filters; a second beam changes only the sample values.
+TEST(EaseExporter, ArraysOfTwoAndThreeModulesAndTwoBeams)
+{
+    REQUIRE_STANDARD_PACKAGE();
+    struct Case
+    {
+        int modules;
+        unsigned beams;
+        const char* configuration;
+    };
+    for (const Case c : {Case{2, 1, "Double Pyxo10"}, Case{3, 1, "Triple Pyxo10"}, Case{1, 2, "Single Pyxo10"},
+                         Case{3, 2, "Triple Pyxo10"}}) {
+        SCOPED_TRACE(std::to_string(c.modules) + " modules, " + std::to_string(c.beams) + " beams");
+        QTemporaryDir dir;
+        auto array = test::makeArray(c.modules, c.beams, 1);
+        ASSERT_EQ(array->getBeamCount(), c.beams);
+        array->setName("A");
+        array->setBeamGain(0, -4.0);
+        ASSERT_TRUE(EaseExporter(array, prefixIn(dir, "hall")).Export());
+        const QByteArray bytes = readBytes(dir.filePath(QStringLiteral("hall-A.xglc")));
+        const test::XglcLayout layout(c.configuration, "A",
+                                      std::vector<std::size_t>(static_cast<std::size_t>(c.modules), 12), 513);
+        const auto samples = layout.check(test::splitCrLf(bytes.toStdString()));
+        ASSERT_EQ(samples.size(), static_cast<std::size_t>(c.modules) * 12u * 513u);
+        double loudest = 0.0;
+        for (const auto& s : samples)
+            loudest = std::max(loudest, std::hypot(s[1], s[2]));
+        EXPECT_NEAR(loudest, 1.0, 1e-6);
+    }
 }
 
 TEST(EaseExporter, NamesCannotLeaveTheFolderOrBreakTheFormat)
@@ -172,5 +197,32 @@ TEST(EaseExporter, ProjectExportWritesOneFilePerArray)
     ASSERT_TRUE(project.exportEaseData(QStringLiteral("hall"), dir.path()));
     EXPECT_EQ(filesIn(dir.path()).size(), 2);
     EXPECT_TRUE(readBytes(dir.filePath(QStringLiteral("hall-A.xglc"))).contains("Triple Pyxo10"));
+    project.venue().removeAllNodes();
+}
+
+// The base name comes from the project's file name; whatever it is, the files
+// land inside the chosen folder.
+TEST(EaseExporter, ProjectExportStaysInsideTheFolder)
+{
+    REQUIRE_STANDARD_PACKAGE();
+    auto& project = freshProject();
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("out")));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    auto a = test::makeArray(1, 1, 1);
+    a->setName("A");
+    project.venue().root()->addChild(a);
+    struct Case
+    {
+        const char* name;
+        const char* file;
+    };
+    for (const Case c : {Case{"", "-A.xglc"}, Case{"..", "..-A.xglc"}, Case{"../up", ".._up-A.xglc"}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(project.exportEaseData(QString::fromUtf8(c.name), out));
+        EXPECT_EQ(filesIn(dir.path()), QStringList());
+        EXPECT_TRUE(filesIn(out).contains(QString::fromUtf8(c.file))) << filesIn(out).join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_EQ(filesIn(out).size(), 3);
     project.venue().removeAllNodes();
 }

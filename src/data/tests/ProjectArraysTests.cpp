@@ -58,6 +58,9 @@ void buildVenue(Node& root)
     for (int shape = 1; shape <= 3; ++shape) {
         for (unsigned beams = 1; beams <= 2; ++beams, ++n) {
             auto array = test::makeArray(1 + n % 3, beams, shape);
+            EXPECT_EQ(array->getBeamCount(), beams) << n;
+            for (unsigned b = 0; b < array->getBeamCount(); ++b)
+                EXPECT_EQ(array->getAlgorithm(b), shape) << n;
             array->setName("Array " + std::to_string(n));
             math::Matrix4T at;
             math::Translate(at, -2.0 + n, 0.5 * n, 6.0);
@@ -151,22 +154,53 @@ TEST(ProjectArrays, HandWrittenArrayIsRead)
     ASSERT_EQ(app.engine->clusters.size(), 1u);
 }
 
-TEST(ProjectArrays, UnknownModelFailsTheLoadAndNamesIt)
+// Damaged arrays: each fails the load with the reader's message and "Load of
+// venue failed", leaves an empty untitled project and never changes the file.
+TEST(ProjectArrays, DamagedArraysFailTheLoadAndSayWhy)
 {
     REQUIRE_STANDARD_PACKAGE();
-    auto& project = freshProject();
+    const QByteArray base = readBytes(QStringLiteral(QUANVEL_TEST_DATA_DIR "/array_project.at"));
+    ASSERT_FALSE(base.isEmpty());
+    struct Case
+    {
+        const char* what;
+        const char* from;
+        const char* to;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"unknown model", "<LoudspeakerName>Pyxo10<", "<LoudspeakerName>Pyxo12<",
+         "Loudspeaker model Pyxo12 is not installed"},
+        {"no model", "<LoudspeakerName>Pyxo10</LoudspeakerName>", "", "Unable to read property LoudspeakerName"},
+        {"no beam count", "<NumBeams>2</NumBeams>", "", "Unable to read property NumBeams"},
+        {"beam count not a number", "<NumBeams>2<", "<NumBeams>two<", "Unable to read property NumBeams"},
+        {"algorithm out of range", "<Algorithm0>1<", "<Algorithm0>4<", "Unable to read property Algorithm0"},
+        {"second beam incomplete", "<Smoothing1>false</Smoothing1>", "", "Unable to read property Smoothing1"},
+        {"gain not a number", "<ClusterGain>-6<", "<ClusterGain>loud<", "Unable to read property ClusterGain"},
+        {"no note", "<UserNote>hung from the truss</UserNote>", "", "Unable to read property UserNote"},
+        {"bad transform", "| 0 0 1 7.5 |", "| 0 0 1 |", "Unable to read property Transform"},
+    };
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("unknown.at"));
-    const QByteArray bytes = readBytes(QStringLiteral(QUANVEL_TEST_DATA_DIR "/array_project.at"))
-                                 .replace("<LoudspeakerName>Pyxo10<", "<LoudspeakerName>Pyxo12<");
-    ASSERT_TRUE(writeBytes(path, bytes));
-    quanvel::test::LogCapture log;
-    EXPECT_FALSE(project.load(path));
-    const auto texts = log.texts();
-    EXPECT_TRUE(contains(texts, "Loudspeaker model Pyxo12 is not installed")) << ::testing::PrintToString(texts);
-    EXPECT_TRUE(contains(texts, "Load of venue failed"));
-    EXPECT_EQ(project.venue().root()->childCount(), 0);
-    EXPECT_EQ(readBytes(path), bytes);
+    const QString path = dir.filePath(QStringLiteral("damaged.at"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = QByteArray(base).replace(c.from, c.to);
+        ASSERT_NE(bytes, base);
+        ASSERT_TRUE(writeBytes(path, bytes));
+        auto& project = freshProject();
+        quanvel::test::AppWithFakeEngine app;
+        quanvel::test::LogCapture log;
+        EXPECT_FALSE(project.load(path));
+        const auto texts = log.texts();
+        EXPECT_TRUE(contains(texts, c.logged)) << ::testing::PrintToString(texts);
+        EXPECT_TRUE(contains(texts, "Load of venue failed"));
+        EXPECT_EQ(project.venue().root()->childCount(), 0);
+        EXPECT_TRUE(project.fileName().isEmpty());
+        EXPECT_FALSE(project.isModified());
+        // Nothing stays registered with the engine.
+        EXPECT_TRUE(app.engine->clusters.empty());
+        EXPECT_EQ(readBytes(path), bytes);
+    }
 }
 
 TEST(ProjectArrays, AModuleTheArrayRefusesIsToldAndTheRestLoads)

@@ -1,3 +1,4 @@
+#include "src/data/Scene/CurrentAcousticsEngine.h"
 #include "src/data/Scene/NodeFactory.h"
 #include "src/data/Scene/QuadNode.h"
 #include "src/data/tests/FakeEngine.h"
@@ -169,4 +170,24 @@ TEST(QuadNode, RegistersWithTheEngineWhileInTheTree)
     other->removeChild(0);
     EXPECT_EQ(app.engine->surfaceRemoves, 2);
     EXPECT_TRUE(app.engine->surfaces.empty());
+}
+
+// The shell replaces the engine on New and Open: nodes attached afterwards
+// register with the new one, and without an application object there is none.
+TEST(QuadNode, RegistersWithTheEngineTheApplicationHoldsNow)
+{
+    EXPECT_EQ(CurrentAcousticsEngine(), nullptr);
+    quanvel::test::AppWithFakeEngine app;
+    EXPECT_EQ(CurrentAcousticsEngine(), app.engine);
+    auto root = makeNode<Node>();
+    root->addChild(square());
+    auto replacement = std::make_shared<quanvel::test::FakeEngine>();
+    app.app.setEngine(replacement);
+    EXPECT_EQ(CurrentAcousticsEngine(), replacement);
+    auto q = square();
+    root->addChild(q);
+    EXPECT_EQ(app.engine->surfaceAdds, 1);
+    EXPECT_EQ(replacement->surfaceAdds, 1);
+    ASSERT_EQ(replacement->surfaces.size(), 1u);
+    EXPECT_EQ(replacement->surfaces[0], static_cast<const acoustics::ISurface*>(q.get()));
 }
