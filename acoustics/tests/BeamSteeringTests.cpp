@@ -233,7 +233,9 @@ TEST(BeamSteering, SymmetricalShadingIsCentredAndNormalised)
         EXPECT_NEAR(taps[i].gain, taps[n - 1 - i].gain, 1e-12);
     }
     EXPECT_NEAR(sumSquares, static_cast<double>(n), 1e-9);
-    EXPECT_LT(taps.front().gain, taps[n / 2].gain);
+    // Full in the middle (the innermost drivers sit 41 mm off the centre, where
+    // the shading has barely started), -9 dB at the ends.
+    EXPECT_NEAR(taps.front().gain / taps[n / 2].gain, std::pow(10.0, -9.0 / 20.0), 1e-3);
 
     a.constraints->setSmoothing(false);
     for (const auto& t : a.beam->getSteeringTaps())

@@ -38,15 +38,18 @@ inline std::shared_ptr<LoudspeakerClusterImpl> makeArray(unsigned modules)
 }
 
 // Writes the standard package with another family or model name in its
-// description; false when it cannot be written.
+// description, and another maximum beam count when one is given; false when it
+// cannot be written.
 inline bool writePyxo10Variant(const juce::File& file, const std::string& family,
-                               const std::string& name)
+                               const std::string& name, const std::string& maxBeams = {})
 {
     namespace pyxo10 = lpkgen::pyxo10;
     lpkgen::PackageSpec p = pyxo10::package();
     lpkgen::DescriptionSpec d = pyxo10::description();
     d.family = family;
     d.name = name;
+    if (!maxBeams.empty())
+        d.maxBeams = maxBeams;
     const std::string xml = lpkgen::writeDescription(d);
     p.find(pyxo10::mainEntry)->bytes.assign(xml.begin(), xml.end());
     return file.getParentDirectory().createDirectory() && lpkgen::writePackage(p, file);

@@ -90,6 +90,17 @@ TEST_F(Registry, OneModelNameInTwoFamiliesRegistersBoth)
     EXPECT_NE(registry.createLoudspeaker("Twin"), nullptr);
 }
 
+TEST_F(Registry, ALaterPackageOfTheSameModelReplacesTheEarlierOne)
+{
+    // The scan reads the tree in path order: "b" after "a".
+    ASSERT_TRUE(testing::writePyxo10Variant(root.getChildFile("a/Twice.lpk"), "Dup", "Twice", "1"));
+    ASSERT_TRUE(testing::writePyxo10Variant(root.getChildFile("b/Twice.lpk"), "Dup", "Twice", "2"));
+    registry.loadFolder(path());
+    const auto module = registry.createLoudspeaker("Twice");
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->getMaxBeamSteers(), 2);
+}
+
 TEST_F(Registry, ABrokenPackageIsSkippedAndLoggedAndTheScanGoesOn)
 {
     ASSERT_TRUE(kYawFault.existsAsFile());
