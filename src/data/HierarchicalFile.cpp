@@ -56,7 +56,10 @@ bool HierarchicalFile::save(const QString& path) const
         return false;
     }
     const QByteArray bytes = m_document.toByteArray(4);
-    if (output.write(bytes) != bytes.size() || !output.commit()) {
+    // The explicit flush matters: QSaveFile::commit does not notice a write
+    // that fails while the buffer is flushed on close (a full disk), and
+    // would then replace the old file with a cut-off one.
+    if (output.write(bytes) != bytes.size() || !output.flush() || !output.commit()) {
         output.cancelWriting();
         TidewellLogger::instance().log(4, QStringLiteral("Error writing to %1").arg(path));
         return false;

@@ -2,12 +2,15 @@
 #include "src/data/tests/LogCapture.h"
 #include "src/data/tests/QtPrint.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -175,5 +178,35 @@ TEST(HierarchicalFileTest, SaveReplacesTheFileInsteadOfOverwritingIt)
     ASSERT_TRUE(file.save(path));
     EXPECT_EQ(readAll(path), QByteArray("<Settings>new</Settings>\n"));
     EXPECT_EQ(readAll(link), QByteArray("<Settings>old</Settings>\n"));
+}
+
+// A write that fails half-way (here: the process may not write files larger
+// than 64 bytes) is reported, and the previous file stays as it was, with no
+// partial file left behind.
+TEST(HierarchicalFileTest, FailedWriteKeepsThePreviousFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Settings.xml"));
+    const QByteArray previous = "<Settings>old</Settings>\n";
+    ASSERT_TRUE(writeAll(path, previous));
+
+    HierarchicalFile file;
+    file.createRoot(QStringLiteral("Settings"))->addChild(QStringLiteral("Long"))->setText(QString(4000, QLatin1Char('x')));
+
+    test::LogCapture log;
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = file.save(path);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(log.texts(), std::vector<std::string>{"Error writing to " + path.toStdString()});
+    EXPECT_EQ(readAll(path), previous);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Settings.xml")});
 }
 #endif
