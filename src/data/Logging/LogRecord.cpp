@@ -1,6 +1,7 @@
 #include "src/data/Logging/LogRecord.h"
 
 #include <QDateTime>
+#include <QLocale>
 
 #include <chrono>
 #include <cstdio>
@@ -48,8 +49,11 @@ const std::string& LogRecord::line()
 
     const Ticks seconds = m_timestamp / kTicksPerSecond;
     const Ticks milliseconds = m_timestamp / kTicksPerMillisecond - seconds * 1000;
-    const QByteArray when = QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime)
-                                .toString(QStringLiteral("MM/dd/yyyy HH:mm:ss"))
+    // QDateTime::toString would use the system locale's digits (Arabic-Indic
+    // digits, for instance), which breaks the fixed-width ASCII prefix.
+    const QByteArray when = QLocale::c()
+                                .toString(QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime),
+                                          QStringLiteral("MM/dd/yyyy HH:mm:ss"))
                                 .toLatin1();
     char prefix[64];
     std::snprintf(prefix, sizeof(prefix), "%s.%03d (%c): ", when.constData(),

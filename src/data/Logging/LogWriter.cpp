@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QLocale>
 #include <QString>
 
 #include <cstdio>
@@ -124,8 +125,9 @@ void LogWriter::openFile(const char* folder)
         dir += '/';
     m_folder = dir;
 
+    // Western digits whatever the system locale, as in the lines themselves.
     const QString stem = QString::fromUtf8(dir.c_str()) + QStringLiteral("PyxoDesignTool_")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_HH_mm_ss"));
+        + QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyy_MM_dd_HH_mm_ss"));
     for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
         const QString name = attempt == 1
             ? stem + QStringLiteral(".log")

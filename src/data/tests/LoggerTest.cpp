@@ -5,10 +5,13 @@
 #include "src/data/tests/LogCapture.h"
 #include "src/data/tests/QtPrint.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -240,6 +243,45 @@ TEST(LogWriterTest, SecondFileInTheSameSecondKeepsTheFirst)
     EXPECT_EQ(textsOf(QString::fromStdString(second)), QStringList{QStringLiteral("second run")});
 }
 
+// A start whose time stamp names a file that is already there (another start
+// within the same second) must leave that file as it is.
+TEST(LogWriterTest, AnExistingLogOfTheSameNameIsNeverTruncated)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    // Every name the next few seconds can give is taken already.
+    QStringList taken;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = -1; s <= 5; ++s) {
+        const QString name = temp.filePath(
+            QStringLiteral("PyxoDesignTool_")
+            + QLocale::c().toString(now.addSecs(s), QStringLiteral("yyyy_MM_dd_HH_mm_ss"))
+            + QStringLiteral(".log"));
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("earlier run\n"), 12);
+        taken << name;
+    }
+
+    LogWriter writer;
+    writer.openFile(temp.path().toUtf8().constData());
+    ASSERT_TRUE(writer.isFileOpen());
+    const QString path = QString::fromStdString(writer.path());
+    writer.enqueue(4, "this run");
+    ASSERT_TRUE(writer.waitUntilWritten(std::chrono::seconds(10)));
+    writer.openFile(nullptr);
+
+    EXPECT_FALSE(taken.contains(path)) << path.toStdString();
+    EXPECT_TRUE(path.startsWith(temp.filePath(QStringLiteral("PyxoDesignTool_")))) << path.toStdString();
+    EXPECT_TRUE(path.endsWith(QStringLiteral(".log"))) << path.toStdString();
+    EXPECT_EQ(textsOf(path), QStringList{QStringLiteral("this run")});
+    for (const QString& name : taken) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("earlier run\n")) << name.toStdString();
+    }
+}
+
 TEST(LogWriterTest, ListenerAttachedLaterSeesOnlyLaterLines)
 {
     LogWriter writer;
@@ -316,6 +358,34 @@ TEST(LogWriterTest, ListenerMayLog)
     writer.setListener(nullptr);
     ASSERT_EQ(listener.lines.size(), 2u);
     EXPECT_EQ(listener.lines[1].substr(29), "from the listener");
+}
+
+// Time stamps in log lines and file names have a fixed width of Western digits,
+// also where the system locale writes other digits. The formatting tests run
+// again in a child process whose system locale is Arabic (Egypt).
+TEST(LogLocaleTest, WesternDigitsUnderAnArabicSystemLocale)
+{
+    if (qEnvironmentVariableIsSet("QUANVEL_ARABIC_LOCALE_CHILD")) {
+        // In the child: make sure the locale really writes other digits.
+        EXPECT_NE(QLocale::system().zeroDigit(), QLatin1Char('0'));
+        return;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("ar_EG.UTF-8"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("ar_EG.UTF-8"));
+    environment.insert(QStringLiteral("QUANVEL_ARABIC_LOCALE_CHILD"), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=LogLocaleTest.WesternDigitsUnderAnArabicSystemLocale:"
+                                "LogRecordTest.FormatsTimeMillisecondsAndLevelLetter:"
+                                "LogWriterTest.WritesUtf8LinesInOrderAndDrainsOnDestruction")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests.")) << output.toStdString();
 }
 
 class TidewellLoggerTest : public ::testing::Test
