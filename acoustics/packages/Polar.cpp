@@ -101,6 +101,15 @@ void Polar::setGrids(ValueArray levelGrid, ValueArray delayGrid)
             }
             if (reference.getCount() == levels.getCount())
                 levels *= reference;
+            // Finite decibels can still overflow as amplitudes (an attenuation of
+            // -7000 dB, or a reference of 7000 dB times an attenuation to 0); such a
+            // grid would turn every sum it enters into infinity or NaN.
+            for (uint32_t k = 0; k < bandCount; ++k)
+                if (!std::isfinite(levels[k]))
+                {
+                    table.clear();
+                    return;
+                }
             if (levels.getCount() != bands || delays.getCount() != bands)
                 levels = delays = ValueArray();
             table.emplace_back(std::move(levels), std::move(delays), 0, 0);

@@ -53,7 +53,8 @@ public:
 
     /// Builds the lookup table from the file grids (dB attenuation against band
     /// array 2, and delays in seconds), azimuth slowest, band fastest. Grids of
-    /// the wrong length are ignored and leave the table empty.
+    /// the wrong length are ignored and leave the table empty; levels that do not
+    /// come out as finite amplitudes leave no table either.
     void setGrids(ValueArray levelGrid, ValueArray delayGrid);
     /// Whether setGrids built the table; a Polar without one must not be looked up.
     bool hasTable() const { return !table.empty(); }

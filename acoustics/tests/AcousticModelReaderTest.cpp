@@ -264,6 +264,7 @@ TEST(AcousticModelReader, RefusesDamagedAndInvalidEntries)
         {"resolution NaN", withResolution(nan), "Invalid arguments Polar::ctor"},
         {"driver position NaN", withDriverZ(nan), "not finite"},
         {"level grid infinite", withLevel(INFINITY), "not finite"},
+        {"level overflowing as an amplitude", withLevel(-7000.0f), "the table could not be built"},
         {"cut inside the header", truncated(10), "header"},
         {"cut inside the faces", truncated(writeModel(tinyModel()).size() - 3), "face"},
         {"transformer count beyond the entry", counted(1000), "transformer count: count 1000 beyond the end"},

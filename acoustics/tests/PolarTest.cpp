@@ -123,6 +123,23 @@ TEST(Polar, GridsOfTheWrongLengthLeaveNoTableAndLookupRefuses)
     EXPECT_THROW(p.lookup({1, 0, 0}), std::out_of_range);
 }
 
+TEST(Polar, LevelsThatOverflowAsAmplitudesBuildNoTable)
+{
+    // Finite decibels either way: one grid value of -7000 dB (the last, so that the
+    // rest of the table is built first), or a reference of 7000 dB.
+    struct Case { const char* what; double reference, lastAttenuation; };
+    for (const auto& c : {Case{"one gain of 7000 dB", 94.0, -7000.0}, Case{"reference of 7000 dB", 7000.0, 7000.0}})
+    {
+        Polar p(90 * degree, bands);
+        p.setBandArray(2, ValueArray(bands, c.reference));
+        const uint32_t count = polarGridValueCount(p.getResolution(), bands);
+        ValueArray levels(count, 0.0);
+        levels[count - 1] = c.lastAttenuation;
+        p.setGrids(std::move(levels), ValueArray(count, 0.0));
+        EXPECT_FALSE(p.hasTable()) << c.what;
+    }
+}
+
 TEST(Polar, NewPolarHasItsDefaults)
 {
     Polar p(10 * degree, bands);
