@@ -355,6 +355,31 @@ TEST(BeamSteering, BandEqGainsWithoutUsableEqAreOneAndAFailureIsLogged)
     EXPECT_EQ(log.messages.size(), 1);
 }
 
+TEST(BeamSteering, AModelWithoutTheEqTableLeavesTheBeamWithoutEq)
+{
+    for (int algorithm : {1, 3}) {
+        SteeredArray a(algorithm, 2);
+        if (algorithm == 1) {
+            a.steer(0.0, 30.0 * kDeg);
+        } else {
+            double topRear = 5.0 * kDeg;
+            a.constraints->setTopRear(topRear, 25.0);
+        }
+        ASSERT_NE(a.beam->getEqGain(), 0.0) << algorithm;
+        auto impl = std::dynamic_pointer_cast<BeamSteerImpl>(a.beam);
+        ASSERT_NE(impl->getBandEqGains()[27], 1.0) << algorithm;
+
+        // The first module loses its EQ tables: the beam's EQ from before must
+        // not stay behind.
+        a.cluster->getChildren<LoudspeakerImpl>().front()->setEQData({});
+        a.beam->recompute();
+        EXPECT_EQ(a.beam->getEqGain(), 0.0) << algorithm;
+        EXPECT_EQ(a.beam->getEqFrequency(), 0.0) << algorithm;
+        for (double v : impl->getBandEqGains())
+            EXPECT_EQ(v, 1.0) << algorithm;
+    }
+}
+
 TEST(BeamSteering, SpiralCurvesWithoutSteeringOrShading)
 {
     SteeredArray a(3, 1);
