@@ -34,6 +34,8 @@ std::shared_ptr<HierarchicalFile> HierarchicalFile::load(const QString& path)
 
 std::shared_ptr<HierarchicalFileElement> HierarchicalFile::createRoot(const QString& tag)
 {
+    if (!HierarchicalFileElement::isValidTag(tag))
+        return {};
     QDomElement root = m_document.createElement(tag);
     if (root.isNull())
         return {};

@@ -3,8 +3,24 @@
 #include <QDomDocument>
 #include <QDomNodeList>
 #include <QDomText>
+#include <QRegularExpression>
 
 namespace quanvel {
+
+// The DOM creates elements of any name and writes them out as they are, so a
+// tag such as "my window" would make the whole file unreadable. Only names of
+// the XML 1.0 Name production are accepted.
+bool HierarchicalFileElement::isValidTag(const QString& tag)
+{
+    static const QRegularExpression name(QStringLiteral(
+        "^[:A-Z_a-z\\x{C0}-\\x{D6}\\x{D8}-\\x{F6}\\x{F8}-\\x{2FF}\\x{370}-\\x{37D}\\x{37F}-\\x{1FFF}"
+        "\\x{200C}-\\x{200D}\\x{2070}-\\x{218F}\\x{2C00}-\\x{2FEF}\\x{3001}-\\x{D7FF}"
+        "\\x{F900}-\\x{FDCF}\\x{FDF0}-\\x{FFFD}\\x{10000}-\\x{EFFFF}]"
+        "[-.0-9:A-Z_a-z\\x{B7}\\x{C0}-\\x{D6}\\x{D8}-\\x{F6}\\x{F8}-\\x{37D}\\x{37F}-\\x{1FFF}"
+        "\\x{200C}-\\x{200D}\\x{203F}-\\x{2040}\\x{2070}-\\x{218F}\\x{2C00}-\\x{2FEF}"
+        "\\x{3001}-\\x{D7FF}\\x{F900}-\\x{FDCF}\\x{FDF0}-\\x{FFFD}\\x{10000}-\\x{EFFFF}]*\\z"));
+    return name.match(tag).hasMatch();
+}
 
 HierarchicalFileElement::HierarchicalFileElement(const QDomElement& element) : m_element(element) {}
 
@@ -12,6 +28,8 @@ HierarchicalFileElement::~HierarchicalFileElement() = default;
 
 std::shared_ptr<HierarchicalFileElement> HierarchicalFileElement::addChild(const QString& tag)
 {
+    if (!isValidTag(tag))
+        return {};
     QDomElement child = m_element.ownerDocument().createElement(tag);
     if (child.isNull())
         return {};

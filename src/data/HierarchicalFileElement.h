@@ -17,8 +17,11 @@ public:
     explicit HierarchicalFileElement(const QDomElement& element);
     virtual ~HierarchicalFileElement();
 
-    // A new last child with the tag; empty when it cannot be created.
+    // A new last child with the tag; empty when it cannot be created, which
+    // includes a tag that is no XML name (empty, with blanks, starting with a digit).
     std::shared_ptr<HierarchicalFileElement> addChild(const QString& tag);
+    // True when tag can name an element of a written file.
+    static bool isValidTag(const QString& tag);
     // The child elements in document order; text and comments are skipped.
     QList<std::shared_ptr<HierarchicalFileElement>> children() const;
     // The first child element with exactly this tag, or empty.

@@ -256,6 +256,12 @@ void AppSettings::Impl::Save()
     root->setAttribute(QStringLiteral("Version"), QStringLiteral("1"));
 
     for (const auto& [name, entry] : windows) {
+        // An object name that cannot be a tag would cost the whole file; the
+        // entry is left out (and kept in memory) instead.
+        if (!HierarchicalFileElement::isValidTag(entry.getObjectName())) {
+            logError(QStringLiteral("Unable to save settings of window %1").arg(entry.getObjectName()));
+            continue;
+        }
         const auto window = created(root->addChild(entry.getObjectName()), "Save", 138);
         AddKeyValue(QStringLiteral("ScreenNumber"), QString::number(entry.getScreenNumber()), *window);
         AddKeyValue(QStringLiteral("ScreenConfig"), entry.getScreenConfig(), *window);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace quanvel;
@@ -231,6 +232,40 @@ TEST_F(AppSettingsTest, OtherWindowNamesAreSavedInOrderButNotReadBack)
     AppSettings settings;
     EXPECT_EQ(settings.GetWindowSettings(QStringLiteral("quanvel__Aardvark")).getXPosition(), -1);
     EXPECT_EQ(settings.GetWindowSettings(kAbout).getObjectName(), kAbout);
+}
+
+// A window whose object name cannot be a tag must not cost the whole file.
+TEST_F(AppSettingsTest, WindowNamesThatCannotBeTagsAreLeftOutOfTheFile)
+{
+    {
+        AppSettings settings;
+        WindowSettings main;
+        main.setObjectName(kMain);
+        main.setXPosition(33);
+        settings.SetWindowSettings(main);
+        test::LogCapture log;
+        for (const QString& name : {QStringLiteral("my window"), QString(), QStringLiteral("2nd")}) {
+            WindowSettings odd;
+            odd.setObjectName(name);
+            odd.setXPosition(7);
+            EXPECT_NO_THROW(settings.SetWindowSettings(odd)) << name.toStdString();
+            EXPECT_EQ(settings.GetWindowSettings(name).getXPosition(), 7) << name.toStdString();
+        }
+        EXPECT_NO_THROW(settings.GetUiSettings()->setTheme(UiTypes::Night));
+        const std::vector<std::string> texts = log.texts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "Unable to save settings of window my window"), 4);
+        // Every save reports each such entry again, in name order.
+        ASSERT_EQ(texts.size(), 9u);
+        EXPECT_EQ(std::vector<std::string>(texts.end() - 3, texts.end()),
+                  (std::vector<std::string>{"Unable to save settings of window ",
+                                            "Unable to save settings of window 2nd",
+                                            "Unable to save settings of window my window"}));
+    }
+    test::LogCapture log;
+    AppSettings settings;
+    EXPECT_TRUE(log.texts().empty()) << log.texts().front();
+    EXPECT_EQ(settings.GetUiSettings()->getTheme(), UiTypes::Night);
+    EXPECT_EQ(settings.GetWindowSettings(kMain).getXPosition(), 33);
 }
 
 TEST_F(AppSettingsTest, RemoveWindowSettingsDoesNotSave)

@@ -119,6 +119,45 @@ TEST(HierarchicalFileTest, SetTextOnlyTouchesTextContent)
     EXPECT_EQ(parent->children().size(), 1);
 }
 
+// A tag that is no XML name would be written as it is and make the whole file
+// unreadable: such elements are not created.
+TEST(HierarchicalFileTest, OnlyXmlNamesBecomeElements)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tags.xml"));
+    HierarchicalFile file;
+    EXPECT_EQ(file.createRoot(QStringLiteral("1Root")), nullptr);
+    const auto root = file.createRoot(QStringLiteral("Root"));
+    ASSERT_NE(root, nullptr);
+
+    const QStringList good = {QStringLiteral("quanvel__MainWindow"), QStringLiteral("_a"),
+                              QStringLiteral("a-b.c9"), QStringLiteral("Größe"), QStringLiteral("ns:tag"),
+                              QString::fromUtf8("\xE9\x9F\xB3\xE9\x87\x8F")};
+    const QStringList bad = {QString(), QStringLiteral("my window"), QStringLiteral("1abc"),
+                             QStringLiteral("a<b"), QStringLiteral("-x"), QStringLiteral("a\n"),
+                             QStringLiteral("a/b"), QStringLiteral("a&b")};
+    for (const QString& tag : good) {
+        EXPECT_TRUE(HierarchicalFileElement::isValidTag(tag)) << tag.toStdString();
+        const auto child = root->addChild(tag);
+        ASSERT_NE(child, nullptr) << tag.toStdString();
+        child->setText(tag);
+    }
+    for (const QString& tag : bad) {
+        EXPECT_FALSE(HierarchicalFileElement::isValidTag(tag)) << tag.toStdString();
+        EXPECT_EQ(root->addChild(tag), nullptr) << tag.toStdString();
+    }
+
+    ASSERT_TRUE(file.save(path));
+    const auto loaded = HierarchicalFile::load(path);
+    ASSERT_NE(loaded, nullptr);
+    QStringList tags;
+    for (const auto& child : loaded->rootElement()->children()) {
+        tags << child->tagName();
+        EXPECT_EQ(child->text(), child->tagName());
+    }
+    EXPECT_EQ(tags, good);
+}
+
 TEST(HierarchicalFileTest, SavesWithFourSpaceIndentation)
 {
     QTemporaryDir dir;
