@@ -65,20 +65,44 @@ QString HierarchicalFileElement::text() const
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+namespace {
+// The DOM writes control characters, lone surrogates and U+FFFE/U+FFFF as they
+// are, and no parser reads such a file back; they are left out instead.
+QString xmlCharacters(const QString& value)
+{
+    const auto allowed = [](uint c) {
+        return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+            || (c >= 0x10000 && c <= 0x10FFFF);
+    };
+    QString result;
+    result.reserve(value.size());
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
+            result += c;
+            result += value.at(++i);
+        } else if (!c.isSurrogate() && allowed(c.unicode())) {
+            result += c;
+        }
+    }
+    return result;
+}
+} // namespace
+
 void HierarchicalFileElement::setText(const QString& value)
 {
     if (!m_element.hasChildNodes()) {
-        m_element.appendChild(m_element.ownerDocument().createTextNode(value));
+        m_element.appendChild(m_element.ownerDocument().createTextNode(xmlCharacters(value)));
         return;
     }
     QDomNode first = m_element.firstChild();
     if (first.isText())
-        first.toText().setData(value);
+        first.toText().setData(xmlCharacters(value));
 }
 
 void HierarchicalFileElement::setAttribute(const QString& name, const QString& value)
 {
-    m_element.setAttribute(name, value);
+    m_element.setAttribute(name, xmlCharacters(value));
 }
 
 } // namespace quanvel

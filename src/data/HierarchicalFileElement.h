@@ -32,6 +32,8 @@ public:
     QString text() const;
     // Sets the text of an element that holds no child node or starts with a
     // text node; an element that starts with another node is left alone.
+    // Characters that XML cannot hold (control characters other than tab and
+    // line breaks, lone surrogates, U+FFFE, U+FFFF) are left out; so in setAttribute.
     void setText(const QString& value);
     void setAttribute(const QString& name, const QString& value);
 

@@ -158,6 +158,31 @@ TEST(HierarchicalFileTest, OnlyXmlNamesBecomeElements)
     EXPECT_EQ(tags, good);
 }
 
+// Characters XML cannot hold would make the saved file unreadable: they are
+// left out, and everything else (tabs, line breaks, characters beyond the BMP)
+// comes back as it was.
+TEST(HierarchicalFileTest, TextsThatXmlCannotHoldStillGiveAReadableFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("texts.xml"));
+    const QString kept = QStringLiteral("tab\there\nnext ") + QString::fromUtf8("\xF0\x9F\x94\x8A") + QStringLiteral(" end");
+    const QString raw = QStringLiteral("a") + QChar(0x01) + QStringLiteral("b") + QChar(0x1F) + QChar(0xFFFE)
+        + QChar(0xFFFF) + QChar(0xD800) + QStringLiteral("c") + QChar(0xDC00) + QChar(0x0B);
+    HierarchicalFile file;
+    const auto root = file.createRoot(QStringLiteral("Root"));
+    root->setAttribute(QStringLiteral("Note"), QStringLiteral("x") + QChar(0x02) + QStringLiteral("y"));
+    root->addChild(QStringLiteral("Kept"))->setText(kept);
+    root->addChild(QStringLiteral("Raw"))->setText(raw);
+    ASSERT_TRUE(file.save(path));
+
+    test::LogCapture log;
+    const auto loaded = HierarchicalFile::load(path);
+    ASSERT_NE(loaded, nullptr) << log.texts().front();
+    EXPECT_EQ(loaded->rootElement()->firstChild(QStringLiteral("Kept"))->text(), kept);
+    EXPECT_EQ(loaded->rootElement()->firstChild(QStringLiteral("Raw"))->text(), QStringLiteral("abc"));
+    EXPECT_TRUE(readAll(path).contains("Note=\"xy\""));
+}
+
 TEST(HierarchicalFileTest, SavesWithFourSpaceIndentation)
 {
     QTemporaryDir dir;
