@@ -140,11 +140,19 @@ struct Venue
         Surfaces surfaces;
         surfaces.add(floor);
         surfaces.add(balcony);
+        const Surfaces open;
         const std::atomic<bool> running{false};
         for (const auto& set : sets)
         {
             ArrivalsList list(set->size());
             computeSetArrivals(arrays, surfaces, *set, list, 0, list.size(), running);
+            // The figures are meant for a venue where every point hears both
+            // arrays: the surfaces must hide nothing.
+            ArrivalsList unblocked(set->size());
+            computeSetArrivals(arrays, open, *set, unblocked, 0, unblocked.size(), running);
+            for (std::size_t i = 0; i < list.size(); ++i)
+                if (list[i].arrivals.size() != unblocked[i].arrivals.size())
+                    throw std::runtime_error("a surface hides an array from a field point");
             for (auto& entry : list)
                 arrivals.push_back(std::move(entry));
         }
@@ -264,6 +272,13 @@ int main(int argc, char** argv)
     if (engine != reporter.times.end() && plain != reporter.times.end() && engine->second > 0.0)
         std::printf("summation, one thread: engine %.1f ms, plain loop %.1f ms, %.2fx faster\n",
                     engine->second, plain->second, plain->second / engine->second);
+    if (!reporter.times.empty())
+    {
+        const auto& v = venue();
+        std::printf("venue: %zu field points, %.0f arrivals per point, %llu cross-band terms\n", v.points,
+                    static_cast<double>(v.arrivalCount) / static_cast<double>(v.points),
+                    static_cast<unsigned long long>(v.crossTerms));
+    }
     std::printf("logical processors: %u, engine worker pool: %d threads\n", std::thread::hardware_concurrency(),
                 EngineThread().getNumThreads());
     benchmark::Shutdown();

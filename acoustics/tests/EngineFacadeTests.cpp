@@ -328,15 +328,21 @@ TEST(EnginePlanning, QuietPeriodBeforeEnabledCalculations)
     e->addLoudspeakerCluster(array);
     e->setFieldPoints(1, testing::grid(0, 0, 1.2, 1, 1, 1.0));
 
-    auto start = Clock::now();
-    e->recalculate(true);
-    EXPECT_LT(Clock::now() - start, quiet) << "disabled: no waiting for quiet";
+    e->recalculate(true); // the first one also designs the filters
     ASSERT_TRUE(e->getResult(1));
 
+    // From the call to the start of the calculation.
+    const auto startDelay = [&e] {
+        e.listener.clear();
+        const auto called = Clock::now();
+        e->recalculate(true);
+        const auto calls = e.listener.calls();
+        return calls.empty() ? Clock::duration::max() : calls.front().at - called;
+    };
+    EXPECT_LT(startDelay(), quiet) << "disabled: no waiting for quiet";
     e->setEnabled(true); // result present, nothing changed: no plan
-    start = Clock::now();
-    e->recalculate(true);
-    EXPECT_GE(Clock::now() - start, quiet) << "enabled: waits for quiet";
+    EXPECT_GE(startDelay(), quiet) << "enabled: waits for quiet";
+    EXPECT_EQ(e.listener.calls().front().kind, Kind::Started) << e.listener.describe();
 
     // A burst of changes 100 ms apart: the calculation that delivers the
     // result starts a whole quiet period after the last of them.
