@@ -307,13 +307,24 @@ TEST(EngineThread, CancelWhileCallersAddAndPause)
     EngineThread engine(2);
     std::atomic<bool> stop { false };
     std::atomic<int> runs { 0 };
+    // Every job holds a copy of the token until it is destroyed, run or
+    // dropped. The adder keeps a few hundred alive at most: a starved toggler
+    // on a busy machine must not let it queue jobs without end.
+    const auto token = std::make_shared<int>(0);
     std::thread adder([&] {
         while (!stop.load())
-            engine.addJob([&](std::atomic<bool>& cancelled) {
+        {
+            if (token.use_count() > 300)
+            {
+                std::this_thread::yield();
+                continue;
+            }
+            engine.addJob([&runs, token](std::atomic<bool>& cancelled) {
                 for (int i = 0; i < 100 && !cancelled.load(); ++i)
                     std::this_thread::yield();
                 ++runs;
             });
+        }
     });
     std::thread toggler([&] {
         for (int i = 0; i < 50; ++i)
@@ -328,4 +339,5 @@ TEST(EngineThread, CancelWhileCallersAddAndPause)
     adder.join();
     engine.waitForAll(-1);
     EXPECT_FALSE(engine.hasJobs());
+    EXPECT_EQ(token.use_count(), 1) << "every job was run or dropped, and destroyed";
 }
