@@ -95,7 +95,7 @@ TEST(Cluster, ModulesStackDownwardsThroughTheirConnection)
 TEST(Cluster, AModelWithoutAMatchingMountingPointIsRefused)
 {
     const juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                  .getNonexistentChildFile("quanvel-cluster", "", false);
+                                  .getChildFile("quanvel-cluster-" + juce::Uuid().toString());
     ASSERT_TRUE(testing::writePyxo10Variant(folder.getChildFile("Other.lpk"), "Pyxo", "Other"));
     testing::makePyxo10(); // the standard model first, as every test sees it
     LoudspeakerRegistry::getInstance().loadFolder(folder.getFullPathName().toStdString());

@@ -36,9 +36,16 @@ protected:
         ASSERT_TRUE(kStandard.copyFileTo(target));
     }
     std::string path() const { return root.getFullPathName().toStdString(); }
+    // A death test's child process never reaches TearDown: it removes its own folder.
+    [[noreturn]] void exitAfterCleanUp(int code) const
+    {
+        root.deleteRecursively();
+        std::exit(code);
+    }
 
+    // Unique per process: ctest runs the tests of this fixture in parallel processes.
     const juce::File root = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                .getNonexistentChildFile("quanvel-registry", "", false);
+                                .getChildFile("quanvel-registry-" + juce::Uuid().toString());
     LoudspeakerRegistry& registry = LoudspeakerRegistry::getInstance();
 };
 
@@ -133,7 +140,7 @@ TEST_F(EmptyRegistry, MissingFolderSaysSoOnTheDebugOutput)
     EXPECT_EXIT(
         {
             LoudspeakerRegistry::getInstance().loadFolder(missing);
-            std::exit(LoudspeakerRegistry::getInstance().createLoudspeaker("Pyxo10") ? 1 : 0);
+            exitAfterCleanUp(LoudspeakerRegistry::getInstance().createLoudspeaker("Pyxo10") ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "nowhere\n+No loudspeaker files found!");
 }
@@ -147,7 +154,7 @@ TEST_F(EmptyRegistry, AFilledRegistryStaysQuietOnAnEmptyFolder)
             LoudspeakerRegistry::getInstance().loadFolder(full);
             std::cerr << "filled" << std::endl;
             LoudspeakerRegistry::getInstance().loadFolder(path() + "/none");
-            std::exit(0);
+            exitAfterCleanUp(0);
         },
         ::testing::ExitedWithCode(0), "^filled\n$");
 }
