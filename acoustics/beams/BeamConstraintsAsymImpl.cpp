@@ -1,13 +1,9 @@
 #include "acoustics/beams/BeamConstraintsAsymImpl.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace quanvel::acoustics {
 
 namespace {
 using Lock = std::lock_guard<std::recursive_timed_mutex>;
-constexpr double kHalfPi = 1.5707963267948966;
 } // namespace
 
 BeamConstraintsAsymImpl::BeamConstraintsAsymImpl() : BeamConstraintsImpl(true) {}
@@ -26,37 +22,16 @@ double BeamConstraintsAsymImpl::edgeOffset() const
     }
 }
 
-double BeamConstraintsAsymImpl::topRearAngleFor(double edgeAngle, double distance) const
-{
-    const double t = std::tan(edgeAngle);
-    const double a = t == 0.0 ? kHalfPi : std::fabs(std::atan(1.0 / t));
-    if (distance == 0.0)
-        return -std::atan(-t);
-    const double s = std::clamp(-edgeOffset() * std::sin(a) / distance, -1.0, 1.0);
-    return std::asin(s) - std::atan(-t);
-}
-
-std::optional<double> BeamConstraintsAsymImpl::edgeAngleFor(double topRearAngle,
-                                                            double distance) const
-{
-    if (distance == 0.0)
-        return std::nullopt;
-    const double horizontal = distance * std::cos(topRearAngle);
-    if (horizontal == 0.0)
-        return std::nullopt;
-    return std::atan((edgeOffset() + distance * std::sin(topRearAngle)) / horizontal);
-}
-
 double BeamConstraintsAsymImpl::getMaxTopRearAngle() const
 {
     Lock lock(m_lock);
-    return topRearAngleFor(kMaxSteering, m_topRearDistance);
+    return topRearAngleFor(kMaxSteering, m_topRearDistance, edgeOffset());
 }
 
 double BeamConstraintsAsymImpl::getMinTopRearAngle() const
 {
     Lock lock(m_lock);
-    return topRearAngleFor(-kMaxSteering, m_topRearDistance);
+    return topRearAngleFor(-kMaxSteering, m_topRearDistance, edgeOffset());
 }
 
 double BeamConstraintsAsymImpl::getMaxBottomFrontAngle() const
@@ -73,7 +48,7 @@ void BeamConstraintsAsymImpl::computeSteeringAndSpread(double topRearAngle, doub
                                                        double, double, double& steering,
                                                        double& spread) const
 {
-    if (const auto edge = edgeAngleFor(topRearAngle, topRearDistance))
+    if (const auto edge = edgeAngleFor(topRearAngle, topRearDistance, edgeOffset()))
         steering = *edge;
     spread = 0.0;
 }
@@ -90,14 +65,14 @@ bool BeamConstraintsAsymImpl::setTopRearAngle(double& angle)
 void BeamConstraintsAsymImpl::updateThrowFromSteering()
 {
     Lock lock(m_lock);
-    double v = topRearAngleFor(m_steering, m_topRearDistance);
+    double v = topRearAngleFor(m_steering, m_topRearDistance, edgeOffset());
     setTopRearAngle(v);
 }
 
 void BeamConstraintsAsymImpl::updateSteeringFromThrow()
 {
     Lock lock(m_lock);
-    if (const auto edge = edgeAngleFor(m_topRearAngle, m_topRearDistance))
+    if (const auto edge = edgeAngleFor(m_topRearAngle, m_topRearDistance, edgeOffset()))
         m_steering = *edge;
     m_spread = 0.0;
 }

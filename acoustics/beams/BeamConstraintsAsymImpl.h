@@ -2,8 +2,6 @@
 
 #include "acoustics/beams/BeamConstraintsImpl.h"
 
-#include <optional>
-
 namespace quanvel::acoustics {
 
 // Asymmetrical steer: steering only (spread stays 0), smoothing on by default.
@@ -33,8 +31,6 @@ protected:
 
 private:
     double edgeOffset() const;
-    double topRearAngleFor(double edgeAngle, double distance) const;
-    std::optional<double> edgeAngleFor(double topRearAngle, double distance) const;
 };
 
 } // namespace quanvel::acoustics

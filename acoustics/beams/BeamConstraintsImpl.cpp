@@ -2,12 +2,14 @@
 
 #include "src/math/FloatCompare.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quanvel::acoustics {
 
 namespace {
 using Lock = std::lock_guard<std::recursive_timed_mutex>;
+constexpr double kHalfPi = 1.5707963267948966;
 
 // The upper limit is tested first, so that it wins should the limits cross.
 // True when the value had to be corrected.
@@ -41,6 +43,27 @@ double minDistanceFor(double angle)
 } // namespace
 
 BeamConstraintsImpl::BeamConstraintsImpl(bool smoothing) : m_smoothing(smoothing) {}
+
+double BeamConstraintsImpl::topRearAngleFor(double edgeAngle, double distance, double edgeOffset)
+{
+    const double t = std::tan(edgeAngle);
+    const double a = t == 0.0 ? kHalfPi : std::fabs(std::atan(1.0 / t));
+    if (distance == 0.0)
+        return -std::atan(-t);
+    const double s = std::clamp(-edgeOffset * std::sin(a) / distance, -1.0, 1.0);
+    return std::asin(s) - std::atan(-t);
+}
+
+std::optional<double> BeamConstraintsImpl::edgeAngleFor(double topRearAngle, double distance,
+                                                        double edgeOffset)
+{
+    if (distance == 0.0)
+        return std::nullopt;
+    const double horizontal = distance * std::cos(topRearAngle);
+    if (horizontal == 0.0)
+        return std::nullopt;
+    return std::atan((edgeOffset + distance * std::sin(topRearAngle)) / horizontal);
+}
 
 double BeamConstraintsImpl::getMaxSpread() const
 {

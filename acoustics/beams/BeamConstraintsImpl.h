@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 namespace quanvel::acoustics {
 
@@ -72,6 +73,13 @@ protected:
     bool storeIfChanged(double& field, double value, bool corrected, bool throwChanged);
 
     double halfModuleHeight() const { return m_moduleHeight / 2.0; }
+
+    // The top edge's aim line leaves edgeOffset below the top of the array and
+    // passes through the top/rear point. From its elevation to the top/rear
+    // angle at that distance, and back (empty for a point on the vertical).
+    static double topRearAngleFor(double edgeAngle, double distance, double edgeOffset);
+    static std::optional<double> edgeAngleFor(double topRearAngle, double distance,
+                                              double edgeOffset);
 
     const double m_moduleHeight = static_cast<double>(0.984f);
     std::uint32_t m_moduleCount = 0;

@@ -66,9 +66,7 @@ bool BeamConstraintsSpiralImpl::applyBottomFront(double& angle, double& distance
                                                  double& steering, double& spread)
 {
     Lock lock(m_lock);
-    const bool inside = containsPolar(angle, distance);
-    if (!inside)
-        snapToRegion(angle, distance);
+    const bool inside = keepInRegion(angle, distance);
     BeamConstraintsImpl::applyBottomFront(angle, distance, steering, spread);
     return inside;
 }
@@ -76,9 +74,7 @@ bool BeamConstraintsSpiralImpl::applyBottomFront(double& angle, double& distance
 bool BeamConstraintsSpiralImpl::setBottomFront(double& angle, double& distance)
 {
     Lock lock(m_lock);
-    const bool inside = containsPolar(angle, distance);
-    if (!inside)
-        snapToRegion(angle, distance);
+    const bool inside = keepInRegion(angle, distance);
     BeamConstraintsImpl::setBottomFront(angle, distance);
     return inside;
 }
@@ -87,11 +83,8 @@ bool BeamConstraintsSpiralImpl::applyBottomFrontAngle(double& angle, double& ste
                                                       double& spread)
 {
     Lock lock(m_lock);
-    const bool inside = containsPolar(angle, m_bottomFrontDistance);
-    if (!inside) {
-        double distance = m_bottomFrontDistance;
-        snapToRegion(angle, distance);
-    }
+    double distance = m_bottomFrontDistance;
+    const bool inside = keepInRegion(angle, distance);
     BeamConstraintsImpl::applyBottomFrontAngle(angle, steering, spread);
     return inside;
 }
@@ -99,11 +92,8 @@ bool BeamConstraintsSpiralImpl::applyBottomFrontAngle(double& angle, double& ste
 bool BeamConstraintsSpiralImpl::setBottomFrontAngle(double& angle)
 {
     Lock lock(m_lock);
-    const bool inside = containsPolar(angle, m_bottomFrontDistance);
-    if (!inside) {
-        double distance = m_bottomFrontDistance;
-        snapToRegion(angle, distance);
-    }
+    double distance = m_bottomFrontDistance;
+    const bool inside = keepInRegion(angle, distance);
     BeamConstraintsImpl::setBottomFrontAngle(angle);
     return inside;
 }
@@ -111,11 +101,8 @@ bool BeamConstraintsSpiralImpl::setBottomFrontAngle(double& angle)
 bool BeamConstraintsSpiralImpl::setBottomFrontDistance(double distance)
 {
     Lock lock(m_lock);
-    const bool inside = containsPolar(m_bottomFrontAngle, distance);
-    if (!inside) {
-        double angle = m_bottomFrontAngle;
-        snapToRegion(angle, distance);
-    }
+    double angle = m_bottomFrontAngle;
+    const bool inside = keepInRegion(angle, distance);
     BeamConstraintsImpl::setBottomFrontDistance(distance);
     return inside;
 }
@@ -154,6 +141,14 @@ math::Vec3 BeamConstraintsSpiralImpl::getRegionNearLower() const
 {
     Lock lock(m_lock);
     return m_nearLower;
+}
+
+bool BeamConstraintsSpiralImpl::keepInRegion(double& angle, double& distance) const
+{
+    const bool inside = containsPolar(angle, distance);
+    if (!inside)
+        snapToRegion(angle, distance);
+    return inside;
 }
 
 bool BeamConstraintsSpiralImpl::containsPolar(double angle, double distance) const
@@ -258,8 +253,7 @@ void BeamConstraintsSpiralImpl::updateSteeringFromThrow()
     Lock lock(m_lock);
     computeRegion(m_topRearAngle, m_topRearDistance, m_nearLower, m_nearUpper, m_farUpper,
                   m_farLower, m_nearBottom);
-    if (!containsPolar(m_bottomFrontAngle, m_bottomFrontDistance))
-        snapToRegion(m_bottomFrontAngle, m_bottomFrontDistance);
+    keepInRegion(m_bottomFrontAngle, m_bottomFrontDistance);
 }
 
 } // namespace quanvel::acoustics

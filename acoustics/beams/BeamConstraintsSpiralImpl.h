@@ -47,6 +47,9 @@ protected:
     void updateSteeringFromThrow() override;
 
 private:
+    // Snaps a point outside the region onto its boundary; false when it had to.
+    bool keepInRegion(double& angle, double& distance) const;
+
     math::Vec3 m_origin;     // P0
     math::Vec3 m_farUpper;   // P1
     math::Vec3 m_farLower;   // P2

@@ -7,7 +7,6 @@ namespace quanvel::acoustics {
 
 namespace {
 using Lock = std::lock_guard<std::recursive_timed_mutex>;
-constexpr double kHalfPi = 1.5707963267948966;
 
 // atan(num / den), 0 for a vertical line (den exactly 0).
 double elevation(double num, double den)
@@ -51,29 +50,20 @@ void BeamConstraintsSymImpl::computeSteeringAndSpread(double topRearAngle, doubl
                                                       double bottomFrontAngle, double,
                                                       double& steering, double& spread) const
 {
-    const double d = topRearDistance;
-    if (d == 0.0)
+    // The top edge's aim line leaves half a module below the top of the array.
+    const auto u = edgeAngleFor(topRearAngle, topRearDistance, halfModuleHeight());
+    if (!u)
         return;
-    const double horizontal = d * std::cos(topRearAngle);
-    if (horizontal == 0.0)
-        return;
-    // Elevation of the top edge's aim line: it leaves half a module below the
-    // top of the array and passes through the top/rear point.
-    const double u = std::atan((halfModuleHeight() + d * std::sin(topRearAngle)) / horizontal);
-    steering = (u + bottomFrontAngle) / 2.0;
-    spread = u - bottomFrontAngle;
+    steering = (*u + bottomFrontAngle) / 2.0;
+    spread = *u - bottomFrontAngle;
 }
 
 void BeamConstraintsSymImpl::updateThrowFromSteering()
 {
     Lock lock(m_lock);
-    const double u = m_steering + m_spread / 2.0;
-    const double t = std::tan(u);
-    const double a = t == 0.0 ? kHalfPi : std::fabs(std::atan(1.0 / t));
-    if (m_topRearDistance != 0.0) {
-        const double s = std::clamp(-halfModuleHeight() * std::sin(a) / m_topRearDistance, -1.0, 1.0);
-        m_topRearAngle = std::asin(s) - std::atan(-t);
-    }
+    if (m_topRearDistance != 0.0)
+        m_topRearAngle =
+            topRearAngleFor(m_steering + m_spread / 2.0, m_topRearDistance, halfModuleHeight());
     m_bottomFrontAngle = m_steering - m_spread / 2.0;
 }
 

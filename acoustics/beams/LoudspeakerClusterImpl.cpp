@@ -116,8 +116,7 @@ bool LoudspeakerClusterImpl::findConnection(const std::shared_ptr<HardwareCompon
     if (!found.empty())
         connection = found.front();
 
-    return !matching(set, component->getName(), connection.side).empty()
-        && children.size() < static_cast<std::size_t>(kMaxModules);
+    return !found.empty() && children.size() < static_cast<std::size_t>(kMaxModules);
 }
 
 bool LoudspeakerClusterImpl::canConnectComponent(const std::shared_ptr<HardwareComponent>& component)

@@ -1,9 +1,9 @@
 #include "acoustics/core/Arrival.h"
 
 #include "acoustics/core/CepstralBasis.h"
+#include "acoustics/core/Node.h"
 
 #include <atomic>
-#include <limits>
 #include <utility>
 
 namespace quanvel::acoustics
@@ -11,18 +11,12 @@ namespace quanvel::acoustics
 
 namespace
 {
-// Arrivals are made on many pool threads at once. The all-ones value is never a
-// serial: it is replaced by 0 and the counter continues at 1.
+// Arrivals are made on many pool threads at once; serials skip the all-ones
+// value just as node ids do.
 std::uint64_t nextSerial()
 {
     static std::atomic<std::uint64_t> counter{0};
-    std::uint64_t current = counter.load(std::memory_order_relaxed);
-    for (;;)
-    {
-        const std::uint64_t serial = current == std::numeric_limits<std::uint64_t>::max() ? 0 : current;
-        if (counter.compare_exchange_weak(current, serial + 1, std::memory_order_relaxed))
-            return serial;
-    }
+    return detail::TakeNodeId(counter);
 }
 } // namespace
 

@@ -45,38 +45,6 @@ BandSpectrum::BandSpectrum(int levelUnit, int phaseUnit)
     phase_ = ValueArray(frequencies_->getCount(), 0.0);
 }
 
-BandSpectrum::BandSpectrum(const BandSpectrum& other)
-    : mask_(other.mask_), levelUnit_(other.levelUnit_), phaseUnit_(other.phaseUnit_), level_(other.level_),
-      phase_(other.phase_), frequencies_(bandCentres())
-{
-}
-
-BandSpectrum::BandSpectrum(BandSpectrum&& other) noexcept
-    : mask_(other.mask_), levelUnit_(other.levelUnit_), phaseUnit_(other.phaseUnit_),
-      level_(std::move(other.level_)), phase_(std::move(other.phase_)), frequencies_(bandCentres())
-{
-}
-
-BandSpectrum& BandSpectrum::operator=(const BandSpectrum& other)
-{
-    mask_ = other.mask_;
-    levelUnit_ = other.levelUnit_;
-    phaseUnit_ = other.phaseUnit_;
-    level_ = other.level_;
-    phase_ = other.phase_;
-    return *this;
-}
-
-BandSpectrum& BandSpectrum::operator=(BandSpectrum&& other) noexcept
-{
-    mask_ = other.mask_;
-    levelUnit_ = other.levelUnit_;
-    phaseUnit_ = other.phaseUnit_;
-    level_ = std::move(other.level_);
-    phase_ = std::move(other.phase_);
-    return *this;
-}
-
 bool BandSpectrum::isUsable() const
 {
     return !level_.isEmpty() && level_.getCount() == phase_.getCount();

@@ -21,10 +21,10 @@ public:
     // Zero levels and zero phases in the given units.
     BandSpectrum(int levelUnit, int phaseUnit);
 
-    BandSpectrum(const BandSpectrum& other);
-    BandSpectrum(BandSpectrum&& other) noexcept;
-    BandSpectrum& operator=(const BandSpectrum& other);
-    BandSpectrum& operator=(BandSpectrum&& other) noexcept;
+    BandSpectrum(const BandSpectrum& other) = default;
+    BandSpectrum(BandSpectrum&& other) noexcept = default;
+    BandSpectrum& operator=(const BandSpectrum& other) = default;
+    BandSpectrum& operator=(BandSpectrum&& other) noexcept = default;
     ~BandSpectrum() = default;
 
     const FrequencyMask& getMask() const { return mask_; }
@@ -56,6 +56,7 @@ private:
     int phaseUnit_ = PhaseUnit::Delay;
     ValueArray level_;
     ValueArray phase_;
+    // The one grid table, the same for every spectrum.
     const ValueArray* frequencies_;
 };
 

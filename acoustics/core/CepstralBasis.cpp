@@ -50,12 +50,13 @@ void CepstralBasis::math(BandSpectrum& receiver, int operation, const BandSpectr
     receiver.getPhase() -= source->getPhase();
 }
 
-ValueArray CepstralBasis::groupDelayFromLevel(BandSpectrum spectrum)
+ValueArray CepstralBasis::groupDelayFromLevel(const BandSpectrum& spectrum)
 {
     if (!spectrum.isUsable())
         return {};
 
-    ValueArray& level = spectrum.getLevel();
+    // Runs once per arrival: only the levels are needed, so only they are copied.
+    ValueArray level = spectrum.getLevel();
     const std::uint64_t n = level.getCount();
     // A zero level then gives a very low dB value instead of the 0 dB that the
     // conversion uses for non-positive values.
@@ -86,7 +87,7 @@ ValueArray CepstralBasis::phaseFromGroupDelay(const ValueArray& delays, int reso
     ValueArray phase(delays.getCount());
     const ValueArray& weights = getPhaseWeights(resolution);
     const std::uint64_t n = delays.getCount();
-    if (n == 0 || n != weights.getCount() || n != getPhaseWeightSteps(resolution).getCount())
+    if (n == 0 || n != weights.getCount())
         return phase;
 
     // Running sum of c[j] * (d[j] - d[j - 1]): the same as

@@ -20,7 +20,7 @@ public:
 
     // Delay in seconds per band implied by the level response (minimum phase);
     // empty for an unusable spectrum or a grid other than the 28 bands.
-    static ValueArray groupDelayFromLevel(BandSpectrum spectrum);
+    static ValueArray groupDelayFromLevel(const BandSpectrum& spectrum);
 
     // Phase term in radians of per-band delays in seconds; all 0 unless there is one
     // delay per band of the resolution. Equal delays in all bands give 0.

@@ -247,9 +247,6 @@ private:
     const std::uint64_t generation_;
     const bool wait_;
     JobHandles handles_;
-
-public:
-    std::weak_ptr<Plan> self_;
 };
 
 void VelkorAcousticsImpl::planCalculation(PropChangeCollection& collection, bool wait)
@@ -268,7 +265,6 @@ void VelkorAcousticsImpl::planCalculation(PropChangeCollection& collection, bool
 
     const std::int64_t changeTime = collection.getChangeTime();
     auto plan = std::make_shared<Plan>(*this, generation, wait);
-    plan->self_ = plan;
 
     const auto master = engineThread_->addJob([plan, planning, changeTime](std::atomic<bool>& cancelled) {
         plan->masterJob(changeTime, cancelled);

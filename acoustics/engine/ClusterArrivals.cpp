@@ -23,15 +23,6 @@ namespace {
 // air is counted for absorption).
 constexpr double kMinDistance = 0.01;
 
-math::Vec3 mapPoint(const math::Matrix4T& m, const math::Vec3& p)
-{
-    const double x = m(0, 0) * p.x + m(0, 1) * p.y + m(0, 2) * p.z + m(0, 3);
-    const double y = m(1, 0) * p.x + m(1, 1) * p.y + m(1, 2) * p.z + m(1, 3);
-    const double z = m(2, 0) * p.x + m(2, 1) * p.y + m(2, 2) * p.z + m(2, 3);
-    const double w = m(3, 0) * p.x + m(3, 1) * p.y + m(3, 2) * p.z + m(3, 3);
-    return {x / w, y / w, z / w};
-}
-
 // What every transducer of the array shares during one call.
 struct ArrayState
 {
@@ -120,6 +111,9 @@ std::vector<std::vector<Arrival>> computeArrivals(const LoudspeakerClusterImpl& 
         const math::Matrix4T& moduleTransform = module.transform;
         for (const auto& transducer : module.transducers)
         {
+            const auto polar = transducer->getPolar().lock();
+            if (!polar)
+                continue;
             const math::Matrix4T world = math::Multiply(
                 array.transform, math::Multiply(moduleTransform, transducer->getTransform()));
             math::Matrix4T toTransducer;
@@ -138,11 +132,8 @@ std::vector<std::vector<Arrival>> computeArrivals(const LoudspeakerClusterImpl& 
 
             for (std::size_t i = 0; i < points.size(); ++i)
             {
-                const auto polar = transducer->getPolar().lock();
-                if (!polar)
-                    continue;
                 const math::Vec3& p = points[i];
-                const math::Vec3 q = mapPoint(toTransducer, p);
+                const math::Vec3 q = math::TransformPoint(toTransducer, p);
                 if (!directSound(*polar, q, transducerGain, array, direct))
                     continue;
                 if (array.beams == 0)

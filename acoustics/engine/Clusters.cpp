@@ -8,7 +8,7 @@ namespace acoustics {
 void Clusters::add(const std::shared_ptr<LoudspeakerCluster>& cluster)
 {
     std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
-    if (!cluster || !m_known.insert(cluster.get()).second)
+    if (!cluster || std::find(m_clusters.begin(), m_clusters.end(), cluster) != m_clusters.end())
         return;
     m_clusters.push_back(cluster);
 }
@@ -19,14 +19,12 @@ void Clusters::remove(const std::shared_ptr<LoudspeakerCluster>& cluster)
     const auto found = std::find(m_clusters.begin(), m_clusters.end(), cluster);
     if (found != m_clusters.end())
         m_clusters.erase(found);
-    m_known.erase(cluster.get());
 }
 
 void Clusters::clear()
 {
     std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
     m_clusters.clear();
-    m_known.clear();
 }
 
 bool Clusters::empty() const

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <mutex>
-#include <set>
 #include <vector>
 
 namespace quanvel {
@@ -34,7 +33,6 @@ public:
 private:
     mutable std::recursive_timed_mutex m_lock;
     List m_clusters;
-    std::set<const LoudspeakerCluster*> m_known;
 };
 
 } // namespace acoustics

@@ -2,22 +2,13 @@
 
 #include "acoustics/packages/TextNumbers.h"
 #include "acoustics/packages/XmlQueries.h"
+#include "src/math/FloatCompare.h"
 
-#include <algorithm>
-#include <cmath>
 #include <iterator>
 
 namespace quanvel::acoustics {
 
 namespace {
-bool almostEqual(double a, double b)
-{
-    const double scale = std::max(std::fabs(a), std::fabs(b));
-    if (scale < 5.551115123125783e-15)
-        return true;
-    return std::fabs(a - b) <= 25.0 * 2.220446049250313e-16 * scale;
-}
-
 double interpolate(double x, double x0, double x1, double y0, double y1)
 {
     return y0 + (x - x0) * (y1 - y0) / (x1 - x0);
@@ -78,7 +69,7 @@ EQValues EQDataSpread::getEQ(const IEQRequestData& request) const
     const auto lb = rows.lower_bound(a);
     if (lb == rows.end())
         return std::prev(lb)->second;
-    if (almostEqual(lb->first, a) || lb == rows.begin())
+    if (math::AlmostEqual(lb->first, a) || lb == rows.begin())
         return lb->second;
     const auto pr = std::prev(lb);
     EQValues v;

@@ -10,8 +10,8 @@ namespace quanvel::acoustics {
 
 HardwareComponentImpl::HardwareComponentImpl(const HardwareComponentImpl& other)
     : Node(other), Placement(other), HardwareComponent(), name(other.name), family(other.family),
-      description(other.description), componentValue(other.componentValue), boxFromFaces(other.boxFromFaces),
-      centring(other.centring), box(other.box), componentVector(other.componentVector), faces(other.faces),
+      description(other.description), componentValue(other.componentValue), centring(other.centring),
+      box(other.box), componentVector(other.componentVector), faces(other.faces),
       connections(other.connections), bom(other.bom)
 {
 }
@@ -48,8 +48,7 @@ void HardwareComponentImpl::setFaces(const std::vector<DXFFace>& input)
             centred.points.push_back(math::TransformPoint(centring, p));
         faces.push_back(std::move(centred));
     }
-    if (boxFromFaces)
-        box = boundingBoxOf(faces);
+    box = boundingBoxOf(faces);
     for (const auto& placement : collectPlacements(*this))
     {
         std::lock_guard<std::recursive_timed_mutex> lock(placement->getPlacementLock());

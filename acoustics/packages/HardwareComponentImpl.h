@@ -44,7 +44,6 @@ private:
     std::string family;
     std::string description;
     double componentValue = 0.0;
-    bool boxFromFaces = true;
     math::Matrix4T centring;
     math::BBoxT<double> box;
     math::Vec3 componentVector{};

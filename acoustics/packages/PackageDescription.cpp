@@ -6,6 +6,7 @@
 #include "acoustics/packages/PackageError.h"
 #include "acoustics/packages/TextNumbers.h"
 #include "acoustics/packages/XmlQueries.h"
+#include "src/math/RotationDelta.h"
 
 #include <juce_core/juce_core.h>
 
@@ -63,17 +64,11 @@ double checkedAngle(const juce::XmlElement& connection, const char* name, double
 
 math::Matrix4T connectionTransform(double yaw, double roll, double pitch, double x, double y, double z)
 {
-    const double cr = std::cos(roll / 2), sr = std::sin(roll / 2);
-    const double cp = std::cos(pitch / 2), sp = std::sin(pitch / 2);
-    const double cy = std::cos(yaw / 2), sy = std::sin(yaw / 2);
-    const double qw = cr * cp * cy + sr * sp * sy;
-    const double qx = sr * cp * cy - cr * sp * sy;
-    const double qy = cr * sp * cy + sr * cp * sy;
-    const double qz = cr * cp * sy - sr * sp * cy;
-    return math::Matrix4T({1 - 2 * (qy * qy + qz * qz), 2 * (qx * qy - qz * qw), 2 * (qx * qz + qy * qw), x,
-                           2 * (qx * qy + qz * qw), 1 - 2 * (qx * qx + qz * qz), 2 * (qy * qz - qx * qw), y,
-                           2 * (qx * qz - qy * qw), 2 * (qy * qz + qx * qw), 1 - 2 * (qx * qx + qy * qy), z,
-                           0, 0, 0, 1});
+    math::Matrix4T m = math::RotationOf(math::EulerToQuaternion(roll, pitch, yaw));
+    m(0, 3) = x;
+    m(1, 3) = y;
+    m(2, 3) = z;
+    return m;
 }
 } // namespace
 

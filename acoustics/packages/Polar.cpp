@@ -85,7 +85,6 @@ void Polar::setGrids(ValueArray levelGrid, ValueArray delayGrid)
     table.clear();
     ValueArray reference = bandArrays[1];
     dbToAmplitude(reference.data(), reference.getCount(), referencePressure);
-    const uint64_t bands = getBandFrequencies(3).getCount();
 
     table.reserve(size_t(azimuthPoints) * polarPoints);
     const double* g = levelGrid.data();
@@ -110,8 +109,6 @@ void Polar::setGrids(ValueArray levelGrid, ValueArray delayGrid)
                     table.clear();
                     return;
                 }
-            if (levels.getCount() != bands || delays.getCount() != bands)
-                levels = delays = ValueArray();
             table.emplace_back(std::move(levels), std::move(delays), 0, 0);
         }
 }

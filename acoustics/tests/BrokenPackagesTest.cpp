@@ -5,11 +5,13 @@
 #include "PackageTestSupport.h"
 
 #include "acoustics/packages/LoudspeakerImpl.h"
+#include "acoustics/tests/CapturingLogger.h"
 #include "acoustics/packages/PackageLoading.h"
 
 #include <gtest/gtest.h>
 
 using namespace quanvel::acoustics;
+using quanvel::acoustics::testing::CapturingLogger;
 
 namespace {
 struct ScanResult
@@ -21,12 +23,12 @@ struct ScanResult
 /// What a folder scan does with each package file.
 ScanResult scan(const juce::File& folder)
 {
-    test::CapturingLogger logger;
+    CapturingLogger logger;
     ScanResult result;
     for (const auto& file : folder.findChildFiles(juce::File::findFiles, true, "*.lpk"))
         if (auto module = tryLoadLoudspeakerPackage(file.getFullPathName().toStdString()))
             result.loaded.push_back(module);
-    result.log = logger.take();
+    result.log = logger.lines();
     return result;
 }
 
@@ -90,10 +92,10 @@ TEST(BrokenPackages, FilesThatAreNoPackagesAreSkippedToo)
 {
     juce::TemporaryFile notZip(".lpk");
     ASSERT_TRUE(notZip.getFile().replaceWithText("not a zip"));
-    test::CapturingLogger logger;
+    CapturingLogger logger;
     EXPECT_FALSE(tryLoadLoudspeakerPackage(notZip.getFile().getFullPathName().toStdString()));
     EXPECT_FALSE(tryLoadLoudspeakerPackage("/nonexistent/Missing.lpk"));
-    const auto log = logger.take();
+    const auto log = logger.lines();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_NE(log[0].find("not a readable zip archive"), std::string::npos) << log[0];
     EXPECT_NE(log[1].find("Missing.lpk"), std::string::npos) << log[1];

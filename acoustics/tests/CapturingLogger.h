@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+#include <vector>
+
 namespace quanvel::acoustics::testing {
 
 // Catches what the engine writes to the JUCE log while it is alive.
@@ -11,6 +14,14 @@ public:
     CapturingLogger() { juce::Logger::setCurrentLogger(this); }
     ~CapturingLogger() override { juce::Logger::setCurrentLogger(nullptr); }
     void logMessage(const juce::String& message) override { messages.add(message); }
+
+    std::vector<std::string> lines() const
+    {
+        std::vector<std::string> result;
+        for (const auto& message : messages)
+            result.push_back(message.toStdString());
+        return result;
+    }
 
     juce::StringArray messages;
 };

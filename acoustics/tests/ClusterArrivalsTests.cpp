@@ -21,13 +21,6 @@ std::shared_ptr<LoudspeakerClusterImpl> array(int modules, int beams)
     return cluster;
 }
 
-math::Vec3 mapped(const math::Matrix4T& m, const math::Vec3& p)
-{
-    return {m(0, 0) * p.x + m(0, 1) * p.y + m(0, 2) * p.z + m(0, 3),
-            m(1, 0) * p.x + m(1, 1) * p.y + m(1, 2) * p.z + m(1, 3),
-            m(2, 0) * p.x + m(2, 1) * p.y + m(2, 2) * p.z + m(2, 3)};
-}
-
 struct FirstTransducer
 {
     std::shared_ptr<Transducer> transducer;
@@ -59,7 +52,7 @@ TEST(ClusterArrivals, AlongATransducersAxisLevelFallsWithDistanceAndDelayGrows)
     // capped at that of 1 cm.
     for (const auto& [distance, spreading] : {std::pair{10.0, 0.1}, std::pair{0.0, 100.0}})
     {
-        const math::Vec3 point = mapped(first.world, {distance, 0.0, 0.0});
+        const math::Vec3 point = math::TransformPoint(first.world, {distance, 0.0, 0.0});
         const auto arrivals = computeArrivals(*cluster, {point});
         ASSERT_EQ(arrivals.size(), 1u);
         ASSERT_EQ(arrivals[0].size(), 12u); // one per driver, none filtered

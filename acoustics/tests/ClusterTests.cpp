@@ -439,6 +439,18 @@ TEST(Cluster, ReadersOnOtherThreadsWhileBeamsAreEdited)
     EXPECT_EQ(w.cluster->getBeamSteerCount(), 1u);
 }
 
+// The filters designed straight from the beam's taps, in tap order.
+std::vector<TransducerFilter> designFromTaps(const BeamSteer& beam)
+{
+    std::vector<double> delays, gains;
+    for (const auto& t : beam.getSteeringTaps()) {
+        delays.push_back(t.totalDelay);
+        gains.push_back(t.gain);
+    }
+    return designTransducerFilters(beam.getGain(), delays, gains, beam.getEqFrequency(),
+                                   beam.getEqShape(), beam.getEqGain());
+}
+
 TEST(TransducerFilters, WithoutBeamsOneDefaultRecordPerChannel)
 {
     const auto c = testing::makeArray(2);
@@ -461,15 +473,7 @@ TEST(TransducerFilters, OneBeamIsDesignedPerTapInOrder)
     double s = 10.0 * kDeg, p = 20.0 * kDeg;
     beam->getConstraints()->setSteering(s);
     beam->getConstraints()->setSpread(p);
-    const auto taps = beam->getSteeringTaps();
-    std::vector<double> delays, gains;
-    for (const auto& t : taps) {
-        delays.push_back(t.totalDelay);
-        gains.push_back(t.gain);
-    }
-    const auto expected = designTransducerFilters(beam->getGain(), delays, gains,
-                                                  beam->getEqFrequency(), beam->getEqShape(),
-                                                  beam->getEqGain());
+    const auto expected = designFromTaps(*beam);
     const auto filters = w.cluster->getTransducerFilters();
     ASSERT_EQ(filters.size(), 2u);
     for (std::size_t m = 0; m < 2; ++m) {
@@ -535,16 +539,8 @@ TEST(TransducerFilters, MoreTapsThanChannelsFillEveryChannelInTapOrder)
     ASSERT_TRUE(channel->addChild(std::make_shared<Transducer>("Extra", 12, 1, 1)));
     beam->recompute();
 
-    const auto taps = beam->getSteeringTaps();
-    ASSERT_EQ(taps.size(), 25u);
-    std::vector<double> delays, gains;
-    for (const auto& t : taps) {
-        delays.push_back(t.totalDelay);
-        gains.push_back(t.gain);
-    }
-    const auto designed = designTransducerFilters(beam->getGain(), delays, gains,
-                                                  beam->getEqFrequency(), beam->getEqShape(),
-                                                  beam->getEqGain());
+    ASSERT_EQ(beam->getSteeringTaps().size(), 25u);
+    const auto designed = designFromTaps(*beam);
 
     CapturingLogger log;
     const auto filters = w.cluster->getTransducerFilters();

@@ -71,8 +71,7 @@ namespace {
 QString xmlCharacters(const QString& value)
 {
     const auto allowed = [](uint c) {
-        return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-            || (c >= 0x10000 && c <= 0x10FFFF);
+        return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD);
     };
     QString result;
     result.reserve(value.size());

@@ -38,6 +38,8 @@ Quaternion Product(const Quaternion& a, const Quaternion& b)
             a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x, a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
 }
 
+} // namespace
+
 Matrix4T RotationOf(const Quaternion& q)
 {
     const double w = q.w, x = q.x, y = q.y, z = q.z;
@@ -46,8 +48,6 @@ Matrix4T RotationOf(const Quaternion& q)
                      2 * (x * z - w * y), 2 * (y * z + w * x), 1 - 2 * (x * x + y * y), 0, //
                      0, 0, 0, 1});
 }
-
-} // namespace
 
 Quaternion EulerToQuaternion(double roll, double pitch, double yaw)
 {

@@ -15,6 +15,9 @@ struct Quaternion
 // The rotation Rz(yaw) * Ry(pitch) * Rx(roll) as a unit quaternion.
 Quaternion EulerToQuaternion(double roll, double pitch, double yaw);
 
+// The rotation matrix of a unit quaternion, without translation.
+Matrix4T RotationOf(const Quaternion& q);
+
 // m * R, where R turns the rotation of the old angles (roll, pitch, yaw) into
 // that of the new ones; the referenced angles are overwritten with the new
 // angles. When m's rotation is that of the old angles the result has the

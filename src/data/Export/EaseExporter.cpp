@@ -8,21 +8,11 @@
 #include <QSaveFile>
 #include <QString>
 
-#include <cstdlib>
-
 namespace quanvel {
 
 namespace {
 
 const char* const kExtension = ".xglc";
-
-int parseModuleCount(const PropertyMap& map)
-{
-    std::string text;
-    if (!getProperty(map, "NumModules", text))
-        return 0;
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
-}
 
 } // namespace
 
@@ -34,11 +24,8 @@ bool EaseExporter::Export()
     if (!array)
         return false;
 
-    PropertyMap map;
-    array->getProperties(map);
-    std::string name;
-    getProperty(map, "Name", name);
-    const int n = parseModuleCount(map);
+    const std::string& name = array->name();
+    const int n = array->childCount();
 
     EaseModuleFilters filters;
     if (auto cluster = array->getCluster())

@@ -42,11 +42,8 @@ LogRecord::Ticks LogRecord::now()
         .count();
 }
 
-const std::string& LogRecord::line()
+std::string LogRecord::line() const
 {
-    if (!m_line.empty())
-        return m_line;
-
     const Ticks seconds = m_timestamp / kTicksPerSecond;
     const Ticks milliseconds = m_timestamp / kTicksPerMillisecond - seconds * 1000;
     // QDateTime::toString would use the system locale's digits (Arabic-Indic
@@ -58,9 +55,7 @@ const std::string& LogRecord::line()
     char prefix[64];
     std::snprintf(prefix, sizeof(prefix), "%s.%03d (%c): ", when.constData(),
                   static_cast<int>(milliseconds), levelLetter(m_level));
-    m_line = prefix;
-    m_line += m_text;
-    return m_line;
+    return prefix + m_text;
 }
 
 } // namespace quanvel

@@ -21,7 +21,7 @@ public:
     Ticks timestamp() const { return m_timestamp; }
 
     // "MM/DD/YYYY hh:mm:ss.mmm (L): " followed by the text, in local time.
-    const std::string& line();
+    std::string line() const;
 
     static Ticks now();
 
@@ -29,7 +29,6 @@ private:
     int m_level;
     std::string m_text;
     Ticks m_timestamp;
-    std::string m_line;
 };
 
 } // namespace quanvel

@@ -91,9 +91,9 @@ void LogWriter::run()
     }
 }
 
-void LogWriter::write(LogRecord& record)
+void LogWriter::write(const LogRecord& record)
 {
-    const std::string& line = record.line();
+    const std::string line = record.line();
     std::lock_guard<std::mutex> lock(m_outputMutex);
     if (m_consoleEcho) {
         std::fwrite(line.data(), 1, line.size(), stdout);

@@ -61,7 +61,7 @@ public:
 
 private:
     void run();
-    void write(LogRecord& record);
+    void write(const LogRecord& record);
 
     std::atomic<int> m_minimumLevel{4};
     std::atomic<ILogEventListener*> m_listener{nullptr};

@@ -21,22 +21,13 @@ QString key(const char* name, int index)
     return QString::fromLatin1(name) + QString::number(index);
 }
 
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 // The same text as a node property holds.
-QString doubleText(double value)
+template <typename T>
+QString valueText(const T& value)
 {
     PropertyMap map;
     setProperty(map, "value", value);
     return QString::fromStdString(map["value"]);
-}
-
-QString vectorText(const math::Vec3& v)
-{
-    return QStringLiteral("(%1,%2,%3)").arg(doubleText(v.x), doubleText(v.y), doubleText(v.z));
 }
 
 void logError(const QString& text)
@@ -146,25 +137,25 @@ void WriteProjectSettings(HierarchicalFileElement& e, const ProjectSettings& s)
     AddKeyValue(QStringLiteral("SettingsVersion"), s.getVersion(), e);
     AddKeyValue(QStringLiteral("SettingsVenue"), s.getVenueName(), e);
     AddKeyValue(QStringLiteral("SettingsNotes"), s.getNotes(), e);
-    AddKeyValue(QStringLiteral("AirAbsorption"), boolText(s.getAirAbsorptionEnabled()), e);
-    AddKeyValue(QStringLiteral("Temperature"), doubleText(s.getTemperature()), e);
-    AddKeyValue(QStringLiteral("Humidity"), doubleText(s.getHumidity()), e);
+    AddKeyValue(QStringLiteral("AirAbsorption"), valueText(s.getAirAbsorptionEnabled()), e);
+    AddKeyValue(QStringLiteral("Temperature"), valueText(s.getTemperature()), e);
+    AddKeyValue(QStringLiteral("Humidity"), valueText(s.getHumidity()), e);
     for (int i = 0; i < kViews; ++i) {
-        AddKeyValue(key("ViewZoom", i), doubleText(s.getViewZoom(i)), e);
-        AddKeyValue(key("ViewCameraTranslation", i), vectorText(s.getViewCameraTranslation(i)), e);
+        AddKeyValue(key("ViewZoom", i), valueText(s.getViewZoom(i)), e);
+        AddKeyValue(key("ViewCameraTranslation", i), valueText(s.getViewCameraTranslation(i)), e);
     }
-    AddKeyValue(key("ZoomPaired", 0), boolText(s.getZoomPaired(ProjectSettings::Venue)), e);
-    AddKeyValue(key("ZoomPaired", 1), boolText(s.getZoomPaired(ProjectSettings::Speaker)), e);
-    AddKeyValue(QStringLiteral("SplVisibility"), boolText(s.getSplVisibility()), e);
-    AddKeyValue(QStringLiteral("SplOctaveMode"), QString::number(s.getSplOctaveMode()), e);
-    AddKeyValue(QStringLiteral("SplFreqCtr"), doubleText(s.getSplFreqCtr()), e);
-    AddKeyValue(QStringLiteral("SplLowValue"), doubleText(s.getSplLowValue()), e);
-    AddKeyValue(QStringLiteral("SplHighValue"), doubleText(s.getSplHighValue()), e);
-    AddKeyValue(QStringLiteral("SplAutoAdjustRange"), boolText(s.getSplAutoAdjustRange()), e);
-    AddKeyValue(QStringLiteral("SplRelative"), boolText(s.getSplRelative()), e);
-    AddKeyValue(QStringLiteral("SplResolution"), doubleText(s.getSplResolution()), e);
-    AddKeyValue(QStringLiteral("ThrowLines"), boolText(s.getThrowLines()), e);
-    AddKeyValue(QStringLiteral("DefaultEarHeight"), doubleText(s.getDefaultEarHeight()), e);
+    AddKeyValue(key("ZoomPaired", 0), valueText(s.getZoomPaired(ProjectSettings::Venue)), e);
+    AddKeyValue(key("ZoomPaired", 1), valueText(s.getZoomPaired(ProjectSettings::Speaker)), e);
+    AddKeyValue(QStringLiteral("SplVisibility"), valueText(s.getSplVisibility()), e);
+    AddKeyValue(QStringLiteral("SplOctaveMode"), valueText(s.getSplOctaveMode()), e);
+    AddKeyValue(QStringLiteral("SplFreqCtr"), valueText(s.getSplFreqCtr()), e);
+    AddKeyValue(QStringLiteral("SplLowValue"), valueText(s.getSplLowValue()), e);
+    AddKeyValue(QStringLiteral("SplHighValue"), valueText(s.getSplHighValue()), e);
+    AddKeyValue(QStringLiteral("SplAutoAdjustRange"), valueText(s.getSplAutoAdjustRange()), e);
+    AddKeyValue(QStringLiteral("SplRelative"), valueText(s.getSplRelative()), e);
+    AddKeyValue(QStringLiteral("SplResolution"), valueText(s.getSplResolution()), e);
+    AddKeyValue(QStringLiteral("ThrowLines"), valueText(s.getThrowLines()), e);
+    AddKeyValue(QStringLiteral("DefaultEarHeight"), valueText(s.getDefaultEarHeight()), e);
 }
 
 bool ReadProjectSettings(const HierarchicalFileElement& e, ProjectSettings& s)

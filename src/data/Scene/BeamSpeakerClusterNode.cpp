@@ -102,9 +102,9 @@ std::shared_ptr<Node> BeamSpeakerClusterNode::read(const PropertyMap& map)
         logUnreadableProperty(kNumBeams);
         return nullptr;
     }
+    // Missing or unreadable, it leaves one module expected.
     int numModules = 1;
-    if (!getProperty(map, kNumModules, numModules))
-        numModules = 1;
+    getProperty(map, kNumModules, numModules);
     double gain = 0.0;
     if (!readRequiredProperty(map, kClusterGain, gain))
         return nullptr;
@@ -117,7 +117,7 @@ std::shared_ptr<Node> BeamSpeakerClusterNode::read(const PropertyMap& map)
     auto node = create(acoustics::createLoudspeakerCluster());
     if (!node->LoudspeakerClusterNode::setProperties(map))
         return nullptr;
-    node->setBeamCount(static_cast<unsigned>(numBeams));
+    // The beams are made once the modules are there: an array without modules accepts none.
     node->pendingModuleCount = numModules;
     node->pendingGain = gain;
     node->pendingBeams = std::move(beams);

@@ -28,10 +28,6 @@ public:
 
     const math::Matrix4T& localTransform() const { return localTransform_; }
 
-protected:
-    // Only the property reader writes straight into the transform.
-    math::Matrix4T& mutableLocalTransform() { return localTransform_; }
-
 private:
     math::Matrix4T localTransform_;
 };

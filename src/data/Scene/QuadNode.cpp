@@ -89,12 +89,14 @@ void QuadNode::getProperties(PropertyMap& map) const
 bool QuadNode::setProperties(const PropertyMap& map)
 {
     std::lock_guard<std::mutex> lock(geometryMutex_);
+    inverseValid_ = false;
     return PhysicalNode::setProperties(map);
 }
 
 void QuadNode::setTransform(const math::Matrix4T& m)
 {
     std::lock_guard<std::mutex> lock(geometryMutex_);
+    inverseValid_ = false;
     PhysicalNode::setTransform(m);
 }
 
@@ -134,11 +136,15 @@ bool QuadNode::intersects(const math::Ray& ray, double maxDistance) const
     math::Vec3 corners[4];
     {
         std::lock_guard<std::mutex> lock(geometryMutex_);
-        inverse = localTransform();
+        if (!inverseValid_) {
+            // A singular transform throws here on every test, leaving the cache invalid.
+            inverseTransform_ = math::Inverse(localTransform());
+            inverseValid_ = true;
+        }
+        inverse = inverseTransform_;
         for (int i = 0; i < 4; ++i)
             corners[i] = corners_[i];
     }
-    math::InvertInPlace(inverse);
     double t = 0.0;
     return intersectLocal(ray.transformed(inverse), corners, t) && maxDistance > t;
 }

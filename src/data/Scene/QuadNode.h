@@ -90,6 +90,10 @@ private:
     // The engine's workers test the corners and the transform while the
     // user-interface thread may edit them; each test sees one or the other.
     mutable std::mutex geometryMutex_;
+    // The inverse transform, made by the first occlusion test after a
+    // transform change rather than once per ray; guarded by geometryMutex_.
+    mutable math::Matrix4T inverseTransform_;
+    mutable bool inverseValid_ = false;
 };
 
 } // namespace quanvel

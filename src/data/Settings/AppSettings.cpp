@@ -5,6 +5,7 @@
 #include "src/data/Logging/TidewellLogger.h"
 
 #include <QDir>
+#include <QScopedValueRollback>
 #include <QStandardPaths>
 
 #include <map>
@@ -150,12 +151,7 @@ private:
 
 void AppSettings::Impl::Load()
 {
-    struct LoadingFlag
-    {
-        bool& flag;
-        explicit LoadingFlag(bool& f) : flag(f) { flag = true; }
-        ~LoadingFlag() { flag = false; }
-    } loadingFlag(loading);
+    const QScopedValueRollback<bool> loadingFlag(loading, true);
 
     const auto file = HierarchicalFile::load(AppSettings::filePath());
     if (!file) {

@@ -21,14 +21,14 @@ IterativeUndoOperation::~IterativeUndoOperation()
 void IterativeUndoOperation::setUpdateFunction(UpdateFunction update)
 {
     if (update)
-        m_update = std::make_unique<UpdateFunction>(std::move(update));
+        m_update = std::move(update);
 }
 
 void IterativeUndoOperation::update(const view::MouseAction& action)
 {
     if (!m_update)
         return;
-    (*m_update)(action);
+    m_update(action);
     m_changed = true;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace quanvel {
@@ -39,7 +38,7 @@ public:
 
 private:
     CommitFunction m_commit;
-    std::unique_ptr<UpdateFunction> m_update;
+    UpdateFunction m_update;
     bool m_inProgress = true;
     std::string m_name;
     bool m_changed = false;

@@ -3,6 +3,8 @@
 #include "src/Utility/ApiChecker.h"
 #include "src/data/Undo/BaseCommand.h"
 
+#include <QScopedValueRollback>
+
 namespace quanvel {
 
 UndoManager& UndoManager::Instance()
@@ -36,12 +38,7 @@ bool UndoManager::Execute(ICommand& command)
         return false;
 
     bool firstRunFailed = false;
-    struct FirstRunReport
-    {
-        bool* outer = BaseCommand::s_firstRunFailed;
-        explicit FirstRunReport(bool* failed) { BaseCommand::s_firstRunFailed = failed; }
-        ~FirstRunReport() { BaseCommand::s_firstRunFailed = outer; }
-    } report(&firstRunFailed);
+    const QScopedValueRollback<bool*> report(BaseCommand::s_firstRunFailed, &firstRunFailed);
 
     // The stack takes the copy and performs it (or drops it, see BaseCommand).
     ICommand* owned = copy.release();

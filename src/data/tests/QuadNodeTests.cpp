@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 using namespace quanvel;
 
@@ -146,6 +147,32 @@ TEST(QuadNode, OcclusionUsesTheSurfaceTransform)
     auto hit = q->hitTest(ray, math::Matrix4T(), math::Inverse(q->localTransform()));
     ASSERT_TRUE(hit);
     EXPECT_DOUBLE_EQ(hit->distance, 7.0);
+}
+
+TEST(QuadNode, OcclusionFollowsEveryTransformChange)
+{
+    auto q = square();
+    const math::Ray ray({7, 3, 10}, down);
+    EXPECT_TRUE(q->intersects(ray, 10.5));
+    q->setTransform(translation(0, 0, -1));
+    EXPECT_FALSE(q->intersects(ray, 10.5));
+    EXPECT_TRUE(q->intersects(ray, 11.5));
+
+    PropertyMap map;
+    q->getProperties(map);
+    setProperty(map, PhysicalNode::kTransform, translation(0, 0, 2));
+    ASSERT_TRUE(q->setProperties(map));
+    EXPECT_TRUE(q->intersects(ray, 8.5));
+    EXPECT_FALSE(q->intersects(ray, 7.5));
+
+    // A singular transform fails every test until it is replaced.
+    math::Matrix4T flat;
+    flat(2, 2) = 0.0;
+    q->setTransform(flat);
+    EXPECT_THROW(q->intersects(ray, 100.0), std::domain_error);
+    EXPECT_THROW(q->intersects(ray, 100.0), std::domain_error);
+    q->setTransform(math::Matrix4T());
+    EXPECT_TRUE(q->intersects(ray, 10.5));
 }
 
 TEST(QuadNode, RegistersWithTheEngineWhileInTheTree)
