@@ -328,8 +328,8 @@ TEST(Cluster, MaximumGainFollowsModuleHeadroomAndBeamPeak)
     double factors = 1.0;
     for (const auto& t : module->getDescendants<Transducer>())
         factors *= t->getGainFactor();
-    // The standard module's drive headroom: 15.85 in every band.
-    const double headroom = 15.85;
+    // The standard module's drive headroom: 15 W over the 1 W of its levels, in every band.
+    const double headroom = 15.0;
     // Without beams the peak stays at -50 dB: far above the 50 dB cap.
     EXPECT_EQ(w.cluster->getMaxGain(), 50.0);
 

@@ -138,7 +138,26 @@ TEST(StandardPackage, EQTablesAnswerForSpreadAndSpiralOnly)
     EXPECT_EQ(eq.at(3)->getEQ(EQRequestDataSpiral(4, 0, 30, 10)).tilt, 0.0);
 }
 
-TEST(StandardPackage, DirectivityIsAbout90dBOnAxisAndFallsOffAxisAndBehind)
+TEST(StandardPackage, OnAxisBandsSumTo88dBAt1WAndFullDriveIs15W)
+{
+    auto m = prototype();
+    ASSERT_TRUE(m);
+    const auto polar = m->getPolars().front();
+    const auto onAxis = polar->lookup({1, 0, 0});
+    ASSERT_EQ(onAxis.getLevel().getCount(), 28u);
+    // The engine sums the bands as powers: one driver at 1 W, 1 m, broadband.
+    double power = 0.0;
+    for (double pa : onAxis.getLevel())
+        power += (pa / 2e-5) * (pa / 2e-5);
+    EXPECT_NEAR(10 * std::log10(power), 88.0, 0.01);
+    // Drive headroom as a power ratio in every band.
+    const auto& headroom = polar->getBandArray(4);
+    ASSERT_EQ(headroom.getCount(), 28u);
+    for (double v : headroom)
+        EXPECT_NEAR(v, 15.0, 1e-6);
+}
+
+TEST(StandardPackage, DirectivityIsFlatInThePassBandAndFallsOffAxisAndBehind)
 {
     auto m = prototype();
     ASSERT_TRUE(m);
@@ -149,10 +168,10 @@ TEST(StandardPackage, DirectivityIsAbout90dBOnAxisAndFallsOffAxisAndBehind)
 
     const auto onAxis = polar->lookup({1, 0, 0});
     ASSERT_EQ(onAxis.getLevel().getCount(), 28u);
-    EXPECT_NEAR(dB(onAxis.getLevel()[band1k]), 90.0, 0.5);
+    EXPECT_NEAR(dB(onAxis.getLevel()[band1k]), dB(onAxis.getLevel()[band1k - 3]), 0.1); // 1 kHz and 500 Hz
     // Low-frequency roll-off of the small driver: well down at 31.5 Hz.
-    EXPECT_LT(dB(onAxis.getLevel()[0]), 75.0);
-    EXPECT_GT(dB(onAxis.getLevel()[0]), 55.0);
+    EXPECT_LT(dB(onAxis.getLevel()[0]), dB(onAxis.getLevel()[band1k]) - 15.0);
+    EXPECT_GT(dB(onAxis.getLevel()[0]), dB(onAxis.getLevel()[band1k]) - 35.0);
 
     const auto side = polar->lookup({0, 1, 0});
     const auto behind = polar->lookup({-1, 0, 0});

@@ -25,14 +25,29 @@
 // from true nulls. The piston is axially symmetric, so the grid does not change
 // with azimuth. Speed of sound 343 m/s (20 °C).
 //
-// On-axis level: 90 dB SPL at 1 m in the pass band (a typical 3-inch driver near
-// 1 W), a second-order high-pass at 120 Hz (the closed-box resonance of a small
-// driver) and a first-order roll-off at 18 kHz.
+// Sensitivity: 88 dB SPL at 1 W, 1 m on axis per driver, broadband (a typical
+// 3-inch full-range cone). The engine reads band array 2 as the level in each
+// third-octave band on its own, so the broadband figure is spread over the bands:
+// the response has a second-order high-pass at 120 Hz (the closed-box resonance of
+// a small driver) and a first-order roll-off at 18 kHz, and its band levels are
+// scaled so that their power sum over the 28 bands is exactly the 88 dB (about
+// 74 dB in each band of the pass band). At 0 dB array gain each driver is driven
+// at that 1 W.
 //
-// Band array 4 (read by the arrays' maximum-gain computation): 15.85 in every band,
-// a power ratio of 12 dB of drive headroom above the nominal level. The band mask
-// selects every band. Band arrays 1, 3, 5 to 8, the header's ignored fields and the
-// polar's 3-vector are not read by the system and are written as zeros.
+// Headroom: each driver is rated for 15 W continuous (AES, pink noise) and has an
+// amplifier channel of 20 W into its 8 ohm; the lower of the two limits the drive,
+// so full drive is 15 W, 11.8 dB above the 1 W of the band levels. Band array 4
+// (read by the arrays' maximum-gain computation as a power ratio) holds that ratio,
+// 15, in every band.
+//
+// So one driver reaches 88 + 11.8 = 99.8 dB at 1 m, and twelve adding in phase on
+// axis 21.6 dB more; at 10 m that is about 100 dB for one module at full drive
+// (the engine gives 88.5 dB at 0 dB gain, 100.1 dB at its maximum gain of 11.6 dB)
+// and about 107.5 dB for three.
+//
+// Band arrays 1, 3, 5 to 8, the header's ignored fields and the polar's 3-vector
+// are not read by the system and are written as zeros. The band mask selects every
+// band.
 //
 // Component value: 14.5, the module's mass in kg (an array sums it).
 //
@@ -53,6 +68,11 @@ constexpr double enclosureHalfDepth = 0.075;
 constexpr double enclosureHalfWidth = 0.060;
 constexpr double driverX = 0.070;
 constexpr double maxAttenuation = 30.0;
+constexpr double highPassHz = 120.0;
+constexpr double lowPassHz = 18000.0;
+constexpr double nominalDriveW = 1.0;
+constexpr double driverRatingW = 15.0;
+constexpr double amplifierRatingW = 20.0;
 
 double bandCentre(int k)
 {
@@ -77,10 +97,34 @@ std::string number(double value)
 }
 } // namespace
 
+namespace {
+// The shape of the on-axis response in dB, 0 in the middle of the pass band.
+double responseShape(double f)
+{
+    const double highPass = std::pow(f / highPassHz, 4.0);
+    return 10.0 * std::log10(highPass / (1.0 + highPass)) - 10.0 * std::log10(1.0 + std::pow(f / lowPassHz, 2.0));
+}
+
+// The band level of the flat part of the response: the sensitivity less the
+// power sum of the shape over every band.
+double passBandLevel()
+{
+    double sum = 0.0;
+    for (int k = 0; k < bandCount; ++k)
+        sum += std::pow(10.0, responseShape(bandCentre(k)) / 10.0);
+    return sensitivity - 10.0 * std::log10(sum);
+}
+} // namespace
+
 double onAxisLevel(double f)
 {
-    const double highPass = std::pow(f / 120.0, 4.0);
-    return 90.0 + 10.0 * std::log10(highPass / (1.0 + highPass)) - 10.0 * std::log10(1.0 + std::pow(f / 18000.0, 2.0));
+    static const double level = passBandLevel();
+    return level + responseShape(f);
+}
+
+double driveHeadroom()
+{
+    return std::min(driverRatingW, amplifierRatingW) / nominalDriveW;
 }
 
 double attenuation(double polarDegrees, double bandCentreHz)
@@ -124,7 +168,7 @@ ModelSpec model(float resolutionDegrees)
     for (int k = 0; k < bandCount; ++k)
     {
         polar.bandArrays[1][size_t(k)] = float(onAxisLevel(bandCentre(k)));
-        polar.bandArrays[3][size_t(k)] = 15.85f;
+        polar.bandArrays[3][size_t(k)] = float(driveHeadroom());
     }
     // The reader's own grid: azimuth slowest, then polar angle, then band.
     const uint32_t values = gridValueCount(resolutionDegrees);

@@ -32,8 +32,14 @@ std::string spiralTable();
 /// The complete standard package.
 PackageSpec package(float resolutionDegrees = 5.0f);
 
-/// The driver's on-axis level at 1 m in dB SPL for a band centre frequency.
+/// Broadband on-axis sensitivity of one driver in dB SPL at 1 W, 1 m.
+constexpr double sensitivity = 88.0;
+
+/// The driver's on-axis level at 1 W, 1 m in dB SPL in the third-octave band of a
+/// centre frequency; summed as powers over the 28 bands it is the sensitivity.
 double onAxisLevel(double frequency);
+/// Full drive as a power ratio above the 1 W of the band levels.
+double driveHeadroom();
 /// The driver's attenuation in dB (positive = quieter) at a polar angle in degrees
 /// from its axis, for one third-octave band.
 double attenuation(double polarDegrees, double bandCentre);
