@@ -2,6 +2,7 @@
 
 #include "src/math/Vector3T.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace quanvel::math {
@@ -26,6 +27,24 @@ public:
             std::swap(min.z, max.z);
     }
     BBoxT(const BBoxT&) = default;
+
+    // Both corners at zero: the box holds nothing yet.
+    bool isEmpty() const
+    {
+        return min.x == 0 && min.y == 0 && min.z == 0 && max.x == 0 && max.y == 0 && max.z == 0;
+    }
+
+    // This box grown to contain p; an empty box becomes the box of p alone.
+    BBoxT Expanded(const Vector3T<T>& p) const
+    {
+        if (isEmpty())
+            return BBoxT(p, p);
+        BBoxT result(*this);
+        result.min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
+        result.max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
+        return result;
+    }
+
     BBoxT& operator=(const BBoxT&) = default;
     virtual ~BBoxT() = default;
 };

@@ -25,9 +25,14 @@ Matrix4T& RotateZ(Matrix4T& m, const double& a)
     return m;
 }
 
+Matrix4T MakeTranslation(double x, double y, double z)
+{
+    return Matrix4T({1, 0, 0, x, 0, 1, 0, y, 0, 0, 1, z, 0, 0, 0, 1});
+}
+
 Matrix4T& Translate(Matrix4T& m, const double& x, const double& y, const double& z)
 {
-    m = Multiply(Matrix4T({1, 0, 0, x, 0, 1, 0, y, 0, 0, 1, z, 0, 0, 0, 1}), m);
+    m = Multiply(MakeTranslation(x, y, z), m);
     return m;
 }
 

@@ -12,4 +12,7 @@ Matrix4T& RotateY(Matrix4T& m, const double& a);
 Matrix4T& RotateZ(Matrix4T& m, const double& a);
 Matrix4T& Translate(Matrix4T& m, const double& x, const double& y, const double& z);
 
+// The identity with (x, y, z) in the last column.
+Matrix4T MakeTranslation(double x, double y, double z);
+
 } // namespace quanvel::math

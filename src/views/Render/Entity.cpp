@@ -1,0 +1,107 @@
+#include "src/views/Render/Entity.h"
+
+#include "src/views/Render/HitPoint.h"
+
+namespace quanvel::view {
+
+Entity::Entity(const std::string& name)
+{
+    if (name != kUnnamed)
+        setName(name);
+}
+
+Entity::~Entity()
+{
+    ReleaseGeometry();
+}
+
+std::shared_ptr<HitPoint> Entity::HitTest(const math::Ray&, EntityPtr, double)
+{
+    return {};
+}
+
+math::BBox Entity::BoundingBox()
+{
+    return {};
+}
+
+void Entity::ReleaseGeometry()
+{
+    for (const GeometryPtr& piece : m_geometries)
+        if (piece)
+            piece->Release();
+}
+
+void Entity::markDirty()
+{
+    if (m_dirty)
+        return;
+    m_drawnByViews.clear();
+    m_dirty = true;
+    emit dirtyChanged(true);
+}
+
+void Entity::setDirty(bool d)
+{
+    if (d == m_dirty)
+        return;
+    if (d)
+        markDirty();
+    else
+        finishRebuild(RebuildGeometry());
+}
+
+void Entity::finishRebuild(bool rebuilt)
+{
+    if (rebuilt) {
+        m_dirty = false;
+        emit dirtyChanged(false);
+    } else {
+        m_drawnByViews.clear();
+    }
+}
+
+void Entity::setTransform(const math::Mat4& m)
+{
+    if (m.elements() == m_transform.elements())
+        return;
+    markDirty();
+    m_transform = m;
+    emit transformChanged(m_transform);
+}
+
+#define QUANVEL_ENTITY_FLAG_SETTER(setter, member, signal) \
+    void Entity::setter(bool v)                              \
+    {                                                        \
+        if (v == member)                                     \
+            return;                                          \
+        member = v;                                          \
+        markDirty();                                         \
+        emit signal(v);                                      \
+    }
+
+QUANVEL_ENTITY_FLAG_SETTER(setTransparent, m_transparent, transparentChanged)
+QUANVEL_ENTITY_FLAG_SETTER(setVisible, m_visible, visibleChanged)
+QUANVEL_ENTITY_FLAG_SETTER(setLocked, m_locked, lockedChanged)
+QUANVEL_ENTITY_FLAG_SETTER(setMuted, m_muted, mutedChanged)
+#undef QUANVEL_ENTITY_FLAG_SETTER
+
+void Entity::setSelected(bool v)
+{
+    if (v == m_selected)
+        return;
+    m_selected = v;
+    markDirty();
+    emit selectedChanged(v);
+    OnSelectionChanged();
+}
+
+void Entity::setName(const std::string& name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    emit nameChanged(m_name);
+}
+
+} // namespace quanvel::view

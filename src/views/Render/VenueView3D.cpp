@@ -1,0 +1,230 @@
+#include "src/views/Render/VenueView3D.h"
+
+#include "src/Utility/ApiChecker.h"
+#include "src/views/Render/GridEntity.h"
+#include "src/views/Render/Renderer.h"
+#include "src/views/Render/SelectionBoxEntity.h"
+
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace quanvel::view {
+
+namespace {
+
+int modifierBits(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 4 : 0)
+        | (modifiers & Qt::AltModifier ? 8 : 0);
+}
+
+} // namespace
+
+VenueView3D::VenueView3D(QWidget* parent)
+    : QOpenGLWidget(parent, Qt::WindowFlags())
+    , m_renderer(std::make_unique<Renderer>(this))
+    , m_repaintTimer(std::make_unique<QTimer>())
+{
+    qRegisterMetaType<MouseEvent>();
+    setMouseTracking(true);
+    m_repaintTimer->setInterval(kRepaintIntervalMs);
+    connect(m_repaintTimer.get(), &QTimer::timeout, this, &VenueView3D::checkRepaint);
+    setBackgroundColor(QColor(20, 20, 20));
+
+    m_selectionBox = std::make_shared<SelectionBoxEntity>("Selection box");
+    CheckAlloc(m_selectionBox);
+    m_entities.push_back(m_selectionBox);
+
+    m_grid = std::make_shared<GridEntity>("Background grid", QStringLiteral("\"Montserrat\""), 9, 6);
+    m_grid->setLabels(m_horizontalAxisLabel, m_verticalAxisLabel, m_title);
+    m_grid->setColors(QColor(140, 140, 140), QColor(140, 140, 140), QColor(20, 20, 20));
+    m_grid->setGridMode(m_metricGrid);
+    m_entities.push_back(m_grid);
+}
+
+VenueView3D::~VenueView3D()
+{
+    // The context outlives this part of the object: free our objects while it
+    // can still be made current, and hear no more of it.
+    disconnect(m_contextGoing);
+    if (context() != nullptr) {
+        makeCurrent();
+        releaseContext();
+        doneCurrent();
+    }
+    m_selectionBox.reset();
+    m_repaintTimer.reset();
+    m_renderer.reset();
+    m_grid.reset();
+    m_entities.clear();
+}
+
+void VenueView3D::releaseContext()
+{
+    if (m_renderer)
+        m_renderer->ReleaseContext(m_entities);
+}
+
+void VenueView3D::setBackgroundColor(const QColor& colour)
+{
+    if (colour == m_backgroundColor)
+        return;
+    m_backgroundColor = colour;
+    m_renderer->SetClearColor(colour);
+    m_dirty = true;
+}
+
+void VenueView3D::setGridLabels(const std::string& horizontalAxis, const std::string& verticalAxis,
+                                const std::string& title)
+{
+    m_horizontalAxisLabel = horizontalAxis;
+    m_verticalAxisLabel = verticalAxis;
+    m_title = title;
+    m_grid->setLabels(horizontalAxis, verticalAxis, title);
+}
+
+void VenueView3D::setGridMode(bool metric)
+{
+    m_metricGrid = metric;
+    m_grid->setGridMode(metric);
+}
+
+void VenueView3D::addEntity(const EntityPtr& entity)
+{
+    if (!entity)
+        return;
+    m_entities.push_back(entity);
+    m_dirty = true;
+}
+
+void VenueView3D::insertEntityBefore(const EntityPtr& entity, const EntityPtr& before)
+{
+    if (!entity || !before)
+        return;
+    const auto it = std::find_if(m_entities.begin(), m_entities.end(), [&](const EntityPtr& e) {
+        return e && e->uniqueId() == before->uniqueId();
+    });
+    if (it != m_entities.end())
+        m_entities.insert(it, entity);
+}
+
+void VenueView3D::removeEntity(const EntityPtr& entity)
+{
+    const auto end = std::remove(m_entities.begin(), m_entities.end(), entity);
+    if (end == m_entities.end())
+        return;
+    m_entities.erase(end, m_entities.end());
+    m_dirty = true;
+}
+
+bool VenueView3D::containsEntity(const EntityPtr& entity) const
+{
+    return std::find(m_entities.begin(), m_entities.end(), entity) != m_entities.end();
+}
+
+void VenueView3D::initializeGL()
+{
+    QOpenGLContext* glContext = context();
+    m_contextGoing = connect(glContext, &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+        makeCurrent();
+        releaseContext();
+        doneCurrent();
+    }, Qt::DirectConnection);
+    initializeOpenGLFunctions();
+    m_renderer->Initialize();
+    if (!m_repaintTimer->isActive())
+        m_repaintTimer->start(kRepaintIntervalMs);
+}
+
+void VenueView3D::resizeGL(int w, int h)
+{
+    m_viewport.SetWindowSize(w, h);
+}
+
+void VenueView3D::paintGL()
+{
+    m_renderer->Render(m_entities);
+}
+
+void VenueView3D::checkRepaint()
+{
+    Camera& camera = m_viewport.camera();
+    const bool due = m_dirty || m_viewport.isDirty() || camera.isDirty() || m_grid->isDirty()
+        || std::any_of(m_entities.begin(), m_entities.end(),
+                       [this](const EntityPtr& e) { return e && !e->IsDrawnBy(uniqueId()); });
+    if (!due)
+        return;
+    m_dirty = false;
+    const bool viewportDirty = m_viewport.isDirty(), cameraDirty = camera.isDirty();
+    if (viewportDirty) {
+        m_viewport.UpdateProjection();
+        m_viewport.setDirty(false);
+    }
+    if (camera.isDirty()) {
+        camera.UpdateMatrix();
+        camera.setDirty(false);
+    }
+    if (viewportDirty || cameraDirty)
+        m_grid->UpdateLabels(m_viewport);
+    else if (m_grid->isDirty())
+        m_grid->UpdateLabels(m_viewport);
+    update();
+}
+
+void VenueView3D::emitMouse(QMouseEvent* event, int type)
+{
+    if (event == nullptr)
+        return;
+    MouseEvent me;
+    me.type = type;
+    me.modifiers = modifierBits(event->modifiers());
+    me.pos = event->localPos();
+    me.globalPos = event->screenPos();
+    me.windowPos = event->windowPos();
+    me.buttons = int(event->buttons());
+    me.button = int(event->button());
+    me.timestamp = int(event->timestamp());
+    emit mouseEvent(me);
+}
+
+void VenueView3D::mousePressEvent(QMouseEvent* event)
+{
+    emitMouse(event, 2);
+}
+
+void VenueView3D::mouseReleaseEvent(QMouseEvent* event)
+{
+    emitMouse(event, 3);
+}
+
+void VenueView3D::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    emitMouse(event, 4);
+}
+
+void VenueView3D::mouseMoveEvent(QMouseEvent* event)
+{
+    emitMouse(event, 5);
+}
+
+void VenueView3D::wheelEvent(QWheelEvent* event)
+{
+    if (event == nullptr)
+        return;
+    MouseEvent me;
+    me.type = 31;
+    me.modifiers = modifierBits(event->modifiers());
+    me.pos = event->position();
+    me.globalPos = event->globalPosition();
+    me.buttons = int(event->buttons());
+    me.timestamp = int(event->timestamp());
+    // The single delta of the wheel, vertical unless only horizontal moved.
+    const QPoint angle = event->angleDelta();
+    me.delta = angle.y() != 0 ? angle.y() : angle.x();
+    emit mouseEvent(me);
+}
+
+} // namespace quanvel::view

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "src/data/Scene/HasUniqueId.h"
+#include "src/views/Render/Entity.h"
+#include "src/views/Render/MouseEvent.h"
+#include "src/views/Render/Viewport.h"
+
+#include <QColor>
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quanvel::view {
+
+class GridEntity;
+class Renderer;
+class SelectionBoxEntity;
+
+// A plan or side view: draws its entity list with OpenGL, repainting only
+// when something it shows has changed, and reports mouse input as MouseEvent
+// records without interpreting it.
+class VenueView3D : public QOpenGLWidget, public HasUniqueId, protected QOpenGLFunctions
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kRepaintIntervalMs = 20;
+
+    explicit VenueView3D(QWidget* parent = nullptr);
+    ~VenueView3D() override;
+
+    std::uint64_t uniqueId() const { return id(); }
+
+    void setBackgroundColor(const QColor& colour);
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setGridLabels(const std::string& horizontalAxis, const std::string& verticalAxis, const std::string& title);
+    void setGridMode(bool metric);
+    bool metricGrid() const { return m_metricGrid; }
+
+    void addEntity(const EntityPtr& entity);
+    void insertEntityBefore(const EntityPtr& entity, const EntityPtr& before);
+    void removeEntity(const EntityPtr& entity);
+    bool containsEntity(const EntityPtr& entity) const;
+    std::vector<EntityPtr> entities() const { return m_entities; }
+
+    Viewport& viewport() { return m_viewport; }
+    const std::shared_ptr<GridEntity>& grid() const { return m_grid; }
+    const std::shared_ptr<SelectionBoxEntity>& selectionBox() const { return m_selectionBox; }
+    bool isRepaintTimerActive() const { return m_repaintTimer && m_repaintTimer->isActive(); }
+
+signals:
+    void mouseEvent(quanvel::view::MouseEvent me);
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void checkRepaint();
+    void emitMouse(QMouseEvent* event, int type);
+    // With the context current: frees what was made in it.
+    void releaseContext();
+
+    std::string m_horizontalAxisLabel;
+    std::string m_verticalAxisLabel;
+    std::string m_title;
+    bool m_metricGrid = true;
+    Viewport m_viewport;
+    bool m_dirty = false;
+    std::vector<EntityPtr> m_entities;
+    std::shared_ptr<GridEntity> m_grid;
+    std::unique_ptr<Renderer> m_renderer;
+    std::unique_ptr<QTimer> m_repaintTimer;
+    QColor m_backgroundColor;
+    std::shared_ptr<SelectionBoxEntity> m_selectionBox;
+    QMetaObject::Connection m_contextGoing;
+};
+
+} // namespace quanvel::view
