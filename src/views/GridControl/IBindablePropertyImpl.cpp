@@ -1,0 +1,57 @@
+#include "src/views/GridControl/IBindablePropertyImpl.h"
+
+#include "src/views/GridControl/IBindablePropertyEventListener.h"
+
+namespace quanvel {
+
+void IBindablePropertyImpl::squish_set_bound_value(QVariant value)
+{
+    setBoundValue(value, true);
+}
+
+QVariant IBindablePropertyImpl::squish_get_bound_value() const
+{
+    return boundValue();
+}
+
+void IBindablePropertyImpl::squish_set_has_focus(bool focus)
+{
+    setControlFocus(focus);
+}
+
+bool IBindablePropertyImpl::squish_get_has_focus() const
+{
+    return controlHasFocus();
+}
+
+void IBindablePropertyImpl::notifyEvent(BoundPropertyEvent code, const QVariant& value)
+{
+    if (m_listener == nullptr || m_updating)
+        return;
+    switch (code) {
+    case ValueChanged:
+        m_listener->onBoundPropertyChanged(ValueChanged, m_name, boundValue());
+        break;
+    case FocusGained:
+    case FocusLost:
+        m_listener->onBoundPropertyChanged(code, m_name, QVariant());
+        break;
+    case ItemHighlighted:
+        m_listener->onBoundPropertyChanged(ItemHighlighted, m_name, value);
+        break;
+    }
+}
+
+bool IBindablePropertyImpl::setBoundValue(const QVariant& value, bool notify)
+{
+    bool accepted = false;
+    {
+        UpdatingGuard updating(*this);
+        accepted = onSetBoundValue(value);
+    }
+    if (notify && accepted && m_listener != nullptr)
+        m_listener->onBoundPropertyChanged(ValueChanged, m_name, boundValue());
+    return accepted;
+}
+
+} // namespace quanvel
