@@ -52,7 +52,6 @@ public:
     const QString& name() const { return m_name; }
     void setName(const QString& name) { m_name = name; }
     void setEventListener(IBindablePropertyEventListener* listener) { m_listener = listener; }
-    IBindablePropertyEventListener* eventListener() const { return m_listener; }
 
     // The one way a control reports. Dropped without a listener or while a
     // value is applied programmatically. ValueChanged carries the bound value
