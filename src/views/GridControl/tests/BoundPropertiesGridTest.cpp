@@ -1,5 +1,6 @@
 #include "src/data/Settings/AppSettings.h"
 #include "src/data/tests/LogCapture.h"
+#include "src/views/Adapters/AppThemeAdapter.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/BoundPropertiesGrid.h"
 #include "src/views/GridControl/LineEditPropertyImpl.h"
@@ -203,6 +204,24 @@ TEST_F(BoundPropertiesGridTest, ThemeReachesEveryControl)
             << name;
     panel.onThemeChanged(UiTypes::Day);
     EXPECT_TRUE(fieldOf(panel.property(QStringLiteral("Quad_P1X")))->styleSheet().contains(QStringLiteral("#aaaaaa")));
+    EXPECT_TRUE(listener.events.empty());
+}
+
+TEST_F(BoundPropertiesGridTest, ARegisteredPanelFollowsTheThemeSetting)
+{
+    AppThemeAdapter& themes = AppThemeAdapter::instance();
+    themes.configure(qApp);
+    themes.addListener(&panel);
+    UiSettings* ui = AppSettings::instance().GetUiSettings();
+    MyLineEdit* x = fieldOf(panel.property(QStringLiteral("Quad_P1X")));
+
+    ui->setTheme(UiTypes::Night);
+    EXPECT_EQ(panel.theme(), UiTypes::Night);
+    EXPECT_TRUE(x->styleSheet().contains(QStringLiteral("color: #FFFFFF;")));
+    ui->setTheme(UiTypes::Day);
+    EXPECT_EQ(panel.theme(), UiTypes::Day);
+    EXPECT_TRUE(x->styleSheet().contains(QStringLiteral("color: #000000;")));
+    themes.removeListener(&panel);
     EXPECT_TRUE(listener.events.empty());
 }
 
