@@ -16,7 +16,17 @@ function(quanvel_add_test)
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${T_ENVIRONMENT}" TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
+  # Labels and environment are lists: gtest_discover_tests would split them
+  # into separate property names, so that only the first variable or label
+  # took effect. They are set on the discovered tests by a ctest script of
+  # their own, which runs after the discovery's one.
+  set(_properties "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_properties.cmake")
+  file(WRITE "${_properties}"
+    "foreach(_test IN LISTS ${T_NAME}_TESTS)\n"
+    "  set_tests_properties(\"\${_test}\" PROPERTIES LABELS [==[${T_LABELS}]==] ENVIRONMENT [==[${T_ENVIRONMENT}]==])\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_properties}")
 endfunction()
 
 # quanvel_glob_library(<target> <dir> LIBS ...): a static library of every .cpp
