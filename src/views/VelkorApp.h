@@ -1,45 +1,63 @@
 #pragma once
 
-// The application object: owns the current calculation engine (instance 0),
-// which it replaces on every New and Open. Scene nodes reach the engine
-// through CurrentAcousticsEngine, which asks this object.
-//
-// For now it is no more than that: the shell grows it into the toolkit's
-// application object.
+#include "src/data/Scene/AcousticsEngineHolder.h"
 
-#include "acoustics/engine/IVelkorAcoustics.h"
+#include <QApplication>
+#include <QString>
 
 #include <memory>
-#include <utility>
 
 namespace quanvel {
 
-class VelkorApp
+namespace field {
+class AudioEngineHandler;
+}
+
+// The application object: created once per process, it owns the calculation
+// engine (instance 0) for the whole run and replaces it on every project
+// clear; it also keeps the file of the latest desktop file-open event.
+class VelkorApp : public QApplication, public AcousticsEngineHolder
 {
+    Q_OBJECT
+
 public:
-    VelkorApp() { current() = this; }
-    ~VelkorApp()
-    {
-        if (current() == this)
-            current() = nullptr;
-    }
-    VelkorApp(const VelkorApp&) = delete;
-    VelkorApp& operator=(const VelkorApp&) = delete;
+    // Creates the application object with the process arguments unless it
+    // exists. When no engine can be made, the half-built object is destroyed
+    // and std::bad_alloc is thrown.
+    static void create(int& argc, char** argv);
 
-    // The one application object, or null before it exists.
-    static VelkorApp* instance() { return current(); }
+    // The application object, or null before create and after shutdown.
+    static VelkorApp* instance();
 
-    std::shared_ptr<acoustics::IVelkorAcoustics> engine() const { return engine_; }
-    void setEngine(std::shared_ptr<acoustics::IVelkorAcoustics> engine) { engine_ = std::move(engine); }
+    // Releases the message handler and engine 0, then deletes the application
+    // object. Afterwards instance() and CurrentAcousticsEngine() are empty.
+    static void shutdown(VelkorApp* app);
+
+    // Engine 0 from the registry. True when there is one.
+    bool initialize();
+
+    // Drops engine 0 from the registry and takes a new one. True when there is one.
+    bool restartEngine();
+
+    // The file of the most recent file-open event; empty until one arrives.
+    QString fileToOpen() const { return m_fileToOpen; }
+
+    // Set from the "dx" option: debug-only features on.
+    bool debugMode() const { return m_debugMode; }
+    void setDebugMode(bool on) { m_debugMode = on; }
+
+    std::shared_ptr<field::AudioEngineHandler> engineHandler() const { return m_engineHandler; }
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
-    static VelkorApp*& current()
-    {
-        static VelkorApp* app = nullptr;
-        return app;
-    }
+    VelkorApp(int& argc, char** argv);
+    ~VelkorApp() override;
 
-    std::shared_ptr<acoustics::IVelkorAcoustics> engine_;
+    QString m_fileToOpen;
+    std::shared_ptr<field::AudioEngineHandler> m_engineHandler;
+    bool m_debugMode = false;
 };
 
 } // namespace quanvel

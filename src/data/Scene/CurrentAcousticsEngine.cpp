@@ -1,13 +1,13 @@
 #include "src/data/Scene/CurrentAcousticsEngine.h"
 
-#include "src/views/VelkorApp.h"
+#include "src/data/Scene/AcousticsEngineHolder.h"
 
 namespace quanvel {
 
 std::shared_ptr<acoustics::IVelkorAcoustics> CurrentAcousticsEngine()
 {
-    if (VelkorApp* app = VelkorApp::instance())
-        return app->engine();
+    if (AcousticsEngineHolder* holder = AcousticsEngineHolder::currentHolder())
+        return holder->engine();
     return nullptr;
 }
 

@@ -5,7 +5,7 @@
 // without running calculations.
 
 #include "acoustics/engine/IVelkorAcoustics.h"
-#include "src/views/VelkorApp.h"
+#include "src/data/Scene/AcousticsEngineHolder.h"
 
 #include <algorithm>
 #include <memory>
@@ -59,11 +59,11 @@ public:
     std::vector<const acoustics::LoudspeakerCluster*> clusters;
 };
 
-// An application object holding a fake engine for the life of a test.
+// An engine holder with a fake engine for the life of a test.
 struct AppWithFakeEngine
 {
     AppWithFakeEngine() { app.setEngine(engine); }
-    VelkorApp app;
+    AcousticsEngineHolder app;
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
 };
 

@@ -5,7 +5,7 @@
 #include "src/data/Scene/QuadNode.h"
 #include "src/data/tests/Loudspeakers.h"
 #include "src/math/Transforms.h"
-#include "src/views/VelkorApp.h"
+#include "src/data/Scene/AcousticsEngineHolder.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ double levelAt(acoustics::IVelkorAcoustics& engine, const math::Vec3& p)
 TEST(SceneInEngine, SurfacesInTheTreeBlockArraysInTheTree)
 {
     REQUIRE_STANDARD_PACKAGE();
-    VelkorApp app;
+    AcousticsEngineHolder app;
     app.setEngine(acoustics::getAcousticsInstance(kEngineId));
     auto& engine = *app.engine();
     {

@@ -53,6 +53,8 @@ void AppThemeAdapter::removeListener(IAppThemeListener* listener)
 
 void AppThemeAdapter::buildApplicationStyleSheet()
 {
+    if (m_application.isNull())
+        return;
     // The family is written with its quotes, as the style sheets name it.
     QApplication::setFont(QFont(QStringLiteral("\"Montserrat\""), -1, -1, false));
     m_application->setStyleSheet(applicationStyleSheet(m_theme));

@@ -5,7 +5,8 @@
 #include "src/views/Adapters/IAppThemeListener.h"
 #include "src/views/Adapters/ListenerList.h"
 
-class QApplication;
+#include <QApplication>
+#include <QPointer>
 
 namespace quanvel {
 
@@ -43,7 +44,8 @@ private:
     AppThemeAdapter();
     ~AppThemeAdapter() override;
 
-    QApplication* m_application = nullptr;
+    // Guarded: the application object may go before this process-wide object.
+    QPointer<QApplication> m_application;
     UiTypes::UiTheme m_theme = UiTypes::Day;
     ListenerList<IAppThemeListener> m_listeners;
 };

@@ -1,0 +1,88 @@
+#include "src/views/VelkorApp.h"
+
+#include "acoustics/engine/AcousticsRegistry.h"
+
+#include <QFileOpenEvent>
+
+#include <new>
+
+namespace quanvel {
+
+namespace {
+
+constexpr int kEngineId = 0;
+
+VelkorApp*& theApp()
+{
+    static VelkorApp* app = nullptr;
+    return app;
+}
+
+} // namespace
+
+VelkorApp::VelkorApp(int& argc, char** argv) : QApplication(argc, argv) {}
+
+VelkorApp::~VelkorApp()
+{
+    if (theApp() == this)
+        theApp() = nullptr;
+}
+
+void VelkorApp::create(int& argc, char** argv)
+{
+    if (theApp() != nullptr)
+        return;
+    auto* app = new VelkorApp(argc, argv);
+    bool ready = false;
+    try {
+        ready = app->initialize();
+    } catch (...) {
+        delete app;
+        throw;
+    }
+    if (!ready) {
+        delete app;
+        throw std::bad_alloc();
+    }
+    theApp() = app;
+}
+
+VelkorApp* VelkorApp::instance()
+{
+    return theApp();
+}
+
+void VelkorApp::shutdown(VelkorApp* app)
+{
+    if (app == nullptr)
+        return;
+    // The handler goes first: it listens to the engine and must be unhooked
+    // and joined before the engine is released.
+    app->m_engineHandler.reset();
+    app->setEngine(nullptr);
+    acoustics::releaseAcousticsInstance(kEngineId);
+    delete app;
+}
+
+bool VelkorApp::initialize()
+{
+    setEngine(acoustics::getAcousticsInstance(kEngineId));
+    return engine() != nullptr;
+}
+
+bool VelkorApp::restartEngine()
+{
+    setEngine(nullptr);
+    acoustics::releaseAcousticsInstance(kEngineId);
+    setEngine(acoustics::getAcousticsInstance(kEngineId));
+    return engine() != nullptr;
+}
+
+bool VelkorApp::event(QEvent* event)
+{
+    if (event->type() == QEvent::FileOpen)
+        m_fileToOpen = static_cast<QFileOpenEvent*>(event)->file();
+    return QApplication::event(event);
+}
+
+} // namespace quanvel
