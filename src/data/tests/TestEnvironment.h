@@ -19,6 +19,8 @@ inline bool useTemporaryHome(const QTemporaryDir& home)
     qputenv("XDG_DATA_HOME", root + "/data");
     qputenv("XDG_CONFIG_HOME", root + "/config");
     qputenv("XDG_CACHE_HOME", root + "/cache");
+    // The temporary folder is private (0700), as the toolkit wants a runtime folder.
+    qputenv("XDG_RUNTIME_DIR", root);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
