@@ -1,6 +1,7 @@
 #include "src/views/ApplicationStyleSheet.h"
 
-#include <QMap>
+#include "src/views/GridControl/BuildStyleSheet.h"
+
 #include <QStringList>
 
 #include <vector>
@@ -115,17 +116,8 @@ const Rule kRules[] = {
         {QStringLiteral("QSlider::groove:horizontal"),
          {{"background", "#242424", "#F8F8F8"}, {"color", "#242424", "#F8F8F8"}, {"height", "2px"}}},
         {QStringLiteral("QFrame[frameShape=\"4\"], QFrame[frameShape=\"5\"]"),
-         {{"color", "#dddddd", "#000000"}}},};
-
-// selector { a: 1; b: 2; } with the properties in ascending order of their names.
-QString formatRule(const QString& selector, const QMap<QString, QString>& properties)
-{
-    QString text = selector + QStringLiteral(" { ");
-    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
-        text += it.key() + QStringLiteral(": ") + it.value() + QStringLiteral("; ");
-    text.chop(1);
-    return text + QStringLiteral(" }");
-}
+         {{"color", "#dddddd", "#000000"}}},
+};
 
 } // namespace
 
@@ -134,11 +126,11 @@ QString applicationStyleSheet(UiTypes::UiTheme theme)
     const bool day = theme == UiTypes::Day;
     QStringList rules;
     for (const Rule& rule : kRules) {
-        QMap<QString, QString> properties;
+        StyleSheetProperties properties;
         for (const Property& property : rule.properties)
             properties.insert(QString::fromLatin1(property.name),
                               QString::fromLatin1(day ? property.day : property.night));
-        rules << formatRule(rule.selector, properties);
+        rules << buildStyleSheet(rule.selector, properties);
     }
     return rules.join(QLatin1Char('\n'));
 }
