@@ -1,6 +1,7 @@
 #pragma once
 
-#include <map>
+#include "acoustics/packages/PackageCatalogue.h"
+
 #include <memory>
 #include <string>
 
@@ -18,7 +19,8 @@ public:
     static LoudspeakerRegistry& getInstance();
 
     // Registers the module of every ".lpk" file (any letter case) in the folder
-    // and its subfolders. A package that cannot be used is logged and skipped.
+    // and its subfolders. A package that cannot be used is logged and skipped; a
+    // later package of a model already registered replaces it, with a warning.
     void loadFolder(const std::string& folder);
 
     // A new deep copy of a registered model, or empty.
@@ -27,8 +29,7 @@ public:
 private:
     LoudspeakerRegistry() = default;
 
-    // family -> model name -> prototype
-    std::map<std::string, std::map<std::string, std::shared_ptr<LoudspeakerImpl>>> m_models;
+    PackageCatalogue m_catalogue;
 };
 
 // A new, empty loudspeaker array.

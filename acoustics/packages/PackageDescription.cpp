@@ -48,6 +48,38 @@ void setReason(std::string* reason, const std::string& text)
         *reason = text;
 }
 
+/// Something the loader mended or left out, for whoever wonders why a model
+/// behaves differently: the log line names the package file.
+void logPackageNote(const ZipFile& archive, const std::string& note)
+{
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(
+        juce::String::fromUTF8(archive.getPath().c_str()));
+    juce::Logger::writeToLog("Loudspeaker package " + file.getFileName() + ": " + juce::String::fromUTF8(note.c_str()));
+}
+
+/// A driver that names a directivity table or a transformer the model does not
+/// have would leave every copy of the module partly linked: the first such driver.
+std::string findUnlinkableDriver(const LoudspeakerImpl& module)
+{
+    for (const auto& driver : module.getTransducers())
+    {
+        const auto& polars = module.getPolars();
+        const auto& transformers = module.getTransformers();
+        const bool hasPolar = std::any_of(polars.begin(), polars.end(),
+                                          [&](const auto& p) { return p->getId() == driver->getPolarId(); });
+        const bool hasTransformer = std::any_of(transformers.begin(), transformers.end(), [&](const auto& t) {
+            return t->getTransformerId() == driver->getTransformerId();
+        });
+        if (!hasPolar)
+            return "driver \"" + driver->getName() + "\" names directivity table " +
+                   std::to_string(driver->getPolarId()) + ", which the model does not have";
+        if (!hasTransformer)
+            return "driver \"" + driver->getName() + "\" names transformer " +
+                   std::to_string(driver->getTransformerId()) + ", which the model does not have";
+    }
+    return {};
+}
+
 double decimal(const juce::XmlElement& parent, const char* name)
 {
     return parseLeadingDouble(childText(&parent, name));
@@ -130,7 +162,11 @@ bool readBeams(ZipFile& archive, const juce::XmlElement& root, const juce::XmlEl
         auto table = loadEQData(kind, archive.getStream(entry));
         if (table)
             if (const auto why = findUnusableEQValue(*table); !why.empty())
-                throw PackageError("EQ table \"" + entry + "\": " + why);
+            {
+                // The beams work without EQ, so one bad table costs only itself.
+                logPackageNote(archive, "EQ table \"" + entry + "\" dropped: " + why);
+                table.reset();
+            }
         eqData.emplace(kind, table);
     }
     std::sort(kinds.begin(), kinds.end());
@@ -173,14 +209,18 @@ std::shared_ptr<LoudspeakerImpl> loadLoudspeakerArchive(ZipFile& archive, std::s
     auto mainEntry = archive.getStream("Main.xml");
     if (!mainEntry)
     {
-        setReason(reason, archive.getNumEntries() == 0 ? "not a readable zip archive" : "no entry \"Main.xml\"");
+        const std::string why = archive.whyNoStream("Main.xml");
+        setReason(reason, archive.getNumEntries() == 0 ? "not a readable zip archive"
+                          : why == "is missing"        ? "no entry \"Main.xml\""
+                                                       : "entry \"Main.xml\" " + why);
         return nullptr;
     }
-    const auto root = parseRootDocument(mainEntry->readString());
+    std::string whyNotXml;
+    const auto root = parseRootDocument(mainEntry->readString(), &whyNotXml);
     mainEntry.reset();
     if (!root)
     {
-        setReason(reason, "\"Main.xml\" is not XML with the document element Root");
+        setReason(reason, "\"Main.xml\" cannot be used: " + whyNotXml);
         return nullptr;
     }
 
@@ -201,10 +241,22 @@ std::shared_ptr<LoudspeakerImpl> loadLoudspeakerArchive(ZipFile& archive, std::s
             auto model = archive.getStream(entry);
             if (!model)
             {
-                setReason(reason, "acoustic model entry \"" + entry + "\" is missing or empty");
+                setReason(reason, "acoustic model entry \"" + entry + "\" " + archive.whyNoStream(entry));
                 return nullptr;
             }
             readAcousticModel(std::move(model), module.get());
+            // A module without drivers, or with one its copies cannot reach, would
+            // load and sound wrong in every design: refuse it instead.
+            if (module->getTransducers().empty())
+            {
+                setReason(reason, "acoustic model entry \"" + entry + "\" holds no usable driver");
+                return nullptr;
+            }
+            if (const auto why = findUnlinkableDriver(*module); !why.empty())
+            {
+                setReason(reason, "acoustic model entry \"" + entry + "\": " + why);
+                return nullptr;
+            }
         }
         if (const auto* beams = firstChild(acoustical, "Beams"))
             readBeams(archive, *root, beams, module.get());

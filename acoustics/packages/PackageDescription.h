@@ -17,7 +17,9 @@ class LoudspeakerImpl;
 /// module prototype; empty when the package holds no usable description (reason,
 /// when given, then says why). Throws std::invalid_argument for a mounting point
 /// angle out of range and passes on the acoustic model reader's errors (see
-/// readAcousticModel); an EQ table with unusable values throws PackageError.
+/// readAcousticModel). A model entry without usable drivers, or with a driver
+/// that names a directivity table or transformer the model lacks, gives empty; an
+/// EQ table with unusable values is logged and left out (no EQ for that algorithm).
 std::shared_ptr<LoudspeakerImpl> loadLoudspeakerPackage(const std::string& path, std::string* reason = nullptr);
 
 /// The same over an archive that is already open.

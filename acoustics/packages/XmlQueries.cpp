@@ -91,22 +91,35 @@ bool onlyLeadingDeclaration(const std::string& text)
 }
 } // namespace
 
-std::unique_ptr<juce::XmlElement> parseRootDocument(const std::string& text)
+std::unique_ptr<juce::XmlElement> parseRootDocument(const std::string& text, std::string* why)
 {
+    auto refuse = [why](const std::string& reason) {
+        if (why != nullptr)
+            *why = reason;
+        return nullptr;
+    };
+    if (text.empty())
+        return refuse("it is empty");
+    if (text.size() > size_t(std::numeric_limits<int>::max()))
+        return refuse("it is too large");
     // The parser walks its text trusting every UTF-8 lead byte, so a malformed
     // sequence would carry it past the end of the buffer: only valid UTF-8 (which
     // the format demands anyway) reaches it.
-    if (text.empty() || text.size() > size_t(std::numeric_limits<int>::max()) ||
-        !juce::CharPointer_UTF8::isValidString(text.data(), int(text.size())) || !nestingWithinLimit(text) ||
-        !onlyLeadingDeclaration(text))
-        return nullptr;
+    if (!juce::CharPointer_UTF8::isValidString(text.data(), int(text.size())))
+        return refuse("the encoding is not UTF-8");
+    if (!nestingWithinLimit(text))
+        return refuse("elements are nested deeper than " + std::to_string(maxNestingDepth) + " levels");
+    if (!onlyLeadingDeclaration(text))
+        return refuse("it holds a processing instruction after the XML declaration");
     // Editors on Windows start UTF-8 files with a byte-order mark, which the parser
     // would take for text before the document element.
     const size_t bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     juce::XmlDocument document(juce::String::fromUTF8(text.data() + bom, int(text.size() - bom)));
     auto root = document.getDocumentElement();
-    if (root == nullptr || !hasTag(*root, "Root"))
-        return nullptr;
+    if (root == nullptr)
+        return refuse("it is not well-formed XML (" + document.getLastParseError().toStdString() + ")");
+    if (!hasTag(*root, "Root"))
+        return refuse("its document element is " + root->getTagName().toStdString() + ", not Root");
     return root;
 }
 

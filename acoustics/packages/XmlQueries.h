@@ -27,7 +27,8 @@ std::string childText(const juce::XmlElement* parent, const char* name, const st
 bool hasTag(const juce::XmlElement& element, const char* name);
 
 /// Parses a whole entry text; null on a parse failure or when the document
-/// element is not "Root" (ignoring case).
-std::unique_ptr<juce::XmlElement> parseRootDocument(const std::string& text);
+/// element is not "Root" (ignoring case), and then why, when asked, says why ("the
+/// encoding is not UTF-8", ...).
+std::unique_ptr<juce::XmlElement> parseRootDocument(const std::string& text, std::string* why = nullptr);
 
 } // namespace quanvel::acoustics

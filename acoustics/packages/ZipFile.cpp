@@ -161,4 +161,25 @@ std::unique_ptr<ZipFile::ZipStream> ZipFile::getStream(const std::string& name, 
     return std::make_unique<ZipStream>(std::make_unique<ZipStream::Impl>(entryStream.release(), bufferSize));
 }
 
+std::string ZipFile::whyNoStream(const std::string& name, bool ignoreCase)
+{
+    if (!archive)
+        return "is missing: the archive cannot be read";
+    const int found = archive->getIndexOfFileName(juce::String::fromUTF8(name.c_str()), ignoreCase);
+    if (found < 0)
+        return "is missing";
+    const EntryInfo info = getEntryInfo(found);
+    constexpr uint64_t mebibyte = 1024u * 1024u;
+    if (info.size > maxEntrySize)
+        return "is too large: " + std::to_string(info.size) + " bytes, over the cap of " +
+               std::to_string(maxEntrySize / mebibyte) + " MiB";
+    if (info.size == 0)
+        return "is empty";
+    if (info.time <= 0)
+        return "is dated at or before 1970";
+    if (getStream(name, ignoreCase))
+        return {};
+    return "cannot be opened";
+}
+
 } // namespace quanvel::acoustics

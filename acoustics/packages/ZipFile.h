@@ -72,6 +72,9 @@ public:
     /// The entry of exactly that name; empty when it is missing, empty, dated at or
     /// before 1970, or larger than maxEntrySize.
     std::unique_ptr<ZipStream> getStream(const std::string& name, bool ignoreCase = false);
+    /// Why getStream gives nothing for that entry, as the end of a sentence ("is
+    /// missing", "is empty", "is too large: ..."); empty when it would give a stream.
+    std::string whyNoStream(const std::string& name, bool ignoreCase = false);
     const std::string& getPath() const { return path; }
 
     /// Entries are decompressed into memory whole; a directory that claims more

@@ -76,7 +76,7 @@ TEST(PackageDescription, SPMNamingNoEntryGivesNoModule)
 {
     std::string reason;
     EXPECT_FALSE(loadWith("<Root><Acoustical path=\"Acoustics\"><SPM>\nPyxo10.spm\n</SPM></Acoustical></Root>", &reason));
-    EXPECT_NE(reason.find("missing or empty"), std::string::npos);
+    EXPECT_NE(reason.find("is missing"), std::string::npos) << reason;
     EXPECT_FALSE(loadWith("<Root><Acoustical path=\"acoustics\"><SPM>Pyxo10.spm</SPM></Acoustical></Root>"));
     const auto m = loadWith("<Root><Acoustical path=\"Acoustics\"><SPM>Pyxo10.spm</SPM></Acoustical></Root>");
     ASSERT_TRUE(m);

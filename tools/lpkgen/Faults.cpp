@@ -20,6 +20,12 @@ const std::vector<Fault>& faults()
         {"huge-count", "a face record count far beyond the entry size"},
         {"grid-overflow", "a header grid whose size product overflows 32 bits"},
         {"eq-tilt", "a spread EQ Tilt of 12, outside 0 to 10"},
+        {"driver-polar", "driver 6 names directivity table 7, which the model does not have"},
+        {"driver-transformer", "driver 1 names transformer 99, which the model does not have"},
+        {"zero-model", "an acoustic model entry of 4096 zero bytes: no transformers, tables or drivers"},
+        {"oversize", "an acoustic model entry padded with zeros to one byte over 64 MiB"},
+        {"desc-utf8", "a description whose Desc is not valid UTF-8"},
+        {"duplicate", "a second package of the standard model, with its own description"},
     };
     return all;
 }
@@ -39,11 +45,11 @@ void replaceFirst(std::string& text, const std::string& from, const std::string&
 }
 } // namespace
 
-PackageSpec brokenPackage(const std::string& fault)
+PackageSpec brokenPackage(const std::string& fault, float resolutionDegrees)
 {
-    PackageSpec p = pyxo10::package();
+    PackageSpec p = pyxo10::package(resolutionDegrees);
     auto& model = p.find(pyxo10::modelEntry)->bytes;
-    ModelSpec spec = pyxo10::model();
+    ModelSpec spec = pyxo10::model(resolutionDegrees);
 
     if (fault == "yaw")
     {
@@ -101,6 +107,36 @@ PackageSpec brokenPackage(const std::string& fault)
         std::string table = pyxo10::spreadTable();
         replaceFirst(table, "<Tilt>1.5</Tilt>", "<Tilt>12</Tilt>");
         p.find(pyxo10::spreadEntry)->bytes = bytesOf(table);
+    }
+    else if (fault == "driver-polar")
+    {
+        spec.drivers.at(5).polarId = 7;
+        model = writeModel(spec);
+    }
+    else if (fault == "driver-transformer")
+    {
+        spec.drivers.front().transformerId = 99;
+        model = writeModel(spec);
+    }
+    else if (fault == "zero-model")
+        model.assign(4096, 0);
+    else if (fault == "oversize")
+        model.resize(64u * 1024u * 1024u + 1u, 0); // deflates to a small archive all the same
+    else if (fault == "desc-utf8")
+    {
+        // The writer keeps its text valid, so the bad bytes go into the finished XML:
+        // a lead byte without its continuation.
+        DescriptionSpec d = pyxo10::description();
+        d.description = "Pyxo10 NOT-UTF-8";
+        std::string xml = writeDescription(d);
+        replaceFirst(xml, "NOT-UTF-8", "\xC3\x28");
+        p.find(pyxo10::mainEntry)->bytes = bytesOf(xml);
+    }
+    else if (fault == "duplicate")
+    {
+        DescriptionSpec d = pyxo10::description();
+        d.description = "Pyxo10, a stray copy";
+        p.find(pyxo10::mainEntry)->bytes = bytesOf(writeDescription(d));
     }
     else
         throw std::invalid_argument("lpkgen: unknown fault '" + fault + "'");

@@ -16,8 +16,8 @@ struct Fault
 
 const std::vector<Fault>& faults();
 
-/// The standard package with one fault; throws std::invalid_argument for an
-/// unknown fault name.
-PackageSpec brokenPackage(const std::string& fault);
+/// The standard package with one fault, its directivity at the resolution given;
+/// throws std::invalid_argument for an unknown fault name.
+PackageSpec brokenPackage(const std::string& fault, float resolutionDegrees = 5.0f);
 
 } // namespace quanvel::lpkgen

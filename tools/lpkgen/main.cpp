@@ -3,8 +3,9 @@
 //   lpkgen --out DIR      the standard package DIR/Pyxo10.lpk
 //   lpkgen --faults DIR   one damaged variant per fault, DIR/Pyxo10-<fault>.lpk
 //   lpkgen --seeds DIR    the raw description and model entries of all of them,
-//                         DIR/main/<name>.xml and DIR/model/<name>.spm (fuzzing seeds;
-//                         one more model with a coarse 30-degree grid is small and fast)
+//                         DIR/main/<name>.xml and DIR/model/<name>.spm (fuzzing seeds:
+//                         with coarse 20- and 30-degree grids every model is complete
+//                         within the fuzzers' 32 KB inputs, so it is fuzzed whole)
 //   lpkgen --list         the faults and what each damages
 
 #include "tools/lpkgen/Faults.h"
@@ -30,11 +31,21 @@ bool write(const PackageSpec& package, const juce::File& file)
     return false;
 }
 
+// The fuzzers cut longer inputs short, so a larger seed would only ever be
+// fuzzed in part (scripts/fuzz sets the same length).
+constexpr size_t maxSeedBytes = 32 * 1024;
+
 bool writeSeeds(const PackageSpec& package, const std::string& stem, const juce::File& dir)
 {
     bool ok = true;
     for (const auto& entry : package.entries)
     {
+        if (entry.bytes.size() > maxSeedBytes)
+        {
+            std::cerr << "lpkgen: seed " << stem << " " << entry.name << " left out: " << entry.bytes.size()
+                      << " bytes\n";
+            continue;
+        }
         juce::File target;
         if (entry.name == pyxo10::mainEntry)
             target = dir.getChildFile("main").getChildFile(stem + ".xml");
@@ -78,10 +89,10 @@ int main(int argc, char** argv)
                 ok = write(brokenPackage(f.name), dir.getChildFile(pyxo10::modelName + "-" + f.name + ".lpk")) && ok;
         else if (option == "--seeds")
         {
-            ok = writeSeeds(pyxo10::package(), pyxo10::modelName, dir) && ok;
-            ok = writeSeeds(pyxo10::package(30.0f), pyxo10::modelName + "-coarse", dir) && ok;
+            ok = writeSeeds(pyxo10::package(20.0f), pyxo10::modelName + "-20deg", dir) && ok;
+            ok = writeSeeds(pyxo10::package(30.0f), pyxo10::modelName, dir) && ok;
             for (const auto& f : faults())
-                ok = writeSeeds(brokenPackage(f.name), pyxo10::modelName + "-" + f.name, dir) && ok;
+                ok = writeSeeds(brokenPackage(f.name, 30.0f), pyxo10::modelName + "-" + f.name, dir) && ok;
         }
         else
         {
