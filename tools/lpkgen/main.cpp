@@ -40,12 +40,6 @@ bool writeSeeds(const PackageSpec& package, const std::string& stem, const juce:
     bool ok = true;
     for (const auto& entry : package.entries)
     {
-        if (entry.bytes.size() > maxSeedBytes)
-        {
-            std::cerr << "lpkgen: seed " << stem << " " << entry.name << " left out: " << entry.bytes.size()
-                      << " bytes\n";
-            continue;
-        }
         juce::File target;
         if (entry.name == pyxo10::mainEntry)
             target = dir.getChildFile("main").getChildFile(stem + ".xml");
@@ -53,6 +47,11 @@ bool writeSeeds(const PackageSpec& package, const std::string& stem, const juce:
             target = dir.getChildFile("model").getChildFile(stem + ".spm");
         else
             continue;
+        if (entry.bytes.size() > maxSeedBytes)
+        {
+            std::cerr << "lpkgen: seed " << target.getFileName() << " left out: " << entry.bytes.size() << " bytes\n";
+            continue;
+        }
         ok = target.getParentDirectory().createDirectory() && target.replaceWithData(entry.bytes.data(), entry.bytes.size()) && ok;
     }
     return ok;
