@@ -8,12 +8,15 @@
 #include <QVariant>
 
 class QAbstractButton;
+class QKeySequence;
+class QStringList;
 class QWidget;
 
 namespace quanvel {
 
 class IBindablePropertyEventListener;
 class IBindablePropertyImpl;
+class IconRenderer;
 
 // One named editor of the property grid: owns exactly one control and forwards
 // to it. Panels create properties with the factories, bind them to their grid
@@ -38,6 +41,19 @@ public:
     // A text or number field; the limits are in model units.
     static BindableProperty* createLineEdit(const QString& name, UnitType unitType, int maxLength,
                                             double minimum, double maximum, int precision);
+    static BindableProperty* createColorPickerButton(const QString& name);
+    // The button copies the renderer's pictures and theme; the shortcut is set
+    // only when it is not empty.
+    static BindableProperty* createIconButton(const QString& name, const IconRenderer& renderer, bool checkable,
+                                              const QKeySequence& shortcut);
+    // A text tab, or an icon button when the renderer has pictures for both themes.
+    static BindableProperty* createTabButton(const QString& name, const QString& text, const IconRenderer& renderer,
+                                             const QKeySequence& shortcut);
+    // Empty until setComboBoxOptions.
+    static BindableProperty* createComboBox(const QString& name);
+    static BindableProperty* createMultiLineEdit(const QString& name, int maxLength);
+    static BindableProperty* createSlider(const QString& name, int minimum, int maximum);
+    static BindableProperty* createToggleSwitch(const QString& name, const QString& offLabel, const QString& onLabel);
 
     QString name() const;
     int propertyType() const;
@@ -51,6 +67,12 @@ public:
     bool setBoundValue(const QVariant& value, bool notify);
     // Null detaches.
     void setEventListener(IBindablePropertyEventListener* listener);
+    // Replaces a combo box's options without events; logged and ignored for
+    // any other kind of control.
+    void setComboBoxOptions(const QStringList& options);
+    // Marks an icon, tab or colour-picker button as selected; logged and
+    // ignored for any other kind of control.
+    void setSelected(bool selected);
 
     IBindablePropertyImpl* control() const { return m_control; }
 
