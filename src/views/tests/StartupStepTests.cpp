@@ -176,6 +176,7 @@ TEST(StartupSteps, ThemeAppliesTheStoredThemeAndTheSplashShows)
     EXPECT_EQ(AppThemeAdapter::instance().currentTheme(), UiTypes::Night);
     EXPECT_EQ(application.styleSheet(), applicationStyleSheet(UiTypes::Night));
 
+    EXPECT_FALSE(image.isNull()) << "the splash picture is compiled in";
     const auto splash = startup::showSplash(image);
     ASSERT_NE(splash, nullptr);
     EXPECT_TRUE(splash->isVisible());

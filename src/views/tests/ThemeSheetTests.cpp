@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontInfo>
+#include <QImage>
+#include <QRegularExpression>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,6 +108,19 @@ INSTANTIATE_TEST_SUITE_P(Themes, Sheets,
                          ::testing::Values(SheetCase{UiTypes::Day, "DaySheet.qss"},
                                            SheetCase{UiTypes::Night, "NightSheet.qss"}),
                          [](const auto& info) { return std::string(info.param.golden).substr(0, 3) == "Day" ? "Day" : "Night"; });
+
+// The pictures the sheets name are compiled into every program with the views.
+TEST_P(Sheets, NameOnlyCompiledInPictures)
+{
+    const QString sheet = applicationStyleSheet(GetParam().theme);
+    const QRegularExpression url(QStringLiteral("url\\(([^)]*)\\)"));
+    int count = 0;
+    for (auto it = url.globalMatch(sheet); it.hasNext(); ++count) {
+        const QString path = it.next().captured(1);
+        EXPECT_FALSE(QImage(path).isNull()) << path.toStdString();
+    }
+    EXPECT_EQ(count, 3);
+}
 
 TEST(ApplicationStyleSheet, AnyThemeButDayLooksLikeNight)
 {
