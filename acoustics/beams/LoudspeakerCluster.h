@@ -52,7 +52,8 @@ public:
     virtual std::vector<int> getSupportedAlgorithms() const = 0;
     // Per module, one FIR filter per transformer channel, realising the beams.
     virtual std::vector<std::vector<TransducerFilter>> getTransducerFilters() const = 0;
-    // Derived data, read without the cluster lock.
+    // Derived data, read without the cluster lock, except the box, which the
+    // calculation jobs read while modules change: it is copied under the lock.
     virtual const BOM& getBOM() const = 0;
     virtual double getComponentTotal() const = 0;
     virtual math::BBox getBoundingBox() const = 0;

@@ -445,6 +445,9 @@ double LoudspeakerClusterImpl::getComponentTotal() const
 
 math::BBox LoudspeakerClusterImpl::getBoundingBox() const
 {
+    // The calculation jobs read the box while modules are connected or
+    // removed, which rewrites it under this lock.
+    Lock lock(m_clusterLock);
     return m_boundingBox;
 }
 

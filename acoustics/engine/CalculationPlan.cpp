@@ -5,23 +5,23 @@
 #include "acoustics/engine/DataSetImpl.h"
 #include "acoustics/engine/EngineThread.h"
 #include "acoustics/engine/FieldPointsData.h"
-#include "acoustics/engine/ScopedBool.h"
 #include "acoustics/engine/SetArrivals.h"
 #include "acoustics/engine/Surfaces.h"
 
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <exception>
 #include <thread>
 #include <vector>
+
+#include <juce_core/juce_core.h>
 
 namespace quanvel {
 namespace acoustics {
 
 namespace {
 
-// The scene must stay unchanged this long before a plan starts computing.
-constexpr auto kQuietPeriod = std::chrono::milliseconds(300);
 // After this many periods a plan proceeds even while changes keep coming.
 constexpr int kMaxQuietPeriods = 100;
 // The quiet wait looks at its cancel flag this often, so that a new plan does
@@ -54,9 +54,9 @@ private:
 };
 
 // Sleeps for one quiet period; false when the job was cancelled meanwhile.
-bool sleepQuietPeriod(const std::atomic<bool>& cancelled)
+bool sleepQuietPeriod(std::chrono::milliseconds period, const std::atomic<bool>& cancelled)
 {
-    const auto until = std::chrono::steady_clock::now() + kQuietPeriod;
+    const auto until = std::chrono::steady_clock::now() + period;
     while (std::chrono::steady_clock::now() < until)
     {
         if (cancelled)
@@ -83,7 +83,30 @@ struct SetInProgress
     ArrivalsList arrivals;
     const std::shared_ptr<DataSetImpl> result = std::make_shared<DataSetImpl>();
     std::atomic<std::size_t> pendingParts{0};
+    // A part that threw: the set gets no result, but its steps still end.
+    std::atomic<bool> failed{false};
 };
+
+// Runs one part of a set's calculation. An exception is logged and marks the
+// set failed instead of leaving the job, which would skip the completion that
+// ends the part's step, and with it the listeners' end of the calculation.
+void runPart(SetInProgress& set, const std::function<void()>& part)
+{
+    try
+    {
+        part();
+    }
+    catch (const std::exception& e)
+    {
+        set.failed = true;
+        juce::Logger::writeToLog(juce::String("Exception ") + e.what() + " in engine calculation");
+    }
+    catch (...)
+    {
+        set.failed = true;
+        juce::Logger::writeToLog("Unknown exception in engine calculation");
+    }
+}
 
 // Points whose arrivals are gathered and then summed before the next ones:
 // few enough that their arrivals stay small, many enough that each array's
@@ -124,7 +147,7 @@ void calculateRange(const Clusters::List& clusters, const Surfaces& surfaces, Se
 
 // The jobs of one plan. Everything a job needs is held by shared pointer, so
 // it lives as long as the last job that uses it.
-class VelkorAcousticsImpl::Plan
+class VelkorAcousticsImpl::Plan : public std::enable_shared_from_this<Plan>
 {
 public:
     Plan(VelkorAcousticsImpl& engine, std::uint64_t generation, bool wait)
@@ -136,9 +159,10 @@ public:
     {
         if (engine_.enabled_ && !waitForQuiet(changeTime, cancelled))
             return;
-        if (cancelled || !engine_.isCurrent(generation_))
+        if (cancelled || !engine_.takeScene(generation_))
             return;
         engine_.collector_.clear();
+        engine_.probe(PlanStep::SceneTaken);
 
         std::vector<std::uint64_t> ids;
         {
@@ -147,18 +171,15 @@ public:
             for (const auto& entry : engine_.fieldPoints_)
                 ids.push_back(entry.first);
         }
-        // The master holds a step of its own while it hands in the sets, so
-        // that the first set ending cannot look like the end of the whole
-        // calculation.
-        bool holding = false;
+        HeldStep held(engine_, generation_);
         for (const auto id : ids)
         {
             if (cancelled)
                 break;
-            submitSet(id, cancelled, holding);
+            submitSet(id, cancelled, held);
         }
-        if (holding)
-            engine_.endStep(generation_);
+        engine_.probe(PlanStep::SetsHandedIn);
+        setDone();
     }
 
     void addHandle(JobHandle handle)
@@ -176,12 +197,41 @@ public:
     }
 
 private:
+    // The master holds a step of its own while it hands in the sets, so that
+    // the first set ending cannot look like the end of the whole calculation.
+    // It ends when the master does, also when the master throws.
+    class HeldStep
+    {
+    public:
+        HeldStep(VelkorAcousticsImpl& engine, std::uint64_t generation) : engine_(engine), generation_(generation) {}
+        ~HeldStep()
+        {
+            if (held_)
+                engine_.endStep(generation_);
+        }
+        HeldStep(const HeldStep&) = delete;
+        HeldStep& operator=(const HeldStep&) = delete;
+
+        void hold()
+        {
+            if (held_)
+                return;
+            engine_.beginStep(generation_);
+            held_ = true;
+        }
+
+    private:
+        VelkorAcousticsImpl& engine_;
+        const std::uint64_t generation_;
+        bool held_ = false;
+    };
+
     bool waitForQuiet(std::int64_t changeTime, const std::atomic<bool>& cancelled)
     {
         std::int64_t previous = changeTime;
         for (int period = 0; period < kMaxQuietPeriods; ++period)
         {
-            if (!sleepQuietPeriod(cancelled))
+            if (!sleepQuietPeriod(engine_.quietPeriod(), cancelled))
                 return false;
             const std::int64_t now = engine_.collector_.getChangeTime();
             if (now == previous)
@@ -191,7 +241,15 @@ private:
         return true;
     }
 
-    void submitSet(std::uint64_t id, const std::atomic<bool>& cancelled, bool& holding)
+    // One share for the master and one per set handed in; the last to go
+    // completes the plan.
+    void setDone()
+    {
+        if (open_.fetch_sub(1) == 1)
+            engine_.planCompleted(generation_);
+    }
+
+    void submitSet(std::uint64_t id, const std::atomic<bool>& cancelled, HeldStep& held)
     {
         auto data = std::make_shared<FieldPointsData>();
         {
@@ -213,12 +271,10 @@ private:
         const std::size_t part = (n + parts - 1) / parts;
         set->pendingParts = (n + part - 1) / part;
 
-        if (!holding)
-        {
-            engine_.beginStep(generation_);
-            holding = true;
-        }
+        held.hold();
+        ++open_;
         auto& engine = engine_;
+        const auto plan = shared_from_this();
         for (std::size_t first = 0; first < n && !cancelled; first += part)
         {
             const std::size_t end = std::min(n, first + part);
@@ -226,16 +282,19 @@ private:
             // can bring the busy count to 0 before this one has begun.
             const auto handle = engine.submit(generation_,
                 [&engine, set, first, end](std::atomic<bool>& jobCancelled) {
-                    calculateRange(engine.clusters_->snapshot(), *engine.surfaces_, *set, first, end,
-                                   jobCancelled);
+                    runPart(*set, [&] {
+                        calculateRange(engine.clusters_->snapshot(), *engine.surfaces_, *set, first, end,
+                                       jobCancelled);
+                    });
                 },
-                [&engine, generation = generation_, set] {
-                    if (set->pendingParts.fetch_sub(1) == 1)
+                [&engine, plan, set] {
+                    if (set->pendingParts.fetch_sub(1) == 1 && !set->failed)
                     {
                         set->data->setDataSet(set->result);
                         engine.results_.store(set->id, set->data);
+                        plan->setDone();
                     }
-                    engine.endStep(generation);
+                    engine.endStep(plan->generation_);
                 });
             if (handle == 0)
                 return; // cancelled meanwhile: the set gets no result
@@ -247,29 +306,36 @@ private:
     const std::uint64_t generation_;
     const bool wait_;
     JobHandles handles_;
+    std::atomic<std::size_t> open_{1};
 };
 
 void VelkorAcousticsImpl::planCalculation(PropChangeCollection& collection, bool wait)
 {
-    // Test and set in one step: a change on the user-interface thread and a
-    // recalculate on the pipeline's thread may plan at the same moment.
-    bool idle = false;
-    if (!planning_.compare_exchange_strong(idle, true))
-        return;
-    auto planning = std::make_shared<ScopedBool>(planning_);
-    if (clusters_->empty())
-        return;
-    engineThread_->resume();
-    const std::uint64_t generation = cancelSteps();
-    engineThread_->cancelAll();
-
     const std::int64_t changeTime = collection.getChangeTime();
-    auto plan = std::make_shared<Plan>(*this, generation, wait);
-
-    const auto master = engineThread_->addJob([plan, planning, changeTime](std::atomic<bool>& cancelled) {
-        plan->masterJob(changeTime, cancelled);
-    });
-    if (wait && master != 0)
+    std::shared_ptr<Plan> plan;
+    JobHandle master = 0;
+    {
+        // The flag, the new generation, the cancellation and the master job as
+        // one step: two plans (a change on the user-interface thread and a
+        // recalculate on the pipeline's), or a plan and a cancellation, cannot
+        // interleave so that the surviving master is stale and the fresh one
+        // cancelled.
+        const auto guard = lockSteps();
+        owed_ = true;
+        if (planner_ != 0)
+            return; // that plan has not taken the scene yet: it will see this change
+        if (clusters_->empty())
+            return;
+        engineThread_->resume();
+        stopPlans();
+        const std::uint64_t generation = generation_;
+        plan = std::make_shared<Plan>(*this, generation, wait);
+        master = handIn([plan, changeTime](std::atomic<bool>& cancelled) { plan->masterJob(changeTime, cancelled); });
+        if (master == 0)
+            return;
+        planner_ = generation;
+    }
+    if (wait)
     {
         engineThread_->waitForJob(master, -1);
         plan->waitForJobs();

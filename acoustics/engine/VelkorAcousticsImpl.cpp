@@ -7,6 +7,7 @@
 #include "acoustics/engine/EngineThread.h"
 #include "acoustics/engine/Surfaces.h"
 
+#include <algorithm>
 #include <new>
 
 namespace quanvel {
@@ -151,7 +152,14 @@ void VelkorAcousticsImpl::setEnabled(bool enabled)
         std::lock_guard<std::recursive_timed_mutex> guard(fieldPointsLock_);
         haveSets = !fieldPoints_.empty();
     }
-    if (haveSets && (!results_.hasResults() || collector_.hasChanges()))
+    bool owed = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(stepsLock_);
+        owed = owed_;
+    }
+    // What is owed covers every collected change, and also a calculation that
+    // was cut short after its plan had cleared the collector.
+    if (haveSets && (!results_.hasResults() || owed))
         propsChanged(collector_);
 }
 
@@ -195,17 +203,49 @@ void VelkorAcousticsImpl::propsChanged(PropChangeCollection& collection)
     // This runs inside the caller's notification locks, so it must not wait
     // for the jobs; but the result store has to hear of the cancellation, or
     // its busy count would keep "calculating" on until some later plan.
-    cancelSteps();
-    engineThread_->cancelAll();
-    // The cancelled plan must not take the next recalculate for its own.
-    planning_ = false;
+    const auto guard = lockSteps();
+    owed_ = true;
+    stopPlans();
 }
 
 void VelkorAcousticsImpl::cancelCalculation()
 {
+    std::vector<JobGroup> stopping;
+    {
+        const auto guard = lockSteps();
+        stopping = stopPlans();
+    }
+    // Waiting outside the lock: a plan that starts meanwhile is left alone,
+    // and a job that needs a lock held by a thread waiting to plan can end.
+    for (const auto& jobs : stopping)
+        jobs.waitUntilGone();
+}
+
+std::vector<JobGroup> VelkorAcousticsImpl::stopPlans()
+{
+    std::lock_guard<std::recursive_mutex> guard(stepsLock_);
     cancelSteps();
-    engineThread_->cancelAll(-1);
-    planning_ = false;
+    probe(PlanStep::GenerationBumped);
+    engineThread_->cancelAll();
+    probe(PlanStep::JobsCancelled);
+    // The cancelled plan must not take the next change for its own.
+    planner_ = 0;
+
+    currentJobs_.close();
+    stoppingJobs_.push_back(currentJobs_);
+    currentJobs_ = JobGroup();
+    stoppingJobs_.erase(std::remove_if(stoppingJobs_.begin(), stoppingJobs_.end(),
+                                       [](const JobGroup& jobs) { return jobs.gone(); }),
+                        stoppingJobs_.end());
+    return stoppingJobs_;
+}
+
+JobHandle VelkorAcousticsImpl::handIn(EngineJob job, JobCompletion completion)
+{
+    std::lock_guard<std::recursive_mutex> guard(stepsLock_);
+    return engineThread_->addJob(
+        [job = std::move(job), share = currentJobs_.share()](std::atomic<bool>& cancelled) { job(cancelled); },
+        std::move(completion));
 }
 
 std::uint64_t VelkorAcousticsImpl::cancelSteps()
@@ -213,7 +253,62 @@ std::uint64_t VelkorAcousticsImpl::cancelSteps()
     std::lock_guard<std::recursive_mutex> guard(stepsLock_);
     ++generation_;
     results_.cancel();
+    // A calculation cut short leaves its results owed.
+    if (inFlight_ != 0)
+        owed_ = true;
+    inFlight_ = 0;
     return generation_;
+}
+
+bool VelkorAcousticsImpl::takeScene(std::uint64_t generation)
+{
+    std::lock_guard<std::recursive_mutex> guard(stepsLock_);
+    if (generation != generation_ || closing_)
+        return false;
+    if (planner_ == generation)
+        planner_ = 0;
+    inFlight_ = generation;
+    owed_ = false;
+    return true;
+}
+
+void VelkorAcousticsImpl::planCompleted(std::uint64_t generation)
+{
+    std::lock_guard<std::recursive_mutex> guard(stepsLock_);
+    if (inFlight_ == generation)
+        inFlight_ = 0;
+}
+
+void VelkorAcousticsImpl::setPlanningProbe(std::function<void(PlanStep)> probe)
+{
+    probe_ = std::move(probe);
+}
+
+void VelkorAcousticsImpl::setQuietPeriod(std::chrono::milliseconds period)
+{
+    quietPeriodMs_ = period.count();
+}
+
+void VelkorAcousticsImpl::probe(PlanStep step) const
+{
+    if (probe_)
+        probe_(step);
+}
+
+std::unique_lock<std::recursive_mutex> VelkorAcousticsImpl::lockSteps()
+{
+    std::unique_lock<std::recursive_mutex> guard(stepsLock_, std::try_to_lock);
+    if (!guard.owns_lock())
+    {
+        probe(PlanStep::WaitingForAnother);
+        guard.lock();
+    }
+    return guard;
+}
+
+std::chrono::milliseconds VelkorAcousticsImpl::quietPeriod() const
+{
+    return std::chrono::milliseconds(quietPeriodMs_.load());
 }
 
 bool VelkorAcousticsImpl::isCurrent(std::uint64_t generation)
@@ -230,7 +325,7 @@ JobHandle VelkorAcousticsImpl::submit(std::uint64_t generation, EngineJob job, J
     if (generation != generation_ || closing_)
         return 0;
     results_.beginStep();
-    const JobHandle handle = engineThread_->addJob(std::move(job), std::move(completion));
+    const JobHandle handle = handIn(std::move(job), std::move(completion));
     if (handle == 0)
         results_.endStep(); // it will never run to end its step
     return handle;

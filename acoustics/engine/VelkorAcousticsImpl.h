@@ -3,15 +3,19 @@
 #include "acoustics/core/PropChangeCollection.h"
 #include "acoustics/core/PropsChangedListener.h"
 #include "acoustics/engine/CalcResults.h"
+#include "acoustics/engine/JobGroup.h"
 #include "acoustics/engine/JobWrapper.h"
 #include "acoustics/engine/FieldPoints.h"
 #include "acoustics/engine/IVelkorAcoustics.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace quanvel {
 namespace acoustics {
@@ -56,11 +60,31 @@ public:
     // a plan in CalculationPlan.cpp.
     void planCalculation(PropChangeCollection& collection, bool wait);
 
+    // Points a plan passes, for tests that hold one there to force an
+    // interleaving with other threads: a plan or cancellation finding another
+    // one in its critical section (and about to wait for it), after the
+    // generation was bumped, after the jobs were cancelled (just before a
+    // master job is handed in), after a master job took the scene and cleared
+    // the collected changes, and after it handed in every set.
+    enum class PlanStep { WaitingForAnother, GenerationBumped, JobsCancelled, SceneTaken, SetsHandedIn };
+    // Set both before the engine is used from other threads.
+    void setPlanningProbe(std::function<void(PlanStep)> probe);
+    void setQuietPeriod(std::chrono::milliseconds period);
+
 private:
     class Plan;
 
-    // Stops every job and clears the busy state of the result store.
+    // Stops every job, waiting for them, and clears the busy state of the
+    // result store.
     void cancelCalculation();
+
+    // Under stepsLock_: cancels every plan and its jobs without waiting, so
+    // that the next plan can start at once. Answers the groups of jobs that
+    // may still be winding down.
+    std::vector<JobGroup> stopPlans();
+    // Under stepsLock_: hands a job of the current generation to the engine
+    // thread.
+    JobHandle handIn(EngineJob job, JobCompletion completion = {});
 
     // Every cancellation starts a new generation of plans. Jobs of an older
     // one that are still winding down hand in no further jobs and their steps
@@ -68,6 +92,15 @@ private:
     // keep "calculating" on. Answers the new generation.
     std::uint64_t cancelSteps();
     bool isCurrent(std::uint64_t generation);
+    // The master job of a current plan takes the scene as it stands: changes
+    // from now on start a plan of their own. False when the plan is stale.
+    bool takeScene(std::uint64_t generation);
+    // Every set of the plan has its result.
+    void planCompleted(std::uint64_t generation);
+    void probe(PlanStep step) const;
+    // stepsLock_, telling the probe when another thread holds it.
+    std::unique_lock<std::recursive_mutex> lockSteps();
+    std::chrono::milliseconds quietPeriod() const;
     // Counts the job busy and hands it to the engine thread, unless its plan's
     // generation has been cancelled (or the engine is closing): then 0.
     JobHandle submit(std::uint64_t generation, EngineJob job, JobCompletion completion = {});
@@ -82,9 +115,27 @@ private:
     std::atomic<bool> enabled_{false};
     mutable std::recursive_timed_mutex fieldPointsLock_;
     std::unordered_map<std::uint64_t, FieldPoints> fieldPoints_;
-    std::atomic<bool> planning_{false};
+    // Planning, cancelling and handing in jobs are each one critical section
+    // under this lock, so that no plan can be cancelled or made stale halfway
+    // by another. It is never held while waiting for jobs.
     std::recursive_mutex stepsLock_;
     std::uint64_t generation_ = 0;
+    // The generation of the plan that holds the planning flag, 0 for none.
+    // While it is held, changes only prolong that plan's waiting for quiet;
+    // the plan lets go when it takes the scene, and every cancellation takes
+    // the flag from it.
+    std::uint64_t planner_ = 0;
+    // The generation whose scene was taken and whose results are not all in.
+    std::uint64_t inFlight_ = 0;
+    // A change (or an interrupted calculation) that no plan has taken yet:
+    // enabling must calculate it.
+    bool owed_ = false;
+    // The jobs of the current generation, and those of cancelled ones that
+    // may still be winding down, for a cancellation that has to wait.
+    JobGroup currentJobs_;
+    std::vector<JobGroup> stoppingJobs_;
+    std::function<void(PlanStep)> probe_;
+    std::atomic<std::int64_t> quietPeriodMs_{300};
     // Set first thing in the destructor: no job may hand in further jobs.
     std::atomic<bool> closing_{false};
 };

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,12 @@ class CapturingLogger : public juce::Logger
 public:
     CapturingLogger() { juce::Logger::setCurrentLogger(this); }
     ~CapturingLogger() override { juce::Logger::setCurrentLogger(nullptr); }
-    void logMessage(const juce::String& message) override { messages.add(message); }
+    // Engine jobs log from several worker threads at once.
+    void logMessage(const juce::String& message) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        messages.add(message);
+    }
 
     std::vector<std::string> lines() const
     {
@@ -23,6 +29,7 @@ public:
         return result;
     }
 
+    std::mutex lock;
     juce::StringArray messages;
 };
 

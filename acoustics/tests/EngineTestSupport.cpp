@@ -2,7 +2,10 @@
 
 #include "acoustics/beams/BeamSteerFactory.h"
 #include "acoustics/beams/LoudspeakerClusterImpl.h"
+#include "acoustics/engine/DataSetImpl.h"
 #include "acoustics/engine/FieldPointsData.h"
+#include "acoustics/engine/SetArrivals.h"
+#include "acoustics/engine/Surfaces.h"
 #include "acoustics/beams/LoudspeakerRegistry.h"
 #include "acoustics/packages/LoudspeakerImpl.h"
 
@@ -96,6 +99,23 @@ std::vector<double> levels(const std::shared_ptr<FieldPointsData>& result)
     for (const auto& v : values)
         out.push_back(v.value);
     return out;
+}
+
+std::vector<double> fromScratch(const std::vector<std::shared_ptr<LoudspeakerCluster>>& arrays,
+                                const std::vector<std::shared_ptr<ISurface>>& blockers, const FieldPoints& points)
+{
+    Surfaces surfaces;
+    for (const auto& s : blockers)
+        surfaces.add(s);
+    ArrivalsList list(points.size());
+    const std::atomic<bool> notCancelled{false};
+    computeSetArrivals(arrays, surfaces, points, list, 0, list.size(), notCancelled);
+    auto result = std::make_shared<FieldPointsData>();
+    result->copyPoints(points);
+    auto data = std::make_shared<DataSetImpl>();
+    data->sumChunk(list, 0, list.size(), notCancelled, 1);
+    result->setDataSet(data);
+    return levels(result);
 }
 
 } // namespace quanvel::acoustics::testing

@@ -97,5 +97,10 @@ std::shared_ptr<LoudspeakerCluster> standardArray(int modules, int beams, double
 // The dB values of set id's latest result for all bands, or empty.
 std::vector<double> levels(const std::shared_ptr<FieldPointsData>& result);
 
+// The levels of a set summed straight from its arrivals, without the engine's
+// planning and jobs: what every calculation of that scene must give.
+std::vector<double> fromScratch(const std::vector<std::shared_ptr<LoudspeakerCluster>>& arrays,
+                                const std::vector<std::shared_ptr<ISurface>>& blockers, const FieldPoints& points);
+
 } // namespace testing
 } // namespace quanvel::acoustics
