@@ -278,7 +278,7 @@ TEST(EnginePlanning, ThrowingJobEndsTheCalculationAsFailed)
             });
 
         engine->recalculate(true);
-        ASSERT_TRUE(listener.waitFor(Kind::Finished)) << c.what << ": " << listener.describe();
+        EXPECT_TRUE(listener.waitFor(Kind::Finished)) << c.what << ": " << listener.describe();
         engine->setPlanningProbe({});
         EXPECT_EQ(listener.count(Kind::Started), 1u) << c.what << ": " << listener.describe();
         EXPECT_EQ(listener.count(Kind::Finished), 1u) << c.what << ": " << listener.describe();
