@@ -10,8 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 #include <exception>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
