@@ -171,6 +171,7 @@ void VenueView3D::checkRepaint()
         m_grid->UpdateLabels(m_viewport);
     else if (m_grid->isDirty())
         m_grid->UpdateLabels(m_viewport);
+    ++m_repaintsRequested;
     update();
 }
 

@@ -51,6 +51,9 @@ public:
     const std::shared_ptr<GridEntity>& grid() const { return m_grid; }
     const std::shared_ptr<SelectionBoxEntity>& selectionBox() const { return m_selectionBox; }
     bool isRepaintTimerActive() const { return m_repaintTimer && m_repaintTimer->isActive(); }
+    // Frames this view asked for after a change; the window system may ask for
+    // more (exposure), which is not the view's doing.
+    std::uint64_t repaintsRequested() const { return m_repaintsRequested; }
 
 signals:
     void mouseEvent(quanvel::view::MouseEvent me);
@@ -77,6 +80,7 @@ private:
     bool m_metricGrid = true;
     Viewport m_viewport;
     bool m_dirty = false;
+    std::uint64_t m_repaintsRequested = 0;
     std::vector<EntityPtr> m_entities;
     std::shared_ptr<GridEntity> m_grid;
     std::unique_ptr<Renderer> m_renderer;

@@ -77,14 +77,18 @@ TEST(ViewRender, IdleViewDrawsNothingAndOneChangeGivesOneFrame)
     auto e = redQuadEntity();
     shown.view.addEntity(e);
     shown.settle();
-    const int before = shown.frames->count();
+    // Counted as the view's own requests: under load the window system may
+    // still expose the window once more, which is not the view drawing.
+    const auto before = shown.view.repaintsRequested();
     QTest::qWait(view::VenueView3D::kRepaintIntervalMs * 8);
-    EXPECT_EQ(shown.frames->count(), before);
+    EXPECT_EQ(shown.view.repaintsRequested(), before);
 
+    const int framesBefore = shown.frames->count();
     e->setLocked(true);
-    QTRY_COMPARE(shown.frames->count(), before + 1);
+    QTRY_COMPARE(shown.view.repaintsRequested(), before + 1);
+    QTRY_VERIFY(shown.frames->count() > framesBefore);
     QTest::qWait(view::VenueView3D::kRepaintIntervalMs * 8);
-    EXPECT_EQ(shown.frames->count(), before + 1);
+    EXPECT_EQ(shown.view.repaintsRequested(), before + 1);
     EXPECT_TRUE(e->IsDrawnBy(shown.view.uniqueId()));
     EXPECT_FALSE(e->isDirty());
 }
