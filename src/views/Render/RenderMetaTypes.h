@@ -11,3 +11,4 @@
 Q_DECLARE_METATYPE(quanvel::math::Mat4)
 Q_DECLARE_METATYPE(quanvel::math::BBox)
 Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(quanvel::math::Vec3)

@@ -1,0 +1,3 @@
+#include "src/views/Render/Beam.h"
+
+#include "moc_Beam.cpp"
