@@ -26,6 +26,7 @@ const std::vector<Fault>& faults()
         {"oversize", "an acoustic model entry padded with zeros to one byte over 64 MiB"},
         {"desc-utf8", "a description whose Desc is not valid UTF-8"},
         {"duplicate", "a second package of the standard model, with its own description"},
+        {"three-beams", "MaxBeams 3: arrays may steer more beams than the views draw"},
     };
     return all;
 }
@@ -136,6 +137,12 @@ PackageSpec brokenPackage(const std::string& fault, float resolutionDegrees)
     {
         DescriptionSpec d = pyxo10::description();
         d.description = "Pyxo10, a stray copy";
+        p.find(pyxo10::mainEntry)->bytes = bytesOf(writeDescription(d));
+    }
+    else if (fault == "three-beams")
+    {
+        DescriptionSpec d = pyxo10::description();
+        d.maxBeams = "3";
         p.find(pyxo10::mainEntry)->bytes = bytesOf(writeDescription(d));
     }
     else

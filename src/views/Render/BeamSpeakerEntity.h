@@ -35,12 +35,20 @@ public:
     // Beam 0 or 1; any other index is logged and throws std::out_of_range.
     Beam& beam(int index);
 
+    // The array's gain as last copied from the model.
+    void setClusterGainFromModel(double dB) { setClusterGain(dB); }
+    // Whether the builder already reported that the array has more beams than
+    // the entity draws, so that every update does not log it again.
+    bool extraBeamsReported() const { return m_extraBeamsReported; }
+    void setExtraBeamsReported() { m_extraBeamsReported = true; }
+
 private:
     int m_numModules = 1;
     int m_numBeams = 1;
     QByteArray m_comments;
     Beam m_beams[kBeamCount];
     int m_activeBeam = 0;
+    bool m_extraBeamsReported = false;
 };
 
 } // namespace quanvel::view
