@@ -35,6 +35,13 @@ bool forceZero(double& value)
     return true;
 }
 
+// A NaN passes every clamp and an infinity is no value anyone set: either is
+// refused as a correction, and the stored value stays.
+bool refused(double value)
+{
+    return !std::isfinite(value);
+}
+
 double minDistanceFor(double angle)
 {
     const double c = std::cos(angle);
@@ -215,6 +222,8 @@ bool BeamConstraintsImpl::storeIfChanged(double& field, double value, bool corre
 
 bool BeamConstraintsImpl::setSteering(double& steering)
 {
+    if (refused(steering))
+        return false;
     Lock lock(m_lock);
     const bool corrected = supportsSteering() ? clampInto(steering, -kMaxSteering, kMaxSteering)
                                               : forceZero(steering);
@@ -223,6 +232,8 @@ bool BeamConstraintsImpl::setSteering(double& steering)
 
 bool BeamConstraintsImpl::setSpread(double& spread)
 {
+    if (refused(spread))
+        return false;
     Lock lock(m_lock);
     const bool corrected =
         supportsSpreading() ? clampInto(spread, 0.0, getMaxSpread()) : forceZero(spread);
@@ -231,6 +242,8 @@ bool BeamConstraintsImpl::setSpread(double& spread)
 
 bool BeamConstraintsImpl::setTopRearAngle(double& angle)
 {
+    if (refused(angle))
+        return false;
     Lock lock(m_lock);
     const double max = getMaxTopRearAngle();
     const double min = getMinTopRearAngle();
@@ -240,6 +253,8 @@ bool BeamConstraintsImpl::setTopRearAngle(double& angle)
 
 bool BeamConstraintsImpl::setBottomFrontAngle(double& angle)
 {
+    if (refused(angle))
+        return false;
     Lock lock(m_lock);
     const double max = getMaxBottomFrontAngle();
     const double min = getMinBottomFrontAngle();
@@ -249,6 +264,8 @@ bool BeamConstraintsImpl::setBottomFrontAngle(double& angle)
 
 bool BeamConstraintsImpl::setTopRearDistance(double distance)
 {
+    if (refused(distance))
+        return false;
     Lock lock(m_lock);
     bool corrected = false;
     const double min = getMinTopRearDistance();
@@ -261,6 +278,8 @@ bool BeamConstraintsImpl::setTopRearDistance(double distance)
 
 bool BeamConstraintsImpl::setBottomFrontDistance(double distance)
 {
+    if (refused(distance))
+        return false;
     Lock lock(m_lock);
     bool corrected = false;
     const double min = getMinBottomFrontDistance();
@@ -294,6 +313,9 @@ bool BeamConstraintsImpl::applySpread(double& spread, double& topRearAngle,
 bool BeamConstraintsImpl::applyTopRear(double& angle, double distance, double& steering,
                                        double& spread)
 {
+    // Both or neither: a refused angle must not leave its distance changed.
+    if (refused(angle) || refused(distance))
+        return false;
     Lock lock(m_lock);
     setTopRearDistance(distance);
     return applyTopRearAngle(angle, steering, spread);
@@ -301,6 +323,9 @@ bool BeamConstraintsImpl::applyTopRear(double& angle, double distance, double& s
 
 bool BeamConstraintsImpl::setTopRear(double& angle, double distance)
 {
+    // Both or neither: a refused angle must not leave its distance changed.
+    if (refused(angle) || refused(distance))
+        return false;
     Lock lock(m_lock);
     setTopRearDistance(distance);
     return setTopRearAngle(angle);
@@ -309,6 +334,9 @@ bool BeamConstraintsImpl::setTopRear(double& angle, double distance)
 bool BeamConstraintsImpl::applyBottomFront(double& angle, double& distance, double& steering,
                                            double& spread)
 {
+    // Both or neither: a refused angle must not leave its distance changed.
+    if (refused(angle) || refused(distance))
+        return false;
     Lock lock(m_lock);
     setBottomFrontDistance(distance);
     return applyBottomFrontAngle(angle, steering, spread);
@@ -316,6 +344,9 @@ bool BeamConstraintsImpl::applyBottomFront(double& angle, double& distance, doub
 
 bool BeamConstraintsImpl::setBottomFront(double& angle, double& distance)
 {
+    // Both or neither: a refused angle must not leave its distance changed.
+    if (refused(angle) || refused(distance))
+        return false;
     Lock lock(m_lock);
     setBottomFrontDistance(distance);
     return setBottomFrontAngle(angle);
@@ -349,6 +380,9 @@ void BeamConstraintsImpl::setThrow(double topRearAngle, double topRearDistance,
                                    double bottomFrontAngle, double bottomFrontDistance)
 {
     Lock lock(m_lock);
+    if (refused(topRearAngle) || refused(topRearDistance) || refused(bottomFrontAngle)
+        || refused(bottomFrontDistance))
+        return;
     m_topRearAngle = topRearAngle;
     m_topRearDistance = topRearDistance;
     m_bottomFrontAngle = bottomFrontAngle;

@@ -127,6 +127,10 @@ double BeamSteerImpl::getGain() const
 
 void BeamSteerImpl::setGain(double gainDb)
 {
+    // A NaN would fall through the clamp to the maximum gain; neither it nor
+    // an infinity is a gain anyone set, so the beam keeps its gain.
+    if (!std::isfinite(gainDb))
+        return;
     {
         Lock lock(m_lock);
         const double g = gainDb < getMinGain() ? getMinGain() : std::min(getMaxGain(), gainDb);

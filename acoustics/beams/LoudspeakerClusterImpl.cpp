@@ -257,6 +257,10 @@ void LoudspeakerClusterImpl::toggleMuted()
 
 double LoudspeakerClusterImpl::setGain(double gainDb)
 {
+    // A NaN would pass the clamp below and an infinity is no gain anyone set:
+    // the array keeps its gain.
+    if (!std::isfinite(gainDb))
+        return getGain();
     double g = 0.0;
     bool changed = false;
     {
@@ -291,6 +295,9 @@ double LoudspeakerClusterImpl::getGainHeadroom() const
 
 double LoudspeakerClusterImpl::setDelay(double delayMs)
 {
+    // Neither a NaN nor an infinite delay can be aligned to; the array keeps its delay.
+    if (!std::isfinite(delayMs))
+        return getDelay();
     const double ms = delayMs < 0.0 ? 0.0 : delayMs;
     bool changed = false;
     {

@@ -3,6 +3,8 @@
 #include "acoustics/core/PlacementTransform.h"
 #include "src/math/FloatCompare.h"
 
+#include <cmath>
+
 namespace quanvel::acoustics {
 
 Placement::Placement(const Placement& other)
@@ -55,6 +57,10 @@ math::Matrix4T Placement::getInverseTransform() const
 bool Placement::setPosition(const math::Vec3& position)
 {
     Guard lock(mutex_);
+    // A non-finite coordinate would poison the transform and every distance
+    // measured from it: refused, the placement stays.
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
+        return false;
     if (math::Vec3::Equals(position_, position))
         return true;
     const bool accepted = validatePosition(position, orientation_);
@@ -66,6 +72,8 @@ bool Placement::setPosition(const math::Vec3& position)
 bool Placement::setOrientation(const Orientation& orientation)
 {
     Guard lock(mutex_);
+    if (!std::isfinite(orientation.roll) || !std::isfinite(orientation.pitch) || !std::isfinite(orientation.yaw))
+        return false;
     if (math::AlmostEqual(orientation_.roll, orientation.roll)
         && math::AlmostEqual(orientation_.pitch, orientation.pitch)
         && math::AlmostEqual(orientation_.yaw, orientation.yaw))

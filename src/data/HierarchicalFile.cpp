@@ -4,8 +4,46 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QXmlStreamReader>
 
 namespace quanvel {
+
+namespace {
+
+// The DOM parser recurses once per element, so a deeply nested file overflows
+// the stack (and a merely deep one takes minutes). Our own files nest 8 levels.
+constexpr int kMaxDepth = 32;
+
+struct DepthError
+{
+    QString message;
+    qint64 line = 0;
+    qint64 column = 0;
+};
+
+// A streaming pass, which keeps no stack of its own, finds a file nested too
+// deeply before the DOM parser sees it. Other faults are left to the DOM
+// parser, so that its messages stay as they were.
+bool tooDeep(const QByteArray& bytes, DepthError& error)
+{
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > kMaxDepth) {
+            error.message = QStringLiteral("elements nested deeper than %1 levels").arg(kMaxDepth);
+            error.line = reader.lineNumber();
+            error.column = reader.columnNumber();
+            return true;
+        }
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return false;
+}
+
+} // namespace
 
 HierarchicalFile::HierarchicalFile() = default;
 
@@ -19,10 +57,18 @@ std::shared_ptr<HierarchicalFile> HierarchicalFile::load(const QString& path)
         TidewellLogger::instance().log(4, QStringLiteral("Unable to open %1 for reading").arg(path));
         return {};
     }
+    const QByteArray bytes = input.readAll();
+    if (DepthError deep; tooDeep(bytes, deep)) {
+        TidewellLogger::instance().log(4, QStringLiteral("Unable to parse %1 - %2 - line %3, col %4")
+                                              .arg(path, deep.message)
+                                              .arg(deep.line)
+                                              .arg(deep.column));
+        return {};
+    }
     QString message;
     int line = 0;
     int column = 0;
-    if (!file->m_document.setContent(&input, false, &message, &line, &column)) {
+    if (!file->m_document.setContent(bytes, false, &message, &line, &column)) {
         TidewellLogger::instance().log(4, QStringLiteral("Unable to parse %1 - %2 - line %3, col %4")
                                               .arg(path, message)
                                               .arg(line)

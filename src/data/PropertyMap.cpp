@@ -150,14 +150,16 @@ bool getProperty(const PropertyMap& map, const std::string& key, QColor& value)
     int channels[4] = {};
     const QString names[4] = {QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"),
                               QStringLiteral("Alpha")};
+    bool inRange = true;
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
         channels[i] = match.captured(names[i]).toInt(&ok);
-        // A channel outside 0..255 would make an invalid colour, not a stored one.
-        if (!ok || channels[i] > 255)
-            return false;
+        inRange = inRange && ok && channels[i] <= 255;
     }
-    value.setRgb(channels[0], channels[1], channels[2], channels[3]);
+    // A channel above 255 still reads: it gives the invalid colour the toolkit
+    // makes of it, so that one odd colour does not cost the whole node (and
+    // with it the whole project).
+    value = inRange ? QColor(channels[0], channels[1], channels[2], channels[3]) : QColor();
     return true;
 }
 

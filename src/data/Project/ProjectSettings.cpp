@@ -1,6 +1,7 @@
 #include "src/data/Project/ProjectSettings.h"
 
 #include "src/Utility/ApiChecker.h"
+#include "src/data/FiniteValue.h"
 #include "src/math/FloatCompare.h"
 
 namespace quanvel {
@@ -91,9 +92,14 @@ bool store(T& field, const T& value)
     return true;
 }
 
-bool storeNear(double& field, double value)
+bool finite(double value, const char* key)
 {
-    if (math::AlmostEqual(field, value))
+    return AcceptFinite(value, key, "the project settings");
+}
+
+bool storeNear(double& field, double value, const char* key)
+{
+    if (!finite(value, key) || math::AlmostEqual(field, value))
         return false;
     field = value;
     return true;
@@ -137,7 +143,7 @@ void ProjectSettings::setAirAbsorptionEnabled(bool value)
 
 void ProjectSettings::setTemperature(double value)
 {
-    if (!storeNear(values->temperature, value))
+    if (!storeNear(values->temperature, value, "Temperature"))
         return;
     emit temperatureChanged();
     emit settingsChanged();
@@ -145,7 +151,7 @@ void ProjectSettings::setTemperature(double value)
 
 void ProjectSettings::setHumidity(double value)
 {
-    if (!storeNear(values->humidity, value))
+    if (!storeNear(values->humidity, value, "Humidity"))
         return;
     emit humidityChanged();
     emit settingsChanged();
@@ -155,13 +161,15 @@ void ProjectSettings::setViewZoom(int index, double value)
 {
     if (values->resetting || index < 0 || index >= kViewCount)
         return;
-    if (storeNear(values->viewZoom[static_cast<std::size_t>(index)], value))
+    if (storeNear(values->viewZoom[static_cast<std::size_t>(index)], value, "ViewZoom"))
         emit settingsChanged();
 }
 
 void ProjectSettings::setViewCameraTranslation(int index, const math::Vec3& value)
 {
     if (values->resetting || index < 0 || index >= kViewCount)
+        return;
+    if (!AcceptFinite(value, "ViewCameraTranslation", "the project settings"))
         return;
     math::Vec3& field = values->viewCameraTranslation[static_cast<std::size_t>(index)];
     if (math::Vec3::Equals(field, value))
@@ -203,15 +211,31 @@ void ProjectSettings::setThrowLines(bool value)
 
 void ProjectSettings::setDefaultEarHeight(double value)
 {
-    if (store(values->defaultEarHeight, value))
+    if (finite(value, "DefaultEarHeight") && store(values->defaultEarHeight, value))
         emit settingsChanged();
 }
 
 void ProjectSettings::setSplOctaveMode(int value) { values->splOctaveMode = value; }
-void ProjectSettings::setSplFreqCtr(double value) { values->splFreqCtr = value; }
-void ProjectSettings::setSplLowValue(double value) { values->splLowValue = value; }
-void ProjectSettings::setSplHighValue(double value) { values->splHighValue = value; }
-void ProjectSettings::setSplResolution(double value) { values->splResolution = value; }
+void ProjectSettings::setSplFreqCtr(double value)
+{
+    if (finite(value, "SplFreqCtr"))
+        values->splFreqCtr = value;
+}
+void ProjectSettings::setSplLowValue(double value)
+{
+    if (finite(value, "SplLowValue"))
+        values->splLowValue = value;
+}
+void ProjectSettings::setSplHighValue(double value)
+{
+    if (finite(value, "SplHighValue"))
+        values->splHighValue = value;
+}
+void ProjectSettings::setSplResolution(double value)
+{
+    if (finite(value, "SplResolution"))
+        values->splResolution = value;
+}
 void ProjectSettings::setSplAutoAdjustRange(bool value) { values->splAutoAdjustRange = value; }
 void ProjectSettings::setSplRelative(bool value) { values->splRelative = value; }
 

@@ -10,6 +10,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace quanvel {
 
 namespace {
@@ -77,7 +79,9 @@ public:
             return r;
         bool ok = false;
         const double value = t.toDouble(&ok);
-        if (!ok)
+        // The toolkit takes "nan" and "inf"; node values never do, and a
+        // non-finite number must not enter the model.
+        if (!ok || !std::isfinite(value))
             return malformed(key, t, "double");
         out = value;
         return Read::Ok;
@@ -111,7 +115,7 @@ public:
             v.y = match.captured(QStringLiteral("Y")).toDouble(&okY);
             v.z = match.captured(QStringLiteral("Z")).toDouble(&okZ);
         }
-        if (!(okX && okY && okZ)) {
+        if (!(okX && okY && okZ) || !std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
             malformed(key, t, "vector 3D");
             return r == Read::Ok ? Read::Malformed : r;
         }

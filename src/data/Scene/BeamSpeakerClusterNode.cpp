@@ -5,6 +5,7 @@
 #include "acoustics/beams/BeamSteerFactory.h"
 #include "acoustics/beams/LoudspeakerCluster.h"
 #include "acoustics/beams/LoudspeakerRegistry.h"
+#include "src/data/FiniteValue.h"
 #include "src/data/Logging/TidewellLogger.h"
 #include "src/data/Scene/RequiredProperty.h"
 
@@ -311,18 +312,24 @@ bool BeamSpeakerClusterNode::getEvenness(unsigned) const
 
 void BeamSpeakerClusterNode::setBeamGain(unsigned beam, double dB)
 {
+    if (!AcceptFinite(dB, kGain, name()))
+        return;
     if (auto b = beamAt(beam))
         b->setGain(dB);
 }
 
 void BeamSpeakerClusterNode::setSteering(unsigned beam, double radians)
 {
+    if (!AcceptFinite(radians, kSteering, name()))
+        return;
     if (auto c = constraintsAt(beam))
         c->setSteering(radians);
 }
 
 void BeamSpeakerClusterNode::setSpreading(unsigned beam, double radians)
 {
+    if (!AcceptFinite(radians, kSpreading, name()))
+        return;
     if (auto c = constraintsAt(beam))
         c->setSpread(radians);
 }
@@ -335,12 +342,17 @@ void BeamSpeakerClusterNode::setSmoothing(unsigned beam, bool smoothing)
 
 void BeamSpeakerClusterNode::setTopRear(unsigned beam, double angle, double distance)
 {
+    if (!AcceptFinite(angle, kTopRearAngle, name()) || !AcceptFinite(distance, kTopRearDistance, name()))
+        return;
     if (auto c = constraintsAt(beam))
         c->setTopRear(angle, distance);
 }
 
 void BeamSpeakerClusterNode::setBottomFront(unsigned beam, double angle, double distance)
 {
+    if (!AcceptFinite(angle, kBottomFrontAngle, name())
+        || !AcceptFinite(distance, kBottomFrontDistance, name()))
+        return;
     if (auto c = constraintsAt(beam))
         c->setBottomFront(angle, distance);
 }

@@ -4,6 +4,7 @@
 #include "acoustics/core/Orientation.h"
 #include "acoustics/packages/Loudspeaker.h"
 #include "acoustics/beams/LoudspeakerRegistry.h"
+#include "src/data/FiniteValue.h"
 #include "src/data/Scene/CurrentAcousticsEngine.h"
 #include "src/data/Scene/LoudspeakerNode.h"
 #include "src/data/Scene/RequiredProperty.h"
@@ -116,7 +117,7 @@ double LoudspeakerClusterNode::getGain() const
 
 void LoudspeakerClusterNode::setGain(double dB)
 {
-    if (cluster)
+    if (cluster && AcceptFinite(dB, kClusterGain, name()))
         cluster->setGain(dB);
 }
 
@@ -132,7 +133,7 @@ double LoudspeakerClusterNode::getDelay() const
 
 void LoudspeakerClusterNode::setDelay(double ms)
 {
-    if (cluster)
+    if (cluster && AcceptFinite(ms, kClusterDelay, name()))
         cluster->setDelay(ms);
 }
 
@@ -149,11 +150,15 @@ void LoudspeakerClusterNode::setMuted(bool muted)
 
 void LoudspeakerClusterNode::setPitch(double radians)
 {
+    if (!AcceptFinite(radians, kPitch, name()))
+        return;
     setRotation(radians, zRotation);
 }
 
 void LoudspeakerClusterNode::setZRotation(double radians)
 {
+    if (!AcceptFinite(radians, kZRotation, name()))
+        return;
     setRotation(pitch, radians);
 }
 

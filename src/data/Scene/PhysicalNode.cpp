@@ -1,5 +1,6 @@
 #include "src/data/Scene/PhysicalNode.h"
 
+#include "src/data/FiniteValue.h"
 #include "src/data/Scene/RequiredProperty.h"
 
 namespace quanvel {
@@ -29,6 +30,8 @@ bool PhysicalNode::setProperties(const PropertyMap& map)
 
 void PhysicalNode::setTransform(const math::Matrix4T& m)
 {
+    if (!AcceptFinite(m, kTransform, name()))
+        return;
     localTransform_ = m;
 }
 

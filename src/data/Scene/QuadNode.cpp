@@ -1,5 +1,6 @@
 #include "src/data/Scene/QuadNode.h"
 
+#include "src/data/FiniteValue.h"
 #include "src/data/Scene/CurrentAcousticsEngine.h"
 #include "src/data/Scene/RequiredProperty.h"
 #include "src/math/FloatCompare.h"
@@ -100,8 +101,23 @@ void QuadNode::setTransform(const math::Matrix4T& m)
     PhysicalNode::setTransform(m);
 }
 
+void QuadNode::setListenerHeight(double height)
+{
+    if (AcceptFinite(height, kListenerHeight, name()))
+        listenerHeight_ = height;
+}
+
+void QuadNode::setRotationZ(double rotation)
+{
+    if (AcceptFinite(rotation, kRotationZ, name()))
+        rotationZ_ = rotation;
+}
+
 void QuadNode::setCorner(int index, const math::Vec3& p)
 {
+    static const char* const keys[] = {kP1, kP2, kP3, kP4};
+    if (!AcceptFinite(p, keys[index], name()))
+        return;
     std::lock_guard<std::mutex> lock(geometryMutex_);
     corners_[index] = p;
 }

@@ -59,11 +59,12 @@ public:
     const QColor& color() const { return color_; }
     void setColor(const QColor& color) { color_ = color; }
     double listenerHeight() const { return listenerHeight_; }
-    void setListenerHeight(double height) { listenerHeight_ = height; }
+    // Refuses (logs, keeps the old value) a non-finite height.
+    void setListenerHeight(double height);
     bool isListenerHeightEnabled() const { return listenerHeightEnabled_; }
     void setListenerHeightEnabled(bool enabled) { listenerHeightEnabled_ = enabled; }
     double rotationZ() const { return rotationZ_; }
-    void setRotationZ(double rotation) { rotationZ_ = rotation; }
+    void setRotationZ(double rotation);
 
     const math::Vec3& p1() const { return corners_[0]; }
     const math::Vec3& p2() const { return corners_[1]; }

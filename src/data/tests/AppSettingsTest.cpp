@@ -143,6 +143,26 @@ TEST_F(AppSettingsTest, MalformedFileGivesDefaults)
     EXPECT_EQ(settings.GetUiSettings()->getTheme(), UiTypes::Day);
 }
 
+TEST_F(AppSettingsTest, DeeplyNestedFileGivesDefaultsInsteadOfACrash)
+{
+    // Read at every start: a file that crashed the parser would crash every start.
+    QByteArray deep;
+    for (int i = 0; i < 20000; ++i)
+        deep += "<Theme>";
+    writeSettings(settingsXml(uiXml("Right", "Night") + deep));
+    test::LogCapture log;
+    AppSettings settings;
+    const std::vector<std::string> texts = log.texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].rfind("Unable to parse " + AppSettings::filePath().toStdString()
+                                 + " - elements nested deeper than 32 levels - line ",
+                             0),
+              0u)
+        << texts[0];
+    EXPECT_EQ(texts[1], "Unable to read settings file");
+    EXPECT_EQ(settings.GetUiSettings()->getTheme(), UiTypes::Day);
+}
+
 TEST_F(AppSettingsTest, RoundTripThroughTheFile)
 {
     {

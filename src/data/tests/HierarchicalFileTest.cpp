@@ -61,6 +61,42 @@ TEST(HierarchicalFileTest, MalformedFileLogsTheParserMessageWithPlace)
     EXPECT_NE(texts[0].find(" - line 2, col "), std::string::npos) << texts[0];
 }
 
+TEST(HierarchicalFileTest, FilesNestedTooDeeplyAreRefusedBeforeTheDomParser)
+{
+    // The DOM parser recurses once per element: 30,000 levels overflowed its stack.
+    auto nested = [](int depth) {
+        QByteArray xml;
+        for (int i = 0; i < depth; ++i)
+            xml += "<a>";
+        xml += "x";
+        for (int i = 0; i < depth; ++i)
+            xml += "</a>";
+        return xml + "\n";
+    };
+    struct Case
+    {
+        int depth;
+        bool loads;
+    };
+    const Case cases[] = {{8, true}, {32, true}, {33, false}, {30000, false}};
+    QTemporaryDir dir;
+    const std::string prefix = "Unable to parse " + dir.filePath(QStringLiteral("in.xml")).toStdString() + " - ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        test::LogCapture log;
+        auto file = loadText(dir, nested(c.depth));
+        EXPECT_EQ(file != nullptr, c.loads);
+        const std::vector<std::string> texts = log.texts();
+        if (c.loads) {
+            EXPECT_TRUE(texts.empty());
+            EXPECT_EQ(file->rootElement()->text(), QStringLiteral("x"));
+        } else {
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(texts[0], prefix + "elements nested deeper than 32 levels - line 1, col 99");
+        }
+    }
+}
+
 TEST(HierarchicalFileTest, EmptyDocumentHasANullRootWithEmptyTag)
 {
     HierarchicalFile file;

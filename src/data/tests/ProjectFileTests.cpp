@@ -203,6 +203,34 @@ TEST(ProjectFile, DamagedFilesFailOrFallBackAsTheFormatSays)
          true, {}},
         {"ear height bad", damaged("<DefaultEarHeight>1.25<", "<DefaultEarHeight>tall<"), true,
          {"Unable to parse settings DefaultEarHeight value tall as double"}},
+        // Non-finite numbers: refused by every reader, as the node values always were.
+        {"temperature not a number", damaged("> 18.5 <", ">nan<"), false,
+         {"Unable to parse settings Temperature value nan as double", "Load of settings failed"}},
+        {"zoom infinite", damaged("<ViewZoom1>61<", "<ViewZoom1>inf<"), false,
+         {"Unable to parse settings ViewZoom1 value inf as double", "Load of settings failed"}},
+        {"camera with infinity", damaged("(0,3,0)", "(0,-inf,0)"), false,
+         {"Unable to parse settings ViewCameraTranslation2 value (0,-inf,0) as vector 3D", "Load of settings failed"}},
+        {"range centre infinite", damaged("<SplFreqCtr>2000<", "<SplFreqCtr>INF<"), true,
+         {"Unable to parse settings SplFreqCtr value INF as double"}},
+        {"node height not a number", damaged("<ListenerHeight>0<", "<ListenerHeight>nan<"), false,
+         {"Unable to read property ListenerHeight", "Load of venue failed"}},
+        {"node corner infinite", damaged("<P2>(12,0,0)</P2>", "<P2>(12,inf,0)</P2>"), false,
+         {"Unable to read property P2", "Load of venue failed"}},
+        {"node transform not a number", damaged("| 0 0 0 1 |</Transform>", "| 0 0 nan 1 |</Transform>"), false,
+         {"Unable to read property Transform", "Load of venue failed"}},
+        // Depth: refused before the DOM parser, which recursed once per level.
+        {"nested too deeply", damaged("<SettingsVersion>2.1</SettingsVersion>",
+                                      "<SettingsVersion>" + QByteArray(20000 * 3, 'x').replace("xxx", "<a>")
+                                          + QByteArray(20000 * 4, 'x').replace("xxxx", "</a>") + "</SettingsVersion>"),
+         false, {"Unable to read project file"}},
+        // A channel above 255 gives an invalid colour, not a lost project.
+        {"colour channel above 255", damaged("(200,30,40,255)", "(300,30,40,255)"), true, {}},
+        // Duplicates: the first settings key and the first "Settings" element count.
+        {"duplicate settings key", damaged("<Temperature> 18.5 </Temperature>",
+                                           "<Temperature> 18.5 </Temperature><Temperature>nan</Temperature>"),
+         true, {}},
+        {"duplicate settings element", damaged("</Settings>", "</Settings><Settings><Temperature>x</Temperature></Settings>"),
+         true, {}},
         {"two names and a capital True", damaged("<Name>Wall</Name>", "<Name>Wall</Name><Name>Back wall</Name>")
                                              .replace("<Locked>true<", "<Locked>True<"),
          true, {}},

@@ -185,21 +185,24 @@ TEST(PropertyMapTest, ReadsTexts)
 TEST(PropertyMapTest, ReadsColours)
 {
     const QColor unchanged(1, 2, 3, 4);
+    // A channel above 255 matches the pattern: the read succeeds with the
+    // invalid colour, so that the node holding it still loads.
+    const QColor outOfRange;
     struct Case { const char* text; std::optional<QColor> expected; };
     const Case cases[] = {
         {"(255,0,0,255)", QColor(255, 0, 0)},
         {"(10,20,30,40)", QColor(10, 20, 30, 40)},
         {"(0,0,0,0)", QColor(0, 0, 0, 0)},
         {"(007,8,9,10)", QColor(7, 8, 9, 10)},
+        {"(256,0,0,255)", outOfRange},
+        {"(0,0,0,300)", outOfRange},
+        {"(99999999999,0,0,0)", outOfRange},
         {"(255, 0, 0, 255)", std::nullopt},
         {"(255,0,0)", std::nullopt},
         {"(255,0,0,255,1)", std::nullopt},
         {" (255,0,0,255)", std::nullopt},
         {"(255,0,0,255)x", std::nullopt},
         {"(-1,0,0,255)", std::nullopt},
-        {"(256,0,0,255)", std::nullopt},
-        {"(0,0,0,300)", std::nullopt},
-        {"(99999999999,0,0,0)", std::nullopt},
         {"", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -207,7 +210,7 @@ TEST(PropertyMapTest, ReadsColours)
         const bool ok = getProperty(mapOf(c.text), "v", value);
         EXPECT_EQ(ok, c.expected.has_value()) << c.text;
         EXPECT_EQ(value, c.expected.value_or(unchanged)) << c.text;
-        EXPECT_TRUE(value.isValid()) << c.text;
+        EXPECT_EQ(value.isValid(), c.expected.value_or(unchanged).isValid()) << c.text;
     }
 }
 

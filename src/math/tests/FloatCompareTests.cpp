@@ -10,6 +10,7 @@ using namespace quanvel::math;
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
 
 struct PairCase
 {
@@ -32,6 +33,12 @@ TEST(FloatCompare, AlmostEqualFollowsTheRelativeAndNearZeroRules)
         {kNaN, kNaN, false},
         {kNaN, 0.0, false},
         {0.0, kNaN, false},
+        {kInf, 5.0, false},          // an infinity is not near every number
+        {kInf, 1e308, false},
+        {-kInf, -5.0, false},
+        {kInf, -kInf, false},
+        {kInf, kInf, true},
+        {-kInf, -kInf, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AlmostEqual(c.a, c.b), c.equal) << c.a << " vs " << c.b;
