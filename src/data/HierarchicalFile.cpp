@@ -43,6 +43,21 @@ bool tooDeep(const QByteArray& bytes, DepthError& error)
     return false;
 }
 
+// Writes all bytes and flushes them. A write cut short (a full disk) leaves
+// no reason behind, so the rest is tried once more: that attempt fails with
+// the system's reason ("No space left on device"), or completes the file.
+bool writeWhole(QSaveFile& output, const QByteArray& bytes)
+{
+    qint64 done = output.write(bytes);
+    if (done >= 0 && done < bytes.size()) {
+        const qint64 more = output.write(bytes.constData() + done, bytes.size() - done);
+        done = more < 0 ? -1 : done + more;
+    }
+    if (done != bytes.size())
+        return false;
+    return output.flush() || output.flush();
+}
+
 } // namespace
 
 HierarchicalFile::HierarchicalFile() = default;
@@ -100,16 +115,20 @@ bool HierarchicalFile::save(const QString& path) const
     // A save that fails half-way must not cost the user the file they had.
     QSaveFile output(path);
     if (!output.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        TidewellLogger::instance().log(4, QStringLiteral("Unable to open %1 for writing").arg(path));
+        // The system's reason (a missing folder, no permission, a folder of
+        // that name) tells the user what to change.
+        TidewellLogger::instance().log(
+            4, QStringLiteral("Unable to open %1 for writing: %2").arg(path, output.errorString()));
         return false;
     }
     const QByteArray bytes = m_document.toByteArray(4);
     // The explicit flush matters: QSaveFile::commit does not notice a write
     // that fails while the buffer is flushed on close (a full disk), and
     // would then replace the old file with a cut-off one.
-    if (output.write(bytes) != bytes.size() || !output.flush() || !output.commit()) {
+    if (!writeWhole(output, bytes) || !output.commit()) {
+        const QString reason = output.errorString();
         output.cancelWriting();
-        TidewellLogger::instance().log(4, QStringLiteral("Error writing to %1").arg(path));
+        TidewellLogger::instance().log(4, QStringLiteral("Error writing to %1: %2").arg(path, reason));
         return false;
     }
     return true;

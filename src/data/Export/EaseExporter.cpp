@@ -16,7 +16,18 @@ const char* const kExtension = ".xglc";
 
 } // namespace
 
-EaseExporter::EaseExporter(std::shared_ptr<Node> n, std::string p) : node(std::move(n)), prefix(std::move(p)) {}
+EaseExporter::EaseExporter(std::shared_ptr<Node> n, std::string p, std::string s)
+    : node(std::move(n)), prefix(std::move(p)), suffix(std::move(s))
+{
+}
+
+std::string EaseExporter::filePath() const
+{
+    auto array = std::dynamic_pointer_cast<BeamSpeakerClusterNode>(node);
+    if (!array)
+        return std::string();
+    return prefix + "-" + EaseFileNamePart(array->name()) + suffix + kExtension;
+}
 
 bool EaseExporter::Export()
 {
@@ -40,7 +51,7 @@ bool EaseExporter::Export()
     const std::string text = MakeEaseDocument(EaseQuotedName(name), n, filters, hasModule).toString();
 
     // Written to a temporary file that replaces the target only when complete.
-    QSaveFile file(QString::fromStdString(prefix + "-" + EaseFileNamePart(name) + kExtension));
+    QSaveFile file(QString::fromStdString(filePath()));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {

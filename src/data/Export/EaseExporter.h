@@ -15,8 +15,13 @@ class EaseExporter
 {
 public:
     // prefix: the chosen folder joined with the base name (UTF-8); the file is
-    // prefix + "-" + the array's name + ".xglc".
-    EaseExporter(std::shared_ptr<Node> node, std::string prefix);
+    // prefix + "-" + the array's name + suffix + ".xglc". The suffix ("-2",
+    // "-3", ...) keeps two arrays of one export apart when their names give
+    // the same file name.
+    EaseExporter(std::shared_ptr<Node> node, std::string prefix, std::string suffix = std::string());
+
+    // The file Export writes, or an empty text for a node that is no beam-steered array.
+    std::string filePath() const;
 
     // False when the node is no beam-steered array or the file could not be
     // written completely; a failed write leaves no partial file behind.
@@ -25,6 +30,7 @@ public:
 private:
     std::shared_ptr<Node> node;
     std::string prefix;
+    std::string suffix;
 };
 
 } // namespace quanvel

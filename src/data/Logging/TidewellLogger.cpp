@@ -74,9 +74,16 @@ bool TidewellLogger::configure(const LogConfig& config)
         if (!dir.exists())
             return false;
         if (config.filesToKeep > 0) {
-            const QFileInfoList logs =
-                dir.entryInfoList({QStringLiteral("PyxoDesignTool_*.log")},
-                                  QDir::Files, QDir::Time);
+            // Only our own log files, matched exactly: a name filter alone
+            // ignores case, and took the user's "PYXODESIGNTOOL_notes.LOG" too.
+            QFileInfoList logs;
+            for (const QFileInfo& file : dir.entryInfoList({QStringLiteral("PyxoDesignTool_*.log")},
+                                                           QDir::Files | QDir::CaseSensitive, QDir::Time)) {
+                const QString name = file.fileName();
+                if (name.startsWith(QLatin1String("PyxoDesignTool_"), Qt::CaseSensitive)
+                    && name.endsWith(QLatin1String(".log"), Qt::CaseSensitive))
+                    logs.append(file);
+            }
             // Newest first: keep filesToKeep - 1 of them, the new file makes filesToKeep.
             for (int i = logs.size() - 1; i >= config.filesToKeep - 1; --i) {
                 if (!QFile::remove(logs.at(i).absoluteFilePath()))

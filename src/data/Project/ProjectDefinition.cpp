@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <exception>
 
 namespace quanvel {
@@ -182,9 +183,29 @@ bool ProjectDefinition::exportEaseData(const QString& name, const QString& folde
     }
     if (arrays.empty())
         return false;
+    // Two arrays whose names give one file name ("Main" twice, or "A/B" and
+    // "A:B" once cleaned) would overwrite each other's file: the later ones
+    // get "-2", "-3", ... before the extension.
+    std::vector<QString> written;
+    auto taken = [&written](const std::string& path) {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+        const Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive;
+#else
+        const Qt::CaseSensitivity sensitivity = Qt::CaseSensitive;
+#endif
+        const QString candidate = QString::fromStdString(path);
+        return std::any_of(written.begin(), written.end(), [&](const QString& w) {
+            return w.compare(candidate, sensitivity) == 0;
+        });
+    };
     bool ok = true;
-    for (const auto& array : arrays)
-        ok = EaseExporter(array, prefix).Export() && ok;
+    for (const auto& array : arrays) {
+        EaseExporter exporter(array, prefix);
+        for (int n = 2; taken(exporter.filePath()); ++n)
+            exporter = EaseExporter(array, prefix, "-" + std::to_string(n));
+        written.push_back(QString::fromStdString(exporter.filePath()));
+        ok = exporter.Export() && ok;
+    }
     return ok;
 }
 

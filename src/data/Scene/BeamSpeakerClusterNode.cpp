@@ -105,7 +105,7 @@ std::shared_ptr<Node> BeamSpeakerClusterNode::read(const PropertyMap& map)
     }
     // Missing or unreadable, it leaves one module expected.
     int numModules = 1;
-    getProperty(map, kNumModules, numModules);
+    const bool numModulesUnreadable = map.count(kNumModules) != 0 && !getProperty(map, kNumModules, numModules);
     double gain = 0.0;
     if (!readRequiredProperty(map, kClusterGain, gain))
         return nullptr;
@@ -118,6 +118,17 @@ std::shared_ptr<Node> BeamSpeakerClusterNode::read(const PropertyMap& map)
     auto node = create(acoustics::createLoudspeakerCluster());
     if (!node->LoudspeakerClusterNode::setProperties(map))
         return nullptr;
+    // Either way the saved beams may not be the ones the array gets: told,
+    // with the array's name, rather than silent.
+    const QString arrayName = QString::fromStdString(node->name());
+    if (numModulesUnreadable) {
+        logWarning(QStringLiteral("Array %1 has an unreadable NumModules \"%2\": one module is assumed")
+                       .arg(arrayName, QString::fromStdString(map.at(kNumModules))));
+    } else if (numModules < 1) {
+        logWarning(QStringLiteral("Array %1 has NumModules %2: its saved beams are replaced by a default beam")
+                       .arg(arrayName)
+                       .arg(numModules));
+    }
     // The beams are made once the modules are there: an array without modules accepts none.
     node->pendingModuleCount = numModules;
     node->pendingGain = gain;

@@ -123,11 +123,6 @@ bool readEnum(const HierarchicalFileElement& section, const QString& key, const 
     return true;
 }
 
-bool parseLogLevel(const QString& text, LogLevel::LogLevelType* level)
-{
-    return TryParseLogLevel(text.toUtf8().constData(), level);
-}
-
 } // namespace
 
 class AppSettings::Impl
@@ -207,11 +202,10 @@ void AppSettings::Impl::loadLogging(const HierarchicalFileElement& section)
     bool windowEnabled = false;
     if (readBool(section, QStringLiteral("LogWindowEnabled"), windowEnabled))
         logging.setLoggingWindowEnabled(windowEnabled);
-    // A misspelt level keeps the one held (by default "error") rather than
-    // silently switching logging off.
-    LogLevel::LogLevelType level = LogLevel::Error;
-    if (readEnum(section, QStringLiteral("LogLevel"), "log level", parseLogLevel, level))
-        logging.setLoggingLevel(level);
+    // Any name outside the five, the empty one included, is "off".
+    QString level;
+    if (readText(section, QStringLiteral("LogLevel"), level))
+        logging.setLoggingLevel(ParseLogLevel(level.toUtf8().constData()));
 }
 
 void AppSettings::Impl::loadUi(const HierarchicalFileElement& section)

@@ -347,9 +347,9 @@ TEST_F(AppSettingsTest, ValueTextsLoadOrAreReported)
         {loggingXml("Debug"), level(1), {}},
         {loggingXml("off"), level(0), {}},
         {loggingXml("WARNING"), level(3), {}},
-        // A misspelt level keeps "error" and says so, instead of switching logging off.
-        {loggingXml("verbose"), level(4), {"Unable to parse settings LogLevel value verbose as log level"}},
-        {loggingXml(""), level(4), {"Unable to parse settings LogLevel value  as log level"}},
+        // A name outside the five, the empty one included, switches logging off without a message.
+        {loggingXml("verbose"), level(0), {}},
+        {loggingXml(""), level(0), {}},
         {loggingXml("error", "3"), keep(3), {}},
         {loggingXml("error", "ten"), keep(10), {"Unable to parse settings LogFilesToKeep value ten as integer"}},
         {loggingXml("error", ""), keep(10), {"Unable to parse settings LogFilesToKeep value  as integer"}},
@@ -478,7 +478,8 @@ TEST_F(AppSettingsTest, FileThatCannotBeWrittenIsReported)
     test::LogCapture log;
     settings.GetUnitSettings()->setMeasurementUnits(Imperial);
     EXPECT_EQ(log.texts(), (std::vector<std::string>{
-                               "Unable to open " + AppSettings::filePath().toStdString() + " for writing",
+                               "Unable to open " + AppSettings::filePath().toStdString()
+                                   + " for writing: Filename refers to a directory",
                                "Unable to write settings file"}));
 }
 

@@ -130,6 +130,42 @@ TEST(BeamSpeakerClusterNode, FewerModulesThanSaidStillGetTheBeamsAndGain)
     EXPECT_TRUE(contains(log.texts(), "Unable to apply beam 1 of array Left"));
 }
 
+TEST(BeamSpeakerClusterNode, UnusableModuleCountIsToldWithTheArraysName)
+{
+    REQUIRE_STANDARD_PACKAGE();
+    auto source = test::makeArray(2, 1, 2);
+    source->setName("Left");
+    const PropertyMap saved = mapOf(*source);
+    struct Case
+    {
+        const char* numModules;  // nullptr: the key is missing
+        const char* warning;     // nullptr: nothing is said
+    };
+    const Case cases[] = {
+        {"2", nullptr},
+        {nullptr, nullptr},
+        {"0", "Array Left has NumModules 0: its saved beams are replaced by a default beam"},
+        {"-1", "Array Left has NumModules -1: its saved beams are replaced by a default beam"},
+        {"two", "Array Left has an unreadable NumModules \"two\": one module is assumed"},
+        {"", "Array Left has an unreadable NumModules \"\": one module is assumed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.numModules ? c.numModules : "missing");
+        PropertyMap map = saved;
+        if (c.numModules)
+            map["NumModules"] = c.numModules;
+        else
+            map.erase("NumModules");
+        quanvel::test::LogCapture log(3);
+        ASSERT_TRUE(BeamSpeakerClusterNode::read(map));
+        const auto texts = log.texts();
+        if (c.warning)
+            EXPECT_EQ(texts, std::vector<std::string>{c.warning});
+        else
+            EXPECT_TRUE(texts.empty()) << ::testing::PrintToString(texts);
+    }
+}
+
 TEST(BeamSpeakerClusterNode, ReaderRefusesMissingAndInvalidBeamKeys)
 {
     REQUIRE_STANDARD_PACKAGE();

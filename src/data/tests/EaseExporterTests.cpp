@@ -193,11 +193,45 @@ TEST(EaseExporter, ProjectExportWritesOneFilePerArray)
     EXPECT_EQ(textB.count("\"Element\"\r\n"), 3);
 
     // Exporting again replaces the files.
-    b->setName("A");
     ASSERT_TRUE(project.exportEaseData(QStringLiteral("hall"), dir.path()));
     EXPECT_EQ(filesIn(dir.path()).size(), 2);
-    EXPECT_TRUE(readBytes(dir.filePath(QStringLiteral("hall-A.xglc"))).contains("Triple Pyxo10"));
+    EXPECT_TRUE(readBytes(dir.filePath(QStringLiteral("hall-B.xglc"))).contains("Triple Pyxo10"));
     project.venue().removeAllNodes();
+}
+
+// Names that give one file name must not make one export overwrite its own files.
+TEST(EaseExporter, ProjectExportKeepsArraysWithClashingNamesApart)
+{
+    REQUIRE_STANDARD_PACKAGE();
+    struct Case
+    {
+        std::vector<std::string> names;
+        QStringList files;  // in array order
+    };
+    const Case cases[] = {
+        {{"Main", "Main"}, {"hall-Main.xglc", "hall-Main-2.xglc"}},
+        {{"A/B", "A:B", "A_B"}, {"hall-A_B.xglc", "hall-A_B-2.xglc", "hall-A_B-3.xglc"}},
+        {{"X", "X", "X-2"}, {"hall-X.xglc", "hall-X-2.xglc", "hall-X-2-2.xglc"}},
+        {{"Left", "Right"}, {"hall-Left.xglc", "hall-Right.xglc"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.files.join(QLatin1Char(' ')).toStdString());
+        auto& project = freshProject();
+        QTemporaryDir dir;
+        int modules = 0;
+        for (const std::string& name : c.names) {
+            auto array = test::makeArray(++modules, 1, 1);  // told apart by their module counts
+            array->setName(name);
+            project.venue().root()->addChild(array);
+        }
+        ASSERT_TRUE(project.exportEaseData(QStringLiteral("hall"), dir.path()));
+        QStringList sorted = c.files;
+        sorted.sort();
+        EXPECT_EQ(filesIn(dir.path()), sorted);
+        for (int i = 0; i < c.files.size(); ++i)
+            EXPECT_EQ(readBytes(dir.filePath(c.files[i])).count("\"Element\"\r\n"), i + 1) << c.files[i].toStdString();
+        project.venue().removeAllNodes();
+    }
 }
 
 // The base name comes from the project's file name; whatever it is, the files

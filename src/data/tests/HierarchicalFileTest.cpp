@@ -250,15 +250,36 @@ TEST(HierarchicalFileTest, RoundTripKeepsStructureTextAndAttributes)
     EXPECT_EQ(loadedVenue->firstChild(QStringLiteral("Empty"))->text(), QString(""));
 }
 
-TEST(HierarchicalFileTest, SaveIntoAMissingFolderFailsAndLogs)
+TEST(HierarchicalFileTest, SaveThatCannotOpenTheFileLogsTheSystemsReason)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("missing/out.xml"));
-    HierarchicalFile file;
-    file.createRoot(QStringLiteral("Settings"));
-    test::LogCapture log;
-    EXPECT_FALSE(file.save(path));
-    EXPECT_EQ(log.texts(), std::vector<std::string>{"Unable to open " + path.toStdString() + " for writing"});
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("folder")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("locked")));
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    struct Case
+    {
+        const char* name;
+        const char* reason;
+        bool skipAsRoot;  // the superuser writes into a read-only folder
+    };
+    const Case cases[] = {
+        {"missing/out.xml", "No such file or directory", false},
+        {"folder", "Filename refers to a directory", false},
+        {"locked/out.xml", "Permission denied", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.skipAsRoot && ::geteuid() == 0)
+            continue;
+        const QString path = dir.filePath(QLatin1String(c.name));
+        HierarchicalFile file;
+        file.createRoot(QStringLiteral("Settings"));
+        test::LogCapture log;
+        EXPECT_FALSE(file.save(path));
+        EXPECT_EQ(log.texts(),
+                  std::vector<std::string>{"Unable to open " + path.toStdString() + " for writing: " + c.reason});
+    }
+    QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 #ifdef Q_OS_UNIX
@@ -305,7 +326,8 @@ TEST(HierarchicalFileTest, FailedWriteKeepsThePreviousFile)
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_FALSE(written);
-    EXPECT_EQ(log.texts(), std::vector<std::string>{"Error writing to " + path.toStdString()});
+    // The reason a full disk gives, here a size limit.
+    EXPECT_EQ(log.texts(), std::vector<std::string>{"Error writing to " + path.toStdString() + ": File too large"});
     EXPECT_EQ(readAll(path), previous);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Settings.xml")});
 }

@@ -44,7 +44,8 @@ QStringList readLines(const QString& path)
 
 QStringList logFiles(const QString& folder)
 {
-    return QDir(folder).entryList({QStringLiteral("PyxoDesignTool_*.log")}, QDir::Files, QDir::Name);
+    return QDir(folder).entryList({QStringLiteral("PyxoDesignTool_*.log")}, QDir::Files | QDir::CaseSensitive,
+                                  QDir::Name);
 }
 
 // Lines as the file holds them, without the 29-character prefix.
@@ -509,6 +510,11 @@ TEST_F(TidewellLoggerTest, PruningKeepsTheNewestFiles)
         touchLog(folder, QStringLiteral("PyxoDesignTool_d.log"), 30);
         touchLog(folder, QStringLiteral("other.log"), 50);
         touchLog(folder, QStringLiteral("PyxoDesignTool_e.txt"), 50);
+        // Names that differ only in case are the user's, never ours.
+        const QStringList notOurs = {QStringLiteral("PYXODESIGNTOOL_my_notes.LOG"),
+                                     QStringLiteral("pyxodesigntool_x.log"), QStringLiteral("PyxoDesignTool_f.LOG")};
+        for (const QString& name : notOurs)
+            touchLog(folder, name, 60);
 
         LogConfig config;
         config.folder = folder;
@@ -522,6 +528,8 @@ TEST_F(TidewellLoggerTest, PruningKeepsTheNewestFiles)
         EXPECT_EQ(remaining, c.remainingOld) << c.filesToKeep;
         EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/other.log")));
         EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/PyxoDesignTool_e.txt")));
+        for (const QString& name : notOurs)
+            EXPECT_TRUE(QFile::exists(folder + QLatin1Char('/') + name)) << name.toStdString();
     }
 }
 
