@@ -1,6 +1,8 @@
-// Engine benchmark: a full recalculation of a reference venue, and the arrival
+// Engine benchmark: a full recalculation of a reference venue, the same work
+// on one thread split into its two halves (arrivals, summation), the arrival
 // summation of the engine side by side with a plain loop written straight from
-// its formula.
+// its formula, and a table of full recalculations over 1, 2 and 4 arrays at
+// 0.5, 1 and 2 m point spacing.
 //
 // Reference venue: a floor of 30 m x 20 m and a balcony of 30 m x 8 m raised
 // 4 m behind it, field points every 0.5 m at ear height (1.2 m) over both, and
@@ -8,6 +10,9 @@
 // front of the floor, which every point sees. The package comes from the build
 // tree (lpkgen writes build/Loudspeakers/Pyxo10.lpk); QUANVEL_LOUDSPEAKERS
 // names another folder.
+//
+// Every heap allocation of this program is counted (the replaced global
+// operator new below), so that a calculation's allocations can be reported.
 //
 // Run it through scripts/bench, which reports medians over repetitions.
 
@@ -28,29 +33,79 @@
 #include "src/math/Ray.h"
 #include "src/math/RayTriangle.h"
 
+#include "acoustics/engine/DataSetImpl.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
 #include <map>
+#include <new>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+// Counts every allocation of the program: a calculation's allocations are the
+// difference of the count across it.
+namespace {
+std::atomic<std::uint64_t> allocationCount{0};
+std::atomic<std::uint64_t> allocatedBytes{0};
+
+void* countedAllocation(std::size_t size)
+{
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    allocatedBytes.fetch_add(size, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* countedAlignedAllocation(std::size_t size, std::align_val_t alignment)
+{
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    allocatedBytes.fetch_add(size, std::memory_order_relaxed);
+    const auto align = static_cast<std::size_t>(alignment);
+    // aligned_alloc wants a size that is a multiple of the alignment.
+    const std::size_t rounded = (std::max<std::size_t>(size, 1) + align - 1) / align * align;
+    if (void* p = std::aligned_alloc(align, rounded))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t size) { return countedAllocation(size); }
+void* operator new[](std::size_t size) { return countedAllocation(size); }
+void* operator new(std::size_t size, std::align_val_t a) { return countedAlignedAllocation(size, a); }
+void* operator new[](std::size_t size, std::align_val_t a) { return countedAlignedAllocation(size, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
 using namespace quanvel;
 using namespace quanvel::acoustics;
 
 namespace {
 
-constexpr double kSpacing = 0.5;
+constexpr double kReferenceSpacing = 0.5;
+constexpr int kReferenceArrays = 2;
 constexpr double kEarHeight = 1.2;
 // Every how many points the side-by-side summation takes one: the plain loop
 // needs several milliseconds per point.
 constexpr std::size_t kSummationStride = 8;
+// Points per block, as the engine's jobs take them: arrivals of a block, then
+// their sums, then the next block.
+constexpr std::size_t kBlock = 64;
 
 // A flat rectangle at height z, blocking rays that cross it.
 class Floor : public ISurface
@@ -73,11 +128,11 @@ public:
         return hit && maxDistance > t;
     }
 
-    // Points every kSpacing over the rectangle, kEarHeight above it.
-    void addPoints(FieldPoints& points, std::uint64_t& nextId) const
+    // Points every spacing metres over the rectangle, kEarHeight above it.
+    void addPoints(FieldPoints& points, std::uint64_t& nextId, double spacing) const
     {
-        for (double x = a_.x; x <= c_.x + 1e-9; x += kSpacing)
-            for (double y = a_.y; y <= c_.y + 1e-9; y += kSpacing)
+        for (double x = a_.x; x <= c_.x + 1e-9; x += spacing)
+            for (double y = a_.y; y <= c_.y + 1e-9; y += spacing)
                 points.addPoint({x, y, a_.z + kEarHeight, nextId++});
     }
 
@@ -111,35 +166,57 @@ std::shared_ptr<LoudspeakerCluster> makeArray(double x)
     return cluster;
 }
 
-// The reference venue, built once.
+// Where the arrays hang along the 30 m front.
+std::vector<double> arrayPositions(int count)
+{
+    switch (count)
+    {
+    case 1: return {15.0};
+    case 2: return {8.0, 22.0};
+    case 4: return {4.0, 11.0, 19.0, 26.0};
+    default: throw std::invalid_argument("1, 2 or 4 arrays");
+    }
+}
+
+// A venue: the floor and balcony with points at the given spacing, and the arrays.
 struct Venue
 {
     std::shared_ptr<Floor> floor = std::make_shared<Floor>(0.0, 0.0, 30.0, 20.0, 0.0);
     std::shared_ptr<Floor> balcony = std::make_shared<Floor>(0.0, 22.0, 30.0, 30.0, 4.0);
     std::vector<std::shared_ptr<LoudspeakerCluster>> arrays;
     std::vector<std::shared_ptr<FieldPoints>> sets;
-    // The arrivals of every point of both sets, for the summation benchmarks.
-    ArrivalsList arrivals;
+    Surfaces surfaces;
     std::size_t points = 0;
-    std::uint64_t arrivalCount = 0;
-    std::uint64_t crossTerms = 0; // points x pairs x bands
 
-    Venue()
+    Venue(int arrayCount, double spacing)
     {
         LoudspeakerRegistry::getInstance().loadFolder(loudspeakerFolder().getFullPathName().toStdString());
-        arrays = {makeArray(8.0), makeArray(22.0)};
+        for (double x : arrayPositions(arrayCount))
+            arrays.push_back(makeArray(x));
         std::uint64_t id = 1;
         for (const auto& surface : {floor, balcony})
         {
             auto set = std::make_shared<FieldPoints>();
-            surface->addPoints(*set, id);
+            surface->addPoints(*set, id, spacing);
             points += set->size();
             sets.push_back(set);
         }
-
-        Surfaces surfaces;
         surfaces.add(floor);
         surfaces.add(balcony);
+    }
+};
+
+// The reference venue with the arrivals of every point of both sets, for the
+// summation benchmarks.
+struct ReferenceVenue : Venue
+{
+    ArrivalsList arrivals;
+    std::uint64_t arrivalCount = 0;
+    std::uint64_t crossTerms = 0; // points x pairs x bands
+    std::uint64_t maxArrivals = 0;
+
+    ReferenceVenue() : Venue(kReferenceArrays, kReferenceSpacing)
+    {
         const Surfaces open;
         const std::atomic<bool> running{false};
         for (const auto& set : sets)
@@ -161,13 +238,14 @@ struct Venue
             const std::uint64_t n = entry.arrivals.size();
             arrivalCount += n;
             crossTerms += n * (n - 1) / 2 * BandCount;
+            maxArrivals = std::max(maxArrivals, n);
         }
     }
 };
 
-Venue& venue()
+ReferenceVenue& venue()
 {
-    static Venue v;
+    static ReferenceVenue v;
     return v;
 }
 
@@ -180,10 +258,10 @@ void setRates(benchmark::State& state, std::uint64_t points, std::uint64_t arriv
 }
 
 // recalculate(true) on a disabled engine: no waiting for quiet, so the figure
-// is the calculation itself, spread over the engine's worker pool.
-void FullRecalculation(benchmark::State& state)
+// is the calculation itself, spread over the engine's worker pool. Adds the
+// processor time of all threads and the allocations per calculation.
+void recalculate(benchmark::State& state, const Venue& v)
 {
-    auto& v = venue();
     auto engine = std::make_shared<VelkorAcousticsImpl>();
     engine->addSurface(v.floor);
     engine->addSurface(v.balcony);
@@ -191,18 +269,88 @@ void FullRecalculation(benchmark::State& state)
         engine->addLoudspeakerCluster(array);
     for (std::size_t s = 0; s < v.sets.size(); ++s)
         engine->setFieldPoints(s + 1, v.sets[s]);
+    // One calculation first, so that the figures are those of the steady state.
+    engine->recalculate(true);
+    const std::uint64_t allocationsBefore = allocationCount.load();
+    const std::uint64_t bytesBefore = allocatedBytes.load();
     const std::clock_t cpuBefore = std::clock();
     for (auto _ : state)
         engine->recalculate(true);
-    // Processor time of all threads: divided by the pool's thread count, what
-    // a calculation would take on a machine with nothing else to do.
     const double cpu = static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
-    state.counters["cpu s/calc"] = cpu / static_cast<double>(state.iterations());
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["cpu s/calc"] = cpu / iterations;
+    state.counters["allocs/calc"] = static_cast<double>(allocationCount.load() - allocationsBefore) / iterations;
+    state.counters["MB/calc"] = static_cast<double>(allocatedBytes.load() - bytesBefore) / iterations / 1.0e6;
+    state.counters["points"] = static_cast<double>(v.points);
     for (std::size_t s = 0; s < v.sets.size(); ++s)
         if (!engine->getResult(s + 1))
             state.SkipWithError("a set got no result");
     for (const auto& array : v.arrays)
         engine->removeLoudspeakerCluster(array);
+}
+
+void FullRecalculation(benchmark::State& state)
+{
+    auto& v = venue();
+    recalculate(state, v);
+    setRates(state, v.points, v.arrivalCount, v.crossTerms);
+}
+
+// The arrivals of every point, on this thread alone, block by block as the
+// engine's jobs make them, each block dropped before the next.
+void ArrivalsOneThread(benchmark::State& state)
+{
+    auto& v = venue();
+    const std::atomic<bool> running{false};
+    for (auto _ : state)
+        for (const auto& set : v.sets)
+        {
+            ArrivalsList list(set->size());
+            for (std::size_t block = 0; block < list.size(); block += kBlock)
+            {
+                const std::size_t end = std::min(list.size(), block + kBlock);
+                computeSetArrivals(v.arrays, v.surfaces, *set, list, block, end, running);
+                for (std::size_t i = block; i < end; ++i)
+                    std::vector<Arrival>().swap(list[i].arrivals);
+            }
+        }
+    setRates(state, v.points, v.arrivalCount, 0);
+}
+
+// The summation of every point's arrivals, on this thread alone.
+void SummationOneThread(benchmark::State& state)
+{
+    auto& v = venue();
+    const std::atomic<bool> running{false};
+    for (auto _ : state)
+    {
+        DataSetImpl result;
+        result.sumChunk(v.arrivals, 0, v.arrivals.size(), running, v.maxArrivals);
+        benchmark::DoNotOptimize(result.size());
+    }
+    setRates(state, v.points, v.arrivalCount, v.crossTerms);
+}
+
+// Arrivals and summation of every point, block by block, on this thread
+// alone: the work of a full recalculation without the worker pool.
+void CalculationOneThread(benchmark::State& state)
+{
+    auto& v = venue();
+    const std::atomic<bool> running{false};
+    for (auto _ : state)
+        for (const auto& set : v.sets)
+        {
+            ArrivalsList list(set->size());
+            DataSetImpl result;
+            for (std::size_t block = 0; block < list.size(); block += kBlock)
+            {
+                const std::size_t end = std::min(list.size(), block + kBlock);
+                const auto most = computeSetArrivals(v.arrays, v.surfaces, *set, list, block, end, running);
+                result.sumChunk(list, block, end, running, most);
+                for (std::size_t i = block; i < end; ++i)
+                    std::vector<Arrival>().swap(list[i].arrivals);
+            }
+        }
     setRates(state, v.points, v.arrivalCount, v.crossTerms);
 }
 
@@ -222,6 +370,7 @@ void summation(benchmark::State& state, Sum sum)
         for (std::size_t i = 0; i < v.arrivals.size(); i += kSummationStride)
             benchmark::DoNotOptimize(sum(v.arrivals[i].arrivals));
     setRates(state, points, arrivals, terms);
+    state.SetLabel("one point in " + std::to_string(kSummationStride));
 }
 
 void SummationEngine(benchmark::State& state)
@@ -235,28 +384,110 @@ void SummationPlainLoop(benchmark::State& state)
     summation(state, [](const std::vector<Arrival>& a) { return reference::crossPowerSum(a); });
 }
 
+// Full recalculations over 1, 2 and 4 arrays and points every 0.5, 1 and 2 m.
+void RecalculationTable(benchmark::State& state)
+{
+    const int arrays = static_cast<int>(state.range(0));
+    const double spacing = static_cast<double>(state.range(1)) / 100.0;
+    const Venue v(arrays, spacing);
+    recalculate(state, v);
+    state.counters["arrays"] = arrays;
+    state.counters["spacing m"] = spacing;
+}
+
 BENCHMARK(FullRecalculation)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(CalculationOneThread)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(ArrivalsOneThread)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(SummationOneThread)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(SummationEngine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(SummationPlainLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(RecalculationTable)
+    ->ArgNames({"arrays", "spacing_cm"})
+    ->ArgsProduct({{1, 2, 4}, {50, 100, 200}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(0.5);
 
-// Prints the console report and keeps each benchmark's time (the median when
-// repeated) for the closing comparison.
+// Prints the console report and keeps each benchmark's figures (the medians
+// when repeated) for the closing summary.
 class Reporter : public benchmark::ConsoleReporter
 {
 public:
+    struct Figures
+    {
+        double realMs = 0.0;
+        double cpuMs = 0.0; // this thread's
+        std::map<std::string, double> counters;
+    };
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs)
         {
-            const std::string name = run.run_name.function_name;
-            if (run.aggregate_name.empty() ? !times.count(name) : run.aggregate_name == "median")
-                times[name] = run.GetAdjustedCPUTime();
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            if (run.aggregate_name.empty() ? figures.count(name) != 0 : run.aggregate_name != "median")
+                continue;
+            Figures& f = figures[name];
+            f.realMs = run.GetAdjustedRealTime();
+            f.cpuMs = run.GetAdjustedCPUTime();
+            for (const auto& counter : run.counters)
+                f.counters[counter.first] = counter.second.value;
         }
     }
 
-    std::map<std::string, double> times;
+    const Figures* find(const std::string& name) const
+    {
+        const auto it = figures.find(name);
+        return it == figures.end() ? nullptr : &it->second;
+    }
+
+    std::map<std::string, Figures> figures;
 };
+
+void printSummary(const Reporter& reporter)
+{
+    const auto* full = reporter.find("FullRecalculation/");
+    const auto* one = reporter.find("CalculationOneThread/");
+    const auto* arrivals = reporter.find("ArrivalsOneThread/");
+    const auto* sums = reporter.find("SummationOneThread/");
+    const auto* engine = reporter.find("SummationEngine/");
+    const auto* plain = reporter.find("SummationPlainLoop/");
+    std::printf("\nsummary (medians when repeated)\n");
+    if (full != nullptr)
+        std::printf("full recalculation: %.1f ms wall, %.3f CPU s per calculation, %.0f allocations "
+                    "(%.1f MB) per calculation\n",
+                    full->realMs, full->counters.at("cpu s/calc"), full->counters.at("allocs/calc"),
+                    full->counters.at("MB/calc"));
+    if (arrivals != nullptr && sums != nullptr)
+        std::printf("one thread over all points: arrivals %.1f ms, summation %.1f ms\n", arrivals->cpuMs,
+                    sums->cpuMs);
+    if (one != nullptr)
+        std::printf("one thread, arrivals and summation block by block: %.3f CPU s\n", one->cpuMs / 1000.0);
+    if (full != nullptr && one != nullptr && one->cpuMs > 0.0)
+        std::printf("worker pool CPU s / one thread CPU s: %.2f\n",
+                    full->counters.at("cpu s/calc") / (one->cpuMs / 1000.0));
+    if (engine != nullptr && plain != nullptr && engine->cpuMs > 0.0)
+        std::printf("summation of one point in %zu, one thread: engine %.1f ms, plain loop %.1f ms, %.2fx faster\n",
+                    kSummationStride, engine->cpuMs, plain->cpuMs, plain->cpuMs / engine->cpuMs);
+
+    bool header = false;
+    for (const auto& entry : reporter.figures)
+    {
+        if (entry.first.rfind("RecalculationTable/", 0) != 0)
+            continue;
+        const auto& f = entry.second;
+        if (!header)
+        {
+            std::printf("\narrays  spacing m   points   wall ms   CPU s   CPU ms per 1000 points   allocations\n");
+            header = true;
+        }
+        const double points = f.counters.at("points");
+        std::printf("%6.0f  %9.1f  %7.0f  %8.1f  %6.3f  %23.2f  %12.0f\n", f.counters.at("arrays"),
+                    f.counters.at("spacing m"), points, f.realMs, f.counters.at("cpu s/calc"),
+                    f.counters.at("cpu s/calc") * 1.0e6 / points, f.counters.at("allocs/calc"));
+    }
+}
 
 } // namespace
 
@@ -267,18 +498,15 @@ int main(int argc, char** argv)
         return 1;
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto engine = reporter.times.find("SummationEngine");
-    const auto plain = reporter.times.find("SummationPlainLoop");
-    if (engine != reporter.times.end() && plain != reporter.times.end() && engine->second > 0.0)
-        std::printf("summation, one thread: engine %.1f ms, plain loop %.1f ms, %.2fx faster\n",
-                    engine->second, plain->second, plain->second / engine->second);
-    if (!reporter.times.empty())
+    printSummary(reporter);
+    if (reporter.find("FullRecalculation/") != nullptr || reporter.find("SummationEngine/") != nullptr)
     {
         const auto& v = venue();
-        std::printf("venue: %zu field points, %.0f arrivals per point, %llu cross-band terms\n", v.points,
+        std::printf("reference venue: %zu field points, %.0f arrivals per point, %llu cross-band terms\n", v.points,
                     static_cast<double>(v.arrivalCount) / static_cast<double>(v.points),
                     static_cast<unsigned long long>(v.crossTerms));
     }
+    std::printf("SIMD path: %s\n", summationSimdPath());
     std::printf("logical processors: %u, engine worker pool: %d threads\n", std::thread::hardware_concurrency(),
                 EngineThread().getNumThreads());
     benchmark::Shutdown();

@@ -305,4 +305,13 @@ BandSpectrum ArrivalsSumCrossPower::sum(const std::vector<Arrival>& arrivals) co
     return result;
 }
 
+const char* summationSimdPath()
+{
+#ifdef QUANVEL_PAIRS_SSE2
+    return "SSE2";
+#else
+    return "scalar";
+#endif
+}
+
 } // namespace quanvel::acoustics

@@ -26,4 +26,7 @@ public:
     BandSpectrum sum(const std::vector<Arrival>& arrivals) const override;
 };
 
+// The instruction set the summation's vector code runs on in this process.
+const char* summationSimdPath();
+
 } // namespace quanvel::acoustics
