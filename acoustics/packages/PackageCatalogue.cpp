@@ -42,7 +42,8 @@ void PackageCatalogue::add(std::shared_ptr<LoudspeakerImpl> module, const std::s
 {
     const auto key = std::make_pair(module->getFamily(), module->getName());
     const auto earlier = m_files.find(key);
-    if (earlier != m_files.end())
+    // Reading the same folder again is no stray copy: only another file warns.
+    if (earlier != m_files.end() && earlier->second != file)
         juce::Logger::writeToLog(juce::String::fromUTF8(("Warning: loudspeaker model \"" + key.second +
                                                          "\" of family \"" + key.first + "\" in " + file +
                                                          " replaces the one in " + earlier->second)

@@ -156,6 +156,23 @@ INSTANTIATE_TEST_SUITE_P(Faults, BrokenPackages, ::testing::ValuesIn(brokenCases
                              return name;
                          });
 
+TEST(BrokenPackages, ReadingTheSameFolderAgainWarnsOfNoCopy)
+{
+    juce::TemporaryFile folderName;
+    const juce::File folder = folderName.getFile();
+    ASSERT_TRUE(folder.createDirectory());
+    ASSERT_TRUE(test::standardPackage().copyFileTo(folder.getChildFile("Pyxo10.lpk")));
+    CapturingLogger logger;
+    PackageCatalogue catalogue;
+    catalogue.addFolder(folder.getFullPathName().toStdString());
+    catalogue.addFolder(folder.getFullPathName().toStdString());
+    const auto log = logger.lines();
+    folder.deleteRecursively();
+    EXPECT_TRUE(log.empty()) << log.front();
+    ASSERT_EQ(catalogue.getModels().size(), 1u);
+    EXPECT_EQ(catalogue.getModels().begin()->second.size(), 1u);
+}
+
 TEST(BrokenPackages, FilesThatAreNoPackagesAreSkippedToo)
 {
     juce::TemporaryFile notZip(".lpk");
