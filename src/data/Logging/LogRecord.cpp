@@ -1,10 +1,8 @@
 #include "src/data/Logging/LogRecord.h"
 
-#include <QDateTime>
-#include <QLocale>
-
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace quanvel {
 
@@ -46,14 +44,19 @@ std::string LogRecord::line() const
 {
     const Ticks seconds = m_timestamp / kTicksPerSecond;
     const Ticks milliseconds = m_timestamp / kTicksPerMillisecond - seconds * 1000;
-    // QDateTime::toString would use the system locale's digits (Arabic-Indic
-    // digits, for instance), which breaks the fixed-width ASCII prefix.
-    const QByteArray when = QLocale::c()
-                                .toString(QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime),
-                                          QStringLiteral("MM/dd/yyyy HH:mm:ss"))
-                                .toLatin1();
-    char prefix[64];
-    std::snprintf(prefix, sizeof(prefix), "%s.%03d (%c): ", when.constData(),
+    // Formatted with the C library, not with QDateTime and QLocale: the writer
+    // thread still drains its queue while the process exits, after Qt's
+    // calendar and locale data may have been destroyed. The fixed pattern also
+    // keeps the prefix in ASCII digits whatever the system locale.
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (localtime_r(&time, &local) == nullptr)
+        local = std::tm{};
+    char when[80];
+    std::snprintf(when, sizeof(when), "%02d/%02d/%04d %02d:%02d:%02d", local.tm_mon + 1, local.tm_mday,
+                  local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
+    char prefix[128];
+    std::snprintf(prefix, sizeof(prefix), "%s.%03d (%c): ", when,
                   static_cast<int>(milliseconds), levelLetter(m_level));
     return prefix + m_text;
 }

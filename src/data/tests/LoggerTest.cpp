@@ -182,6 +182,46 @@ TEST(LogWriterTest, WritesUtf8LinesInOrderAndDrainsOnDestruction)
         ASSERT_EQ(lines[3 + i].mid(29), QString::number(i));
 }
 
+// The process-wide writer still writes what is logged while the process exits,
+// after the toolkit's own static data may be gone: a line must not need it.
+TEST(LogWriterDeathTest, LineLoggedWhileTheProcessExitsIsWrittenInFull)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs this test again from the start: it finds the folder here.
+    static const char* const folderVariable = "QUANVEL_EXIT_LOG_FOLDER";
+    if (qEnvironmentVariableIsEmpty(folderVariable)) {
+        QTemporaryDir made;
+        made.setAutoRemove(false);
+        ASSERT_TRUE(made.isValid());
+        qputenv(folderVariable, made.path().toUtf8());
+    }
+    const QString folder = qEnvironmentVariable(folderVariable);
+    EXPECT_EXIT(
+        {
+            LogWriter& writer = LogWriter::instance();
+            writer.setMinimumLevel(1);
+            writer.openFile(folder.toUtf8().constData());
+            // Runs after whatever static data the first line created is destroyed.
+            std::atexit([] { LogWriter::instance().enqueue(4, "logged while exiting"); });
+            writer.enqueue(4, "logged before exiting");
+            writer.waitUntilWritten(std::chrono::seconds(10));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const QStringList files = QDir(folder).entryList({"PyxoDesignTool_*.log"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile file(QDir(folder).filePath(files.front()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    file.close();
+    QDir(folder).removeRecursively();
+    qunsetenv(folderVariable);
+    ASSERT_EQ(lines.size(), 2);
+    const QRegularExpression prefix(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d\.\d{3} \(E\): logged )");
+    for (const QString& line : lines)
+        EXPECT_TRUE(prefix.match(line).hasMatch()) << line.toStdString();
+}
+
 TEST(LogWriterTest, FolderSeparatorsAndEmptyFolder)
 {
     QTemporaryDir temp;
