@@ -21,7 +21,7 @@ std::int64_t resultTime(const std::shared_ptr<acoustics::FieldPointsData>& resul
 FieldChunk::FieldChunk(std::int32_t chunkKind) : kind(chunkKind), id(HasUniqueId::nextId())
 {
     // A new set lets every array through; the chunk says -1 for that.
-    points.setArrayFilter(static_cast<std::uint64_t>(clusterId));
+    points.setArrayFilter(static_cast<std::uint64_t>(clusterId.load()));
 }
 
 void FieldChunk::Clear()

@@ -5,6 +5,7 @@
 #include "src/math/Matrix4T.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -58,7 +59,9 @@ public:
     // The key under which the engine stores this chunk's points and results.
     const std::uint64_t id;
     // Engine identifier of the one array computed on this chunk; -1 for all.
-    std::int64_t clusterId = -1;
+    // Set on the user-interface thread, read by the engine side when it hands
+    // the points over.
+    std::atomic<std::int64_t> clusterId{-1};
     acoustics::FieldPoints points;
     // The result shown, and the newest one the engine delivered that the
     // user-interface thread has not taken over yet.
