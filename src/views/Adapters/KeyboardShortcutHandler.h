@@ -1,0 +1,35 @@
+#pragma once
+
+#include "src/views/Adapters/AdapterBase.h"
+
+#include <QKeySequence>
+
+#include <functional>
+#include <vector>
+
+class QShortcut;
+
+namespace quanvel {
+
+// Registers a work tab's keyboard shortcuts. The shortcuts are children of the
+// tab widget, which owns and deletes them; the handler keeps only their list.
+class KeyboardShortcutHandler : public AdapterBase
+{
+    Q_OBJECT
+
+public:
+    // The parent must be a widget (the tab); otherwise construction throws.
+    explicit KeyboardShortcutHandler(QObject* parent);
+    ~KeyboardShortcutHandler() override;
+
+    // False, with an error logged, for an empty key or task and for a key this
+    // handler already has; the first registration of a key stays.
+    bool add(const QKeySequence& key, std::function<void()> task);
+
+    const std::vector<QShortcut*>& shortcuts() const { return m_shortcuts; }
+
+private:
+    std::vector<QShortcut*> m_shortcuts;
+};
+
+} // namespace quanvel
