@@ -39,10 +39,10 @@ bool AnimationQueue::append(std::function<bool(int)> step, std::function<void(bo
     return true;
 }
 
-void AnimationQueue::abortAll()
+void AnimationQueue::abortCurrent()
 {
-    for (AnimationStep& s : m_steps)
-        s.abort = true;
+    if (!m_steps.empty())
+        m_steps.front().abort = true;
 }
 
 } // namespace quanvel

@@ -35,12 +35,12 @@ public:
 
     // Both callables are needed: a step without one is refused (false).
     bool append(std::function<bool(int)> step, std::function<void(bool)> done);
-    // Every pending step runs once more and then ends as aborted.
-    void abortAll();
+    // The first pending step runs once more and then ends as aborted.
+    void abortCurrent();
 
     bool isRunning() const { return m_timer.isActive(); }
     int interval() const { return m_timer.interval(); }
-    int pending() const { return static_cast<int>(m_steps.size()); }
+    std::size_t pending() const { return m_steps.size(); }
 
 private:
     QTimer m_timer;

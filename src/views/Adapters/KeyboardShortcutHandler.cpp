@@ -3,7 +3,6 @@
 #include "src/Utility/ApiChecker.h"
 #include "src/data/Logging/TidewellLogger.h"
 
-#include <QShortcut>
 #include <QWidget>
 
 #include <algorithm>
@@ -38,7 +37,7 @@ bool KeyboardShortcutHandler::add(const QKeySequence& key, std::function<void()>
         return false;
     }
     const bool taken = std::any_of(m_shortcuts.begin(), m_shortcuts.end(),
-                                   [&](const QShortcut* s) { return s->key() == key; });
+                                   [&](const QPointer<QShortcut>& s) { return s && s->key() == key; });
     if (taken) {
         TidewellLogger::instance().logException(std::logic_error("QShortcut has already been assigned"), kSource,
                                                 "add", 56);

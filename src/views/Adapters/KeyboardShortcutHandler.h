@@ -3,11 +3,11 @@
 #include "src/views/Adapters/AdapterBase.h"
 
 #include <QKeySequence>
+#include <QPointer>
+#include <QShortcut>
 
 #include <functional>
 #include <vector>
-
-class QShortcut;
 
 namespace quanvel {
 
@@ -26,10 +26,11 @@ public:
     // handler already has; the first registration of a key stays.
     bool add(const QKeySequence& key, std::function<void()> task);
 
-    const std::vector<QShortcut*>& shortcuts() const { return m_shortcuts; }
+    const std::vector<QPointer<QShortcut>>& shortcuts() const { return m_shortcuts; }
 
 private:
-    std::vector<QShortcut*> m_shortcuts;
+    // Guarded: the tab deletes the shortcuts, possibly before the handler.
+    std::vector<QPointer<QShortcut>> m_shortcuts;
 };
 
 } // namespace quanvel

@@ -38,11 +38,11 @@ TEST(AdapterAnimationQueue, StepsRunInOrderUntilFinishedOrAborted)
     EXPECT_EQ(log, (std::vector<std::string>{"A0", "A1", "A2", "A3", "A done", "B0", "B1"}));
 
     // Aborted: B runs once more at the next tick, then ends as aborted.
-    queue.abortAll();
+    queue.abortCurrent();
     queue.tick();
     queue.tick();
     EXPECT_EQ(log, (std::vector<std::string>{"A0", "A1", "A2", "A3", "A done", "B0", "B1", "B2", "B aborted"}));
-    EXPECT_EQ(queue.pending(), 0);
+    EXPECT_EQ(queue.pending(), 0u);
 }
 
 TEST(AdapterAnimationQueue, TimerDrivesTheQueueAndDestructionDropsPendingSteps)

@@ -58,7 +58,7 @@ TEST(AdapterShortcuts, KeysRunTheirTasksOnceRegistered)
                                "Exception shortcutKey or task was not specified " + source + "47'",
                            }));
     ASSERT_EQ(handler.shortcuts().size(), 2u);
-    for (QShortcut* s : handler.shortcuts())
+    for (const QPointer<QShortcut>& s : handler.shortcuts())
         EXPECT_EQ(s->parent(), &tab);
 
     tab.show();
