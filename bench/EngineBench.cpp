@@ -33,6 +33,7 @@
 #include "src/math/Ray.h"
 #include "src/math/RayTriangle.h"
 
+#include "acoustics/engine/BlockArrivals.h"
 #include "acoustics/engine/DataSetImpl.h"
 
 #include <benchmark/benchmark.h>
@@ -42,6 +43,7 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <time.h>
 #include <cstdlib>
 #include <map>
 #include <new>
@@ -105,7 +107,7 @@ constexpr double kEarHeight = 1.2;
 constexpr std::size_t kSummationStride = 8;
 // Points per block, as the engine's jobs take them: arrivals of a block, then
 // their sums, then the next block.
-constexpr std::size_t kBlock = 64;
+constexpr std::size_t kBlock = 16;
 
 // A flat rectangle at height z, blocking rays that cross it.
 class Floor : public ISurface
@@ -296,61 +298,42 @@ void FullRecalculation(benchmark::State& state)
     setRates(state, v.points, v.arrivalCount, v.crossTerms);
 }
 
-// The arrivals of every point, on this thread alone, block by block as the
-// engine's jobs make them, each block dropped before the next.
-void ArrivalsOneThread(benchmark::State& state)
+double threadSeconds()
 {
-    auto& v = venue();
-    const std::atomic<bool> running{false};
-    for (auto _ : state)
-        for (const auto& set : v.sets)
-        {
-            ArrivalsList list(set->size());
-            for (std::size_t block = 0; block < list.size(); block += kBlock)
-            {
-                const std::size_t end = std::min(list.size(), block + kBlock);
-                computeSetArrivals(v.arrays, v.surfaces, *set, list, block, end, running);
-                for (std::size_t i = block; i < end; ++i)
-                    std::vector<Arrival>().swap(list[i].arrivals);
-            }
-        }
-    setRates(state, v.points, v.arrivalCount, 0);
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-// The summation of every point's arrivals, on this thread alone.
-void SummationOneThread(benchmark::State& state)
-{
-    auto& v = venue();
-    const std::atomic<bool> running{false};
-    for (auto _ : state)
-    {
-        DataSetImpl result;
-        result.sumChunk(v.arrivals, 0, v.arrivals.size(), running, v.maxArrivals);
-        benchmark::DoNotOptimize(result.size());
-    }
-    setRates(state, v.points, v.arrivalCount, v.crossTerms);
-}
-
-// Arrivals and summation of every point, block by block, on this thread
-// alone: the work of a full recalculation without the worker pool.
+// Arrivals and summation of every point, block by block as the engine's jobs
+// take them, on this thread alone: the work of a full recalculation without
+// the worker pool, with the time of each half.
 void CalculationOneThread(benchmark::State& state)
 {
     auto& v = venue();
     const std::atomic<bool> running{false};
+    ArrivalBlock block;
+    double arrivalSeconds = 0.0, summationSeconds = 0.0;
     for (auto _ : state)
         for (const auto& set : v.sets)
         {
-            ArrivalsList list(set->size());
+            const auto arrays = takeSnapshots(v.arrays, set->getArrayFilter());
+            const auto& points = set->getPoints();
             DataSetImpl result;
-            for (std::size_t block = 0; block < list.size(); block += kBlock)
+            for (std::size_t first = 0; first < points.size(); first += kBlock)
             {
-                const std::size_t end = std::min(list.size(), block + kBlock);
-                const auto most = computeSetArrivals(v.arrays, v.surfaces, *set, list, block, end, running);
-                result.sumChunk(list, block, end, running, most);
-                for (std::size_t i = block; i < end; ++i)
-                    std::vector<Arrival>().swap(list[i].arrivals);
+                const double start = threadSeconds();
+                const std::size_t end = std::min(points.size(), first + kBlock);
+                const auto most = computeBlockArrivals(arrays, v.surfaces, points, first, end, block);
+                const double made = threadSeconds();
+                result.sumBlock(block, points, first, running, most);
+                arrivalSeconds += made - start;
+                summationSeconds += threadSeconds() - made;
             }
         }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["arrivals ms"] = 1000.0 * arrivalSeconds / iterations;
+    state.counters["summation ms"] = 1000.0 * summationSeconds / iterations;
     setRates(state, v.points, v.arrivalCount, v.crossTerms);
 }
 
@@ -397,8 +380,6 @@ void RecalculationTable(benchmark::State& state)
 
 BENCHMARK(FullRecalculation)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(CalculationOneThread)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(ArrivalsOneThread)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(SummationOneThread)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(SummationEngine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(SummationPlainLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(RecalculationTable)
@@ -449,8 +430,6 @@ void printSummary(const Reporter& reporter)
 {
     const auto* full = reporter.find("FullRecalculation/");
     const auto* one = reporter.find("CalculationOneThread/");
-    const auto* arrivals = reporter.find("ArrivalsOneThread/");
-    const auto* sums = reporter.find("SummationOneThread/");
     const auto* engine = reporter.find("SummationEngine/");
     const auto* plain = reporter.find("SummationPlainLoop/");
     std::printf("\nsummary (medians when repeated)\n");
@@ -459,11 +438,9 @@ void printSummary(const Reporter& reporter)
                     "(%.1f MB) per calculation\n",
                     full->realMs, full->counters.at("cpu s/calc"), full->counters.at("allocs/calc"),
                     full->counters.at("MB/calc"));
-    if (arrivals != nullptr && sums != nullptr)
-        std::printf("one thread over all points: arrivals %.1f ms, summation %.1f ms\n", arrivals->cpuMs,
-                    sums->cpuMs);
     if (one != nullptr)
-        std::printf("one thread, arrivals and summation block by block: %.3f CPU s\n", one->cpuMs / 1000.0);
+        std::printf("one thread over all points, block by block: %.3f CPU s (arrivals %.1f ms, summation %.1f ms)\n",
+                    one->cpuMs / 1000.0, one->counters.at("arrivals ms"), one->counters.at("summation ms"));
     if (full != nullptr && one != nullptr && one->cpuMs > 0.0)
         std::printf("worker pool CPU s / one thread CPU s: %.2f\n",
                     full->counters.at("cpu s/calc") / (one->cpuMs / 1000.0));

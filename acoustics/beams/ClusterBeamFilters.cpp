@@ -83,6 +83,23 @@ void LoudspeakerClusterImpl::applyBeamFilter(BandSpectrum& spectrum, std::uint64
     CepstralBasis::math(spectrum, CepstralBasis::Cascade, filter->second);
 }
 
+bool LoudspeakerClusterImpl::getBeamFilter(std::uint64_t beam, std::int64_t moduleIndex,
+                                           std::int64_t transducerIndex, BandSpectrum& filter) const
+{
+    Lock lock(m_clusterLock);
+    if (beam >= m_beamFilters.size())
+        return false;
+    const FilterMap& map = m_beamFilters[static_cast<std::size_t>(beam)];
+    const auto module = map.find(moduleIndex);
+    if (module == map.end())
+        return false;
+    const auto found = module->second.find(transducerIndex);
+    if (found == module->second.end())
+        return false;
+    filter = found->second;
+    return true;
+}
+
 double LoudspeakerClusterImpl::computeBandGainFactor() const
 {
     Lock lock(m_clusterLock);

@@ -76,6 +76,9 @@ public:
     // unchanged when there is no such filter.
     void applyBeamFilter(BandSpectrum& spectrum, std::uint64_t beam, std::int64_t moduleIndex,
                          std::int64_t transducerIndex) const;
+    // Copies beam b's filter for the transducer; false when there is no such filter.
+    bool getBeamFilter(std::uint64_t beam, std::int64_t moduleIndex, std::int64_t transducerIndex,
+                       BandSpectrum& filter) const;
     // The per-band amplitude factor applied to every beam arrival.
     BandSpectrum getBandGains() const;
     double computeBandGainFactor() const;

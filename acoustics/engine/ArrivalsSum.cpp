@@ -57,9 +57,11 @@ struct Layout
     bool allPairs = true; // every pair shares a band-mask bit
     bool sorted = false;
 
-    void fill(const std::vector<const Arrival*>& usable, const ValueArray& centres, std::size_t bands)
+    // From band-major input: arrival j's value in band b at [b * stride + j].
+    // masks: one per arrival.
+    void fill(const BandMajorArrivals& in, const double* centres, std::size_t bands)
     {
-        count = usable.size();
+        count = in.count;
         const std::size_t cells = bands * count;
         delay.resize(cells);
         inPhase.resize(cells);
@@ -73,27 +75,30 @@ struct Layout
         sorted = false;
         if (count == 0)
             return;
-        const std::uint32_t firstMask = usable[0]->getSpectrum().getMask().getBits();
-        const double* t0 = usable[0]->getDelay().data();
-        const double* p0 = usable[0]->getPhase().data();
+        const std::uint32_t firstMask = in.masks[0];
         for (std::size_t j = 0; j < count; ++j)
         {
-            const Arrival& a = *usable[j];
-            const double* level = a.getSpectrum().getLevel().data();
-            const double* t = a.getDelay().data();
-            const double* p = a.getPhase().data();
-            const std::uint32_t m = a.getSpectrum().getMask().getBits();
+            const std::uint32_t m = in.masks[j];
             allPairs = allPairs && m == firstMask && m != 0;
-            for (std::size_t b = 0; b < bands; ++b)
+        }
+        for (std::size_t b = 0; b < bands; ++b)
+        {
+            const double* level = in.level + b * in.stride;
+            const double* t = in.delay + b * in.stride;
+            const double* p = in.phase + b * in.stride;
+            const double t0 = t[0], p0 = p[0], f = centres[b];
+            double bandPower = 0.0;
+            for (std::size_t j = 0; j < count; ++j)
             {
                 const std::size_t cell = b * count + j;
-                angles[cell] = kTwoPi * centres[b] * (t[b] - t0[b]) - (p[b] - p0[b]);
-                delay[cell] = t[b];
+                angles[cell] = kTwoPi * f * (t[j] - t0) - (p[j] - p0);
+                delay[cell] = t[j];
                 // The amplitude waits here for its cosine and sine.
-                inPhase[cell] = level[b];
-                mask[cell] = m;
-                power[b] += level[b] * level[b];
+                inPhase[cell] = level[j];
+                mask[cell] = in.masks[j];
+                bandPower += level[j] * level[j];
             }
+            power[b] = bandPower;
         }
         detail::sinCos(angles.data(), sines.data(), cosines.data(), cells);
         for (std::size_t i = 0; i < cells; ++i)
@@ -269,6 +274,28 @@ bool usable(const Arrival& a, std::uint64_t bands)
 
 } // namespace
 
+void sumBandMajor(const BandMajorArrivals& arrivals, double* out)
+{
+    const ValueArray& centres = getBandFrequencies(3);
+    const std::size_t bands = centres.getCount();
+    layout.fill(arrivals, centres.data(), bands);
+
+    const Layout& lay = layout;
+    const std::size_t n = lay.count;
+    for (std::size_t b = 0; b < bands; ++b)
+    {
+        const double f = centres[b];
+        const std::size_t at = b * n;
+        const double* t = lay.delay.data() + at;
+        const double* in = lay.inPhase.data() + at;
+        const double* quad = lay.quadrature.data() + at;
+        const std::uint32_t* m = lay.mask.data() + at;
+        const double cross = lay.allPairs ? bandCross<false>(t, in, quad, m, n, f, lay.sorted)
+                                          : bandCross<true>(t, in, quad, m, n, f, lay.sorted);
+        out[b] = lay.power[b] + 2.0 * cross;
+    }
+}
+
 BandSpectrum ArrivalsSumCrossPower::sum(const std::vector<Arrival>& arrivals) const
 {
     BandSpectrum result(LevelUnit::Power, PhaseUnit::Delay);
@@ -280,28 +307,34 @@ BandSpectrum ArrivalsSumCrossPower::sum(const std::vector<Arrival>& arrivals) co
     if (c == 0 || first.getPhase().getCount() != c || c != bands)
         return result;
 
-    thread_local std::vector<const Arrival*> taking;
-    taking.clear();
+    // The usable arrivals, band by band, as the engine's own blocks hold them.
+    thread_local std::vector<double> level, delay, phase;
+    thread_local std::vector<std::uint32_t> masks;
+    std::size_t n = 0;
     for (const auto& a : arrivals)
-        if (usable(a, bands))
-            taking.push_back(&a);
-    layout.fill(taking, first.getFrequencies(), bands);
-
-    const Layout& lay = layout;
-    const std::size_t n = lay.count;
-    double* out = result.getLevel().data();
-    for (std::size_t b = 0; b < bands; ++b)
+        n += usable(a, bands) ? 1 : 0;
+    level.resize(bands * n);
+    delay.resize(bands * n);
+    phase.resize(bands * n);
+    masks.resize(n);
+    std::size_t j = 0;
+    for (const auto& a : arrivals)
     {
-        const double f = first.getFrequencies()[b];
-        const std::size_t at = b * n;
-        const double* t = lay.delay.data() + at;
-        const double* in = lay.inPhase.data() + at;
-        const double* quad = lay.quadrature.data() + at;
-        const std::uint32_t* m = lay.mask.data() + at;
-        const double cross = lay.allPairs ? bandCross<false>(t, in, quad, m, n, f, lay.sorted)
-                                          : bandCross<true>(t, in, quad, m, n, f, lay.sorted);
-        out[b] = lay.power[b] + 2.0 * cross;
+        if (!usable(a, bands))
+            continue;
+        const double* l = a.getSpectrum().getLevel().data();
+        const double* t = a.getDelay().data();
+        const double* p = a.getPhase().data();
+        for (std::size_t b = 0; b < bands; ++b)
+        {
+            level[b * n + j] = l[b];
+            delay[b * n + j] = t[b];
+            phase[b * n + j] = p[b];
+        }
+        masks[j] = a.getSpectrum().getMask().getBits();
+        ++j;
     }
+    sumBandMajor({level.data(), delay.data(), phase.data(), masks.data(), n, n}, result.getLevel().data());
     return result;
 }
 

@@ -3,6 +3,8 @@
 #include "acoustics/core/Arrival.h"
 #include "acoustics/core/BandSpectrum.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace quanvel::acoustics {
@@ -25,6 +27,23 @@ class ArrivalsSumCrossPower : public ArrivalsSum
 public:
     BandSpectrum sum(const std::vector<Arrival>& arrivals) const override;
 };
+
+// The arrivals of one point band by band: arrival j's level (amplitude),
+// total delay (seconds) and phase term (radians) in band b at [b * stride + j],
+// over the 28 bands; one band mask per arrival.
+struct BandMajorArrivals
+{
+    const double* level;
+    const double* delay;
+    const double* phase;
+    const std::uint32_t* masks;
+    std::size_t count;
+    std::size_t stride;
+};
+
+// The same sum as ArrivalsSumCrossPower over arrivals laid out band by band:
+// writes the power of each of the 28 bands to out.
+void sumBandMajor(const BandMajorArrivals& arrivals, double* out);
 
 // The instruction set the summation's vector code runs on in this process.
 const char* summationSimdPath();

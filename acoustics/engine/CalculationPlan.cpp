@@ -1,11 +1,11 @@
 #include "acoustics/engine/VelkorAcousticsImpl.h"
 
-#include "acoustics/engine/ArrivalsList.h"
+#include "acoustics/engine/ArrivalBlock.h"
+#include "acoustics/engine/BlockArrivals.h"
 #include "acoustics/engine/Clusters.h"
 #include "acoustics/engine/DataSetImpl.h"
 #include "acoustics/engine/EngineThread.h"
 #include "acoustics/engine/FieldPointsData.h"
-#include "acoustics/engine/SetArrivals.h"
 #include "acoustics/engine/Surfaces.h"
 
 #include <algorithm>
@@ -80,12 +80,23 @@ struct SetInProgress
     const std::shared_ptr<FieldPointsData> data;
     const std::vector<FieldPoint> points;
     const std::uint64_t filter;
-    // One entry per point; each range's job fills and empties its own entries.
-    ArrivalsList arrivals;
     const std::shared_ptr<DataSetImpl> result = std::make_shared<DataSetImpl>();
     std::atomic<std::size_t> pendingParts{0};
     // A part that threw: the set gets no result, but its steps still end.
     std::atomic<bool> failed{false};
+
+    // What the arrays are during this calculation, read by the set's first job
+    // and shared by all of them: a later change cancels the calculation and
+    // plans a new one, which reads the arrays afresh.
+    const std::vector<ArraySnapshot>& arrays(const Clusters::List& clusters)
+    {
+        std::call_once(snapshotTaken_, [&] { arrays_ = takeSnapshots(clusters, filter); });
+        return arrays_;
+    }
+
+private:
+    std::once_flag snapshotTaken_;
+    std::vector<ArraySnapshot> arrays_;
 };
 
 // Runs one part of a set's calculation. An exception is logged and marks the
@@ -110,9 +121,10 @@ void runPart(SetInProgress& set, const std::function<void()>& part)
 }
 
 // Points whose arrivals are gathered and then summed before the next ones:
-// few enough that their arrivals stay small, many enough that each array's
-// per-call set-up is shared.
-constexpr std::size_t kBlock = 64;
+// few enough that their arrivals stay in the processor's caches.
+constexpr std::size_t kBlock = 16;
+// Jobs never take fewer points than this, so that each is worth its scheduling.
+constexpr std::size_t kPointsPerJob = 64;
 
 // Jobs per set: several per worker thread, so that sets of different sizes
 // still keep every thread busy to the end, but never under a block each.
@@ -120,27 +132,28 @@ std::size_t partCount(std::size_t points, int threads)
 {
     const std::size_t perThread = 4;
     const std::size_t byThreads = perThread * static_cast<std::size_t>(std::max(threads, 1));
-    return std::max<std::size_t>(1, std::min(byThreads, points / kBlock));
+    return std::max<std::size_t>(1, std::min(byThreads, points / kPointsPerJob));
 }
 
 // The body of a range's job: block by block, the arrivals of every point,
-// then their sums into the set's result. Each block's arrivals are dropped
-// once summed, so a calculation never holds more than a few blocks of them.
+// then their sums into the set's result. The arrivals live in this worker's
+// own block, refilled for every block of points, so that a calculation holds
+// one block of them per worker and allocates none in the steady state.
 void calculateRange(const Clusters::List& clusters, const Surfaces& surfaces, SetInProgress& set,
                     std::size_t first, std::size_t end, const std::atomic<bool>& cancelled)
 {
+    thread_local ArrivalBlock arrivals;
+    const auto& arrays = set.arrays(clusters);
     for (std::size_t block = first; block < end; block += kBlock)
     {
         if (cancelled)
             return;
+        std::this_thread::yield();
         const std::size_t blockEnd = std::min(end, block + kBlock);
-        const std::uint64_t maxArrivals =
-            computeSetArrivals(clusters, surfaces, set.points, set.filter, set.arrivals, block, blockEnd, cancelled);
+        const std::uint64_t maxArrivals = computeBlockArrivals(arrays, surfaces, set.points, block, blockEnd, arrivals);
         if (cancelled)
             return;
-        set.result->sumChunk(set.arrivals, block, blockEnd, cancelled, maxArrivals);
-        for (std::size_t i = block; i < blockEnd; ++i)
-            std::vector<Arrival>().swap(set.arrivals[i].arrivals);
+        set.result->sumBlock(arrivals, set.points, block, cancelled, maxArrivals);
     }
 }
 
@@ -267,7 +280,6 @@ private:
         // the worker pool; the last of them to end publishes the result.
         auto set = std::make_shared<SetInProgress>(id, data);
         const std::size_t n = set->points.size();
-        set->arrivals.resize(n);
         const std::size_t parts = partCount(n, engine_.engineThread_->getNumThreads());
         const std::size_t part = (n + parts - 1) / parts;
         set->pendingParts = (n + part - 1) / part;

@@ -2,6 +2,7 @@
 
 #include "acoustics/core/BandResolution.h"
 #include "acoustics/core/BandSums.h"
+#include "acoustics/core/BandTables.h"
 #include "acoustics/core/CoverageMapFreqs.h"
 #include "acoustics/core/UnitConversions.h"
 
@@ -62,6 +63,42 @@ void DataSetImpl::sumChunk(const ArrivalsList& arrivals, std::size_t first, std:
             std::this_thread::yield();
         }
         results_[i] = { arrivals[i].pointId, summer_.sum(arrivals[i].arrivals) };
+    }
+}
+
+void DataSetImpl::sumBlock(const ArrivalBlock& block, const std::vector<FieldPoint>& ids, std::size_t first,
+                           const std::atomic<bool>& cancelled, std::uint64_t maxArrivals)
+{
+    const std::size_t n = ids.size();
+    if (n == 0)
+        return;
+    {
+        std::lock_guard<std::recursive_timed_mutex> guard(lock_);
+        if (results_.size() != n)
+            results_.resize(n);
+    }
+    const std::size_t mask = cancelCheckMask(maxArrivals);
+    const std::size_t last = std::min(first + block.points(), n);
+    for (std::size_t i = first; i < last; ++i)
+    {
+        if ((i & mask) == 0)
+        {
+            if (cancelled.load(std::memory_order_relaxed))
+                return;
+            std::this_thread::yield();
+        }
+        // The slot's own arrays take the sum, so that no point allocates.
+        PointResult& slot = results_[i];
+        ValueArray level = std::move(slot.spectrum.getLevel());
+        ValueArray phase = std::move(slot.spectrum.getPhase());
+        if (level.getCount() != BandCount)
+            level = ValueArray(BandCount);
+        if (phase.getCount() != BandCount)
+            phase = ValueArray(BandCount);
+        std::fill(phase.begin(), phase.end(), 0.0);
+        sumBandMajor(block.view(i - first), level.data());
+        slot.pointId = ids[i].id;
+        slot.spectrum = BandSpectrum(std::move(level), std::move(phase), LevelUnit::Power, PhaseUnit::Delay);
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "acoustics/core/BandSpectrum.h"
+#include "acoustics/engine/ArrivalBlock.h"
 #include "acoustics/engine/ArrivalsList.h"
 #include "acoustics/engine/ArrivalsSum.h"
 #include "acoustics/engine/DataSet.h"
+#include "acoustics/engine/FieldPoints.h"
 
 #include <atomic>
 #include <cstddef>
@@ -32,6 +34,12 @@ public:
     // flag is read less often the fewer arrivals the busiest point of the set
     // carries (maxArrivals); a cancelled chunk leaves its remaining slots as they were.
     void sumChunk(const ArrivalsList& arrivals, std::size_t first, std::size_t end,
+                  const std::atomic<bool>& cancelled, std::uint64_t maxArrivals);
+
+    // The same for the points [first, first + block.points()) of a set of
+    // setSize points, whose arrivals the block holds; ids gives each point's
+    // identifier. Writes each result in place, without allocating.
+    void sumBlock(const ArrivalBlock& block, const std::vector<FieldPoint>& ids, std::size_t first,
                   const std::atomic<bool>& cancelled, std::uint64_t maxArrivals);
 
     void getValues(std::vector<ValueEntry>& out, int bandType, double frequency) override;

@@ -121,7 +121,7 @@ const BandSpectrum& Polar::at(uint32_t i, uint32_t j) const
     return table[index];
 }
 
-BandSpectrum Polar::lookup(const math::Vec3& v) const
+Polar::Cell Polar::cellOf(const math::Vec3& v) const
 {
     double phi = std::fmod(std::atan2(v.z, v.y), twoPi);
     if (phi < 0.0)
@@ -153,27 +153,55 @@ BandSpectrum Polar::lookup(const math::Vec3& v) const
     if (j1 >= polarPoints)
         j1 = polarPoints - 1;
 
-    const BandSpectrum& q00 = at(i0, j0);
-    const BandSpectrum& q01 = at(i0, j1);
-    const BandSpectrum& q10 = at(i1, j0);
-    const BandSpectrum& q11 = at(i1, j1);
+    return {&at(i0, j0), &at(i0, j1), &at(i1, j0), &at(i1, j1), fa, fp};
+}
 
-    auto blend = [&](const ValueArray& v00, const ValueArray& v01, const ValueArray& v10, const ValueArray& v11) {
-        const uint64_t n = v00.getCount();
-        if (n == 0 || v01.getCount() != n || v10.getCount() != n || v11.getCount() != n)
-            return ValueArray();
-        ValueArray out(n);
-        for (uint64_t k = 0; k < n; ++k)
-        {
-            const double nearV = v00[k] + (v01[k] - v00[k]) * fp;
-            const double farV = v10[k] + (v11[k] - v10[k]) * fp;
-            out[k] = nearV + (farV - nearV) * fa;
-        }
-        return out;
-    };
-    return BandSpectrum(blend(q00.getLevel(), q01.getLevel(), q10.getLevel(), q11.getLevel()),
-                        blend(q00.getPhase(), q01.getPhase(), q10.getPhase(), q11.getPhase()), q00.getLevelUnit(),
-                        q00.getPhaseUnit());
+namespace {
+// Bilinear blend of one array of the four grid points into out; false when
+// their lengths differ or are 0.
+bool blend(const ValueArray& v00, const ValueArray& v01, const ValueArray& v10, const ValueArray& v11, double fa,
+           double fp, uint64_t n, double* out)
+{
+    if (n == 0 || v00.getCount() != n || v01.getCount() != n || v10.getCount() != n || v11.getCount() != n)
+        return false;
+    for (uint64_t k = 0; k < n; ++k)
+    {
+        const double nearV = v00[k] + (v01[k] - v00[k]) * fp;
+        const double farV = v10[k] + (v11[k] - v10[k]) * fp;
+        out[k] = nearV + (farV - nearV) * fa;
+    }
+    return true;
+}
+} // namespace
+
+BandSpectrum Polar::lookup(const math::Vec3& v) const
+{
+    const Cell c = cellOf(v);
+    const uint64_t levels = c.q00->getLevel().getCount();
+    const uint64_t phases = c.q00->getPhase().getCount();
+    ValueArray level(levels), phase(phases);
+    if (!blend(c.q00->getLevel(), c.q01->getLevel(), c.q10->getLevel(), c.q11->getLevel(), c.fa, c.fp, levels,
+               level.data()))
+        level = ValueArray();
+    if (!blend(c.q00->getPhase(), c.q01->getPhase(), c.q10->getPhase(), c.q11->getPhase(), c.fa, c.fp, phases,
+               phase.data()))
+        phase = ValueArray();
+    return BandSpectrum(std::move(level), std::move(phase), c.q00->getLevelUnit(), c.q00->getPhaseUnit());
+}
+
+bool Polar::lookupInto(const math::Vec3& v, double* level, double* delay, int& levelUnit, int& phaseUnit) const
+{
+    const Cell c = cellOf(v);
+    if (c.q00->getLevel().getCount() != bandCount || c.q00->getPhase().getCount() != bandCount)
+        return false;
+    if (!blend(c.q00->getLevel(), c.q01->getLevel(), c.q10->getLevel(), c.q11->getLevel(), c.fa, c.fp, bandCount,
+               level)
+        || !blend(c.q00->getPhase(), c.q01->getPhase(), c.q10->getPhase(), c.q11->getPhase(), c.fa, c.fp, bandCount,
+                  delay))
+        return false;
+    levelUnit = c.q00->getLevelUnit();
+    phaseUnit = c.q00->getPhaseUnit();
+    return true;
 }
 
 } // namespace quanvel::acoustics

@@ -62,9 +62,26 @@ public:
     /// Levels (amplitudes, Pa) and delays (s) for a direction. Throws
     /// std::out_of_range when the table was never built.
     BandSpectrum lookup(const math::Vec3& direction) const;
+    /// The same levels and delays written to level and delay (getBandCount()
+    /// values each), with the table's units; false, writing nothing, when the
+    /// surrounding grid points do not all hold a level and a delay per band.
+    /// Throws like lookup.
+    bool lookupInto(const math::Vec3& direction, double* level, double* delay, int& levelUnit,
+                    int& phaseUnit) const;
 
 private:
     const BandSpectrum& at(uint32_t i, uint32_t j) const;
+    // The four grid points around a direction and the blend factors between them.
+    struct Cell
+    {
+        const BandSpectrum* q00;
+        const BandSpectrum* q01;
+        const BandSpectrum* q10;
+        const BandSpectrum* q11;
+        double fa;
+        double fp;
+    };
+    Cell cellOf(const math::Vec3& direction) const;
 
     int32_t id = 0;
     std::string name;

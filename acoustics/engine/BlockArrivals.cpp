@@ -1,0 +1,334 @@
+#include "acoustics/engine/BlockArrivals.h"
+
+#include "acoustics/beams/LoudspeakerClusterImpl.h"
+#include "acoustics/core/BandSpectrum.h"
+#include "acoustics/core/Environment.h"
+#include "acoustics/core/UnitConversions.h"
+#include "acoustics/engine/FieldPoints.h"
+#include "acoustics/engine/Surfaces.h"
+#include "acoustics/packages/LoudspeakerImpl.h"
+#include "acoustics/packages/Polar.h"
+#include "acoustics/packages/Transducer.h"
+#include "src/math/FloatCompare.h"
+#include "src/math/Ray.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+namespace quanvel::acoustics {
+
+namespace {
+
+using Bands = ArraySnapshot::Bands;
+
+constexpr std::uint64_t kEveryArray = ~std::uint64_t(0);
+// Nearer than this the spreading loss stops growing (and at least this much
+// air is counted for absorption).
+constexpr double kMinDistance = 0.01;
+// Added to every level before it is taken to dB for the group delay, so that
+// a level of 0 gives a very low value rather than 0 dB.
+constexpr double kLevelFloor = 2.220446049250313e-16;
+// Levels from which that floor is lost in rounding, so that a uniform gain
+// shifts every band's dB value by the gain's dB value alone.
+constexpr double kShiftableLevel = 1.0e-4;
+
+bool uniform(const Bands& values)
+{
+    return std::all_of(values.begin(), values.end(), [&](double v) { return v == values[0]; });
+}
+
+double distanceOf(const math::Vec3& d)
+{
+    const double squared = d.squaredLength();
+    if (math::IsNearlyZero(squared))
+        return 0.0;
+    const double length = std::sqrt(squared);
+    return math::IsNearlyZero(length) ? 0.0 : length;
+}
+
+ArraySnapshot::BeamFilter filterOf(const LoudspeakerClusterImpl& cluster, std::size_t beam, int module,
+                                   int transducer, const ArraySnapshot& array)
+{
+    ArraySnapshot::BeamFilter filter;
+    BandSpectrum spectrum;
+    if (cluster.getBeamFilter(beam, module, transducer, spectrum) && spectrum.getLevel().getCount() == BandCount)
+    {
+        // Taken in the units of the arrivals, as the cascade would take it.
+        if (spectrum.getLevelUnit() != LevelUnit::Amplitude || spectrum.getPhaseUnit() != PhaseUnit::Delay)
+            spectrum.convert(LevelUnit::Amplitude, PhaseUnit::Delay);
+        filter.present = true;
+        std::copy_n(spectrum.getLevel().data(), BandCount, filter.level.begin());
+        std::copy_n(spectrum.getPhase().data(), BandCount, filter.delay.begin());
+    }
+    const bool levelUniform = !filter.present || uniform(filter.level);
+    const bool gainsUniform = !array.bandGainsApply || uniform(array.bandGains);
+    if (levelUniform && gainsUniform)
+    {
+        const double gain = (filter.present ? filter.level[0] : 1.0) * (array.bandGainsApply ? array.bandGains[0] : 1.0);
+        filter.uniformGain = gain > 0.0 && std::isfinite(gain) ? gain : 0.0;
+    }
+    return filter;
+}
+
+bool takeSnapshot(const LoudspeakerClusterImpl& cluster, ArraySnapshot& array)
+{
+    if (cluster.isMuted())
+        return false;
+    const math::BBox box = cluster.getBoundingBox();
+    array.centre = (box.min + box.max) * 0.5 + cluster.getPosition();
+    {
+        auto& environment = getEnvironment();
+        array.inverseSpeed = environment.getInverseSpeedOfSound();
+        const ValueArray absorption = environment.getAirAbsorption(3);
+        array.absorb = absorption.getCount() == BandCount;
+        if (array.absorb)
+            std::copy_n(absorption.data(), BandCount, array.absorption.begin());
+    }
+    array.gain = cluster.getGainIn(LevelUnit::Amplitude);
+    array.delay = cluster.getDelayIn(TimeUnit::Seconds);
+    array.beams = cluster.getBeamSteerCount();
+    const math::Matrix4T transform = cluster.getTransform();
+    const BandSpectrum bandGains = cluster.getBandGains();
+    array.bandGainsApply = bandGains.getLevel().getCount() == BandCount;
+    if (array.bandGainsApply)
+        std::copy_n(bandGains.getLevel().data(), BandCount, array.bandGains.begin());
+
+    for (const auto& module : cluster.getChildren<LoudspeakerImpl>())
+    {
+        if (module->isMuted())
+            continue;
+        const int moduleIndex = module->getIndex();
+        const math::Matrix4T moduleTransform = module->getTransform();
+        for (const auto& transducer : module->getDescendants<Transducer>())
+        {
+            auto polar = transducer->getPolar().lock();
+            if (!polar)
+                continue;
+            ArraySnapshot::Transducer t;
+            try
+            {
+                t.toTransducer = math::Inverse(
+                    math::Multiply(transform, math::Multiply(moduleTransform, transducer->getTransform())));
+            }
+            catch (const std::domain_error&)
+            {
+                continue; // a transducer that cannot be placed sends nothing
+            }
+            t.polar = std::move(polar);
+            t.gain = transducer->getGainFactor();
+            for (std::size_t b = 0; b < array.beams; ++b)
+                t.beams.push_back(filterOf(cluster, b, moduleIndex, transducer->getIndex(), array));
+            array.transducers.push_back(std::move(t));
+        }
+    }
+    array.perPoint = array.transducers.size() * std::max<std::size_t>(array.beams, 1);
+    return true;
+}
+
+// The fixed tables every arrival reads, fetched once per thread.
+struct Tables
+{
+    const double* matrix;    // 28 x 28, ms per dB
+    Bands rowSums;           // of the matrix, ms per dB
+    const double* weights;   // phase weights, radians per ms
+    const double* centres;
+
+    Tables()
+        : matrix(getCepstralMatrix(3).data()), weights(getPhaseWeights(3).data()),
+          centres(getBandFrequencies(3).data())
+    {
+        for (std::size_t i = 0; i < BandCount; ++i)
+        {
+            double sum = 0.0;
+            for (std::size_t j = 0; j < BandCount; ++j)
+                sum += matrix[i * BandCount + j];
+            rowSums[i] = sum;
+        }
+    }
+};
+
+// The matrix product behind the group delay of a level response: per band,
+// the sum over bands j of matrix[i][j] * dB(level[j] + floor), in ms.
+void delayTerms(const Tables& tables, const double* level, Bands& terms)
+{
+    Bands db;
+    for (std::size_t j = 0; j < BandCount; ++j)
+        db[j] = level[j] + kLevelFloor;
+    amplitudeToDb(db.data(), BandCount, 1.0);
+    for (std::size_t i = 0; i < BandCount; ++i)
+    {
+        const double* row = tables.matrix + i * BandCount;
+        double ms = 0.0;
+        for (std::size_t j = 0; j < BandCount; ++j)
+            ms += row[j] * db[j];
+        terms[i] = ms;
+    }
+}
+
+bool shiftable(const Bands& level)
+{
+    return std::all_of(level.begin(), level.end(), [](double v) { return v >= kShiftableLevel; });
+}
+
+// Writes one arrival (levels and delays of its spectrum, and the group-delay
+// terms of its levels) into the block: its total delay and its phase term.
+void emit(const Tables& tables, const Bands& level, const Bands& delay, const Bands& terms, ArrivalBlock& block,
+          std::size_t point)
+{
+    const std::size_t j = block.add(point);
+    const std::size_t stride = block.capacity();
+    double* l = block.level(point) + j;
+    double* t = block.delay(point) + j;
+    double* p = block.phase(point) + j;
+    // The phase term is a running sum of weight times delay step, so that
+    // equal delays in every band give exactly 0.
+    double sum = 0.0;
+    double previous = 0.0;
+    for (std::size_t b = 0; b < BandCount; ++b)
+    {
+        const double total = delay[b] + 0.001 * terms[b];
+        sum += b == 0 ? tables.weights[0] * total : tables.weights[b] * (total - previous);
+        previous = total;
+        l[b * stride] = level[b];
+        t[b * stride] = total;
+        p[b * stride] = 1000.0 * sum;
+    }
+}
+
+// The arrivals of one array at the points of the block that see it.
+void arrayArrivals(const ArraySnapshot& array, const Tables& tables, const std::vector<math::Vec3>& points,
+                   const std::vector<std::size_t>& slots, ArrivalBlock& block)
+{
+    Bands level, delay, terms, beamLevel, beamDelay, beamTerms;
+    for (const auto& transducer : array.transducers)
+    {
+        const Polar& polar = *transducer.polar;
+        const double k = array.gain * transducer.gain;
+        for (std::size_t i = 0; i < points.size(); ++i)
+        {
+            const math::Vec3 q = math::TransformPoint(transducer.toTransducer, points[i]);
+            int levelUnit = LevelUnit::Amplitude;
+            int phaseUnit = PhaseUnit::Delay;
+            if (!polar.lookupInto(q, level.data(), delay.data(), levelUnit, phaseUnit))
+                continue;
+            if (levelUnit != LevelUnit::Amplitude || phaseUnit != PhaseUnit::Delay)
+            {
+                ValueArray l(BandCount), t(BandCount);
+                std::copy_n(level.begin(), BandCount, l.data());
+                std::copy_n(delay.begin(), BandCount, t.data());
+                BandSpectrum s(std::move(l), std::move(t), levelUnit, phaseUnit);
+                s.convert(LevelUnit::Amplitude, PhaseUnit::Delay);
+                std::copy_n(s.getLevel().data(), BandCount, level.begin());
+                std::copy_n(s.getPhase().data(), BandCount, delay.begin());
+            }
+
+            const double squared = q.squaredLength();
+            const double r = math::IsNearlyZero(squared) ? 0.0 : std::sqrt(squared);
+            const double travel = r * array.inverseSpeed;
+            const double d = std::max(r, kMinDistance);
+            const double spreading = 1.0 / d;
+            for (std::size_t b = 0; b < BandCount; ++b)
+            {
+                delay[b] += travel;
+                level[b] *= spreading;
+            }
+            if (array.absorb)
+                for (std::size_t b = 0; b < BandCount; ++b)
+                    level[b] *= std::pow(10.0, array.absorption[b] * d / 20.0);
+            if (k != 1.0 && k != 0.0)
+                for (double& v : level)
+                    v *= k;
+            if (array.delay > 0.0)
+                for (double& v : delay)
+                    v += array.delay;
+
+            delayTerms(tables, level.data(), terms);
+            const std::size_t slot = slots[i];
+            if (array.beams == 0)
+            {
+                emit(tables, level, delay, terms, block, slot);
+                continue;
+            }
+            const bool directShiftable = shiftable(level);
+            for (const auto& filter : transducer.beams)
+            {
+                beamLevel = level;
+                beamDelay = delay;
+                if (filter.present)
+                    for (std::size_t b = 0; b < BandCount; ++b)
+                    {
+                        beamLevel[b] *= filter.level[b];
+                        beamDelay[b] += filter.delay[b];
+                    }
+                if (array.bandGainsApply)
+                    for (std::size_t b = 0; b < BandCount; ++b)
+                        beamLevel[b] *= array.bandGains[b];
+                if (filter.uniformGain > 0.0 && directShiftable && shiftable(beamLevel))
+                {
+                    const double shift = 20.0 * std::log10(filter.uniformGain);
+                    for (std::size_t b = 0; b < BandCount; ++b)
+                        beamTerms[b] = terms[b] + shift * tables.rowSums[b];
+                }
+                else
+                    delayTerms(tables, beamLevel.data(), beamTerms);
+                emit(tables, beamLevel, beamDelay, beamTerms, block, slot);
+            }
+        }
+    }
+}
+
+} // namespace
+
+std::vector<ArraySnapshot> takeSnapshots(const Clusters::List& clusters, std::uint64_t filter)
+{
+    std::vector<ArraySnapshot> arrays;
+    for (const auto& entry : clusters)
+    {
+        const auto cluster = std::dynamic_pointer_cast<LoudspeakerClusterImpl>(entry);
+        if (!cluster || (filter != kEveryArray && filter != cluster->getId()))
+            continue;
+        ArraySnapshot array;
+        if (takeSnapshot(*cluster, array))
+            arrays.push_back(std::move(array));
+    }
+    return arrays;
+}
+
+std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, const Surfaces& surfaces,
+                                   const std::vector<FieldPoint>& records, std::size_t first, std::size_t end,
+                                   ArrivalBlock& block)
+{
+    static thread_local const Tables tables;
+    thread_local std::vector<math::Vec3> positions;
+    thread_local std::vector<std::size_t> slots;
+    end = std::min(end, records.size());
+    first = std::min(first, end);
+    block.reset(end - first);
+    for (const auto& array : arrays)
+    {
+        positions.clear();
+        slots.clear();
+        for (std::size_t i = first; i < end; ++i)
+        {
+            const math::Vec3 point(records[i].x, records[i].y, records[i].z);
+            const math::Vec3 d = array.centre - point;
+            const double distance = distanceOf(d);
+            if (distance != 0.0 && surfaces.intersects(math::Ray(point, d / distance), distance))
+                continue;
+            positions.push_back(point);
+            slots.push_back(i - first);
+        }
+        if (positions.empty())
+            continue;
+        block.reserve(array.perPoint);
+        arrayArrivals(array, tables, positions, slots, block);
+    }
+    std::uint64_t most = 0;
+    for (std::size_t p = 0; p < block.points(); ++p)
+        most = std::max<std::uint64_t>(most, block.count(p));
+    return most;
+}
+
+} // namespace quanvel::acoustics

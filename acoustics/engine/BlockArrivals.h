@@ -1,0 +1,74 @@
+#pragma once
+
+#include "acoustics/core/BandTables.h"
+#include "acoustics/engine/ArrivalBlock.h"
+#include "acoustics/engine/Clusters.h"
+#include "src/math/Matrix4T.h"
+#include "src/math/Vector3T.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace quanvel::acoustics {
+
+class Polar;
+class Surfaces;
+struct FieldPoint;
+
+// What the arrivals of one array read, taken once per calculation: the same
+// values the arrivals of a single point read from the array, its modules, its
+// beams' filters and the environment, so that the points of a calculation share
+// one reading instead of taking each object's lock for every arrival.
+struct ArraySnapshot
+{
+    using Bands = std::array<double, BandCount>;
+
+    struct BeamFilter
+    {
+        bool present = false;
+        Bands level{};
+        Bands delay{};
+        // The filter's level times the band gain when that product is the
+        // same in every band (0 otherwise): such a beam shifts every band's
+        // level by the same number of dB, which moves the implied group delay
+        // by a known amount instead of asking for it afresh.
+        double uniformGain = 0.0;
+    };
+
+    struct Transducer
+    {
+        math::Matrix4T toTransducer;
+        std::shared_ptr<const Polar> polar;
+        double gain = 1.0;
+        std::vector<BeamFilter> beams; // one per beam
+    };
+
+    math::Vec3 centre; // where the line of sight is tested to
+    double inverseSpeed = 0.0;
+    bool absorb = false;
+    Bands absorption{};
+    double gain = 1.0;
+    double delay = 0.0;
+    std::size_t beams = 0;
+    bool bandGainsApply = false;
+    Bands bandGains{};
+    std::vector<Transducer> transducers; // module order, then transducer order
+    std::size_t perPoint = 0;           // arrivals of a point that sees the array
+};
+
+// The snapshots of every array that takes part for a set's array filter
+// (unmuted, and passing the filter), in the order of the list.
+std::vector<ArraySnapshot> takeSnapshots(const Clusters::List& clusters, std::uint64_t filter);
+
+// The arrivals of the points [first, end) of records, written into block
+// (point i at block index i - first), array by array in the order given, for
+// the arrays not hidden from each point by a surface. The block is reset
+// first. Answers the largest arrival count of a point.
+std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, const Surfaces& surfaces,
+                                   const std::vector<FieldPoint>& records, std::size_t first, std::size_t end,
+                                   ArrivalBlock& block);
+
+} // namespace quanvel::acoustics
