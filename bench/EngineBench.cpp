@@ -483,7 +483,7 @@ int main(int argc, char** argv)
                     static_cast<double>(v.arrivalCount) / static_cast<double>(v.points),
                     static_cast<unsigned long long>(v.crossTerms));
     }
-    std::printf("SIMD path: %s\n", summationSimdPath());
+    std::printf("SIMD path: %s\n", summationSimdPath().c_str());
     std::printf("logical processors: %u, engine worker pool: %d threads\n", std::thread::hardware_concurrency(),
                 EngineThread().getNumThreads());
     benchmark::Shutdown();

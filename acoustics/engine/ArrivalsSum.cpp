@@ -3,6 +3,7 @@
 #include "acoustics/core/BandTables.h"
 #include "acoustics/core/CrossTermWeights.h"
 #include "acoustics/core/UnitConversions.h"
+#include "acoustics/engine/PairSums.h"
 #include "acoustics/engine/SinCos.h"
 
 #include <algorithm>
@@ -290,7 +291,7 @@ void sumBandMajor(const BandMajorArrivals& arrivals, double* out)
         const double* in = lay.inPhase.data() + at;
         const double* quad = lay.quadrature.data() + at;
         const std::uint32_t* m = lay.mask.data() + at;
-        const double cross = lay.allPairs ? bandCross<false>(t, in, quad, m, n, f, lay.sorted)
+        const double cross = lay.allPairs ? crossAllPairs(t, in, quad, n, f, lay.sorted)
                                           : bandCross<true>(t, in, quad, m, n, f, lay.sorted);
         out[b] = lay.power[b] + 2.0 * cross;
     }
@@ -338,13 +339,9 @@ BandSpectrum ArrivalsSumCrossPower::sum(const std::vector<Arrival>& arrivals) co
     return result;
 }
 
-const char* summationSimdPath()
+std::string summationSimdPath()
 {
-#ifdef QUANVEL_PAIRS_SSE2
-    return "SSE2";
-#else
-    return "scalar";
-#endif
+    return simdTargetName(simdTarget());
 }
 
 } // namespace quanvel::acoustics

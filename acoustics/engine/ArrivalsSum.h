@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace quanvel::acoustics {
@@ -46,6 +47,6 @@ struct BandMajorArrivals
 void sumBandMajor(const BandMajorArrivals& arrivals, double* out);
 
 // The instruction set the summation's vector code runs on in this process.
-const char* summationSimdPath();
+std::string summationSimdPath();
 
 } // namespace quanvel::acoustics

@@ -3,11 +3,13 @@
 // speed work of the engine must change no result beyond rounding.
 
 #include "acoustics/beams/LoudspeakerRegistry.h"
+#include "acoustics/engine/PairSums.h"
 #include "acoustics/tests/GoldenVenues.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -63,39 +65,45 @@ protected:
     static void SetUpTestSuite() { LoudspeakerRegistry::getInstance().loadFolder(QUANVEL_LPK_STANDARD_DIR); }
 };
 
-TEST_P(GoldenLevels, MatchTheEarlierEngine)
+// Every instruction set of the summation's vector code this processor runs.
+TEST_P(GoldenLevels, MatchTheEarlierEngineOnEveryInstructionSet)
 {
     const golden::Case& c = GetParam();
     const auto stored = goldenLevels().find(c.name);
     ASSERT_NE(stored, goldenLevels().end()) << "no golden levels of case " << c.name;
     const auto& expected = stored->second;
-    const auto actual = golden::calculate(c);
-    ASSERT_EQ(actual.size(), expected.size());
-
-    double largest = 0.0;
-    std::size_t silentPoints = 0;
-    for (std::size_t i = 0; i < actual.size(); ++i)
+    for (const auto target : simdTargets())
     {
-        const auto& a = actual[i];
-        const auto& e = expected[i];
-        ASSERT_EQ(a.set, e.set);
-        ASSERT_EQ(a.id, e.id);
-        ASSERT_EQ(a.power.size(), e.power.size()) << "point " << a.id;
-        // A point that hears no array is silent in every band, in both.
-        ASSERT_EQ(silent(a.power), silent(e.power)) << "point " << a.id;
-        silentPoints += silent(e.power) ? 1 : 0;
-        for (std::size_t b = 0; b < a.power.size(); ++b)
+        forceSimdTarget(target);
+        const std::string path = simdTargetName(target);
+        const auto actual = golden::calculate(c);
+        ASSERT_EQ(actual.size(), expected.size()) << path;
+
+        double largest = 0.0;
+        std::size_t silentPoints = 0;
+        for (std::size_t i = 0; i < actual.size(); ++i)
         {
-            const double scale = std::max(std::fabs(a.power[b]), std::fabs(e.power[b]));
-            const double difference = scale == 0.0 ? 0.0 : std::fabs(a.power[b] - e.power[b]) / scale;
-            largest = std::max(largest, difference);
-            EXPECT_LE(difference, kRelativeTolerance)
-                << "point " << a.id << " band " << b << ": " << a.power[b] << " against " << e.power[b];
+            const auto& a = actual[i];
+            const auto& e = expected[i];
+            ASSERT_EQ(a.set, e.set) << path;
+            ASSERT_EQ(a.id, e.id) << path;
+            ASSERT_EQ(a.power.size(), e.power.size()) << path << " point " << a.id;
+            // A point that hears no array is silent in every band, in both.
+            ASSERT_EQ(silent(a.power), silent(e.power)) << path << " point " << a.id;
+            silentPoints += silent(e.power) ? 1 : 0;
+            for (std::size_t b = 0; b < a.power.size(); ++b)
+            {
+                const double scale = std::max(std::fabs(a.power[b]), std::fabs(e.power[b]));
+                const double difference = scale == 0.0 ? 0.0 : std::fabs(a.power[b] - e.power[b]) / scale;
+                largest = std::max(largest, difference);
+                EXPECT_LE(difference, kRelativeTolerance) << path << " point " << a.id << " band " << b << ": "
+                                                          << a.power[b] << " against " << e.power[b];
+            }
         }
+        std::printf("%s on %s: largest relative difference %.3g, %zu silent points of %zu\n", c.name.c_str(),
+                    path.c_str(), largest, silentPoints, actual.size());
     }
-    RecordProperty("largest_relative_difference", std::to_string(largest));
-    std::printf("%s: largest relative difference %.3g, %zu silent points of %zu\n", c.name.c_str(), largest,
-                silentPoints, actual.size());
+    forceSimdTarget(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Venues, GoldenLevels, ::testing::ValuesIn(golden::cases()),

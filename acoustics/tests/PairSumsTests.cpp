@@ -1,0 +1,97 @@
+// The vector pair loop on every instruction set this processor runs, against
+// a plain loop over the same pairs.
+
+#include "acoustics/engine/PairSums.h"
+
+#include "acoustics/core/CrossTermWeights.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace quanvel::acoustics {
+namespace {
+
+double plainCross(const std::vector<double>& t, const std::vector<double>& in, const std::vector<double>& quad,
+                  double f)
+{
+    double cross = 0.0;
+    for (std::size_t j = 0; j < t.size(); ++j)
+        for (std::size_t k = j + 1; k < t.size(); ++k)
+            cross += crossTermWeight(f * (t[j] - t[k]), 3) * (in[j] * in[k] + quad[j] * quad[k]);
+    return cross;
+}
+
+class ResetTarget : public ::testing::Test
+{
+protected:
+    void TearDown() override { forceSimdTarget(0); }
+};
+
+TEST_F(ResetTarget, EveryInstructionSetAgreesWithAPlainLoop)
+{
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> delay(0.0, 0.004), level(-1.0, 1.0);
+    const auto targets = simdTargets();
+    ASSERT_FALSE(targets.empty());
+    for (const auto target : targets)
+    {
+        forceSimdTarget(target);
+        ASSERT_EQ(simdTarget(), target) << simdTargetName(target);
+        // Counts around every vector width, delays spread over several cycles
+        // at the higher bands so that the weights fall to 0 within a set.
+        for (const std::size_t n : {0u, 1u, 2u, 3u, 7u, 8u, 9u, 17u, 40u, 144u})
+            for (const double f : {31.5, 1000.0, 16000.0})
+            {
+                std::vector<double> t(n), in(n), quad(n);
+                for (std::size_t i = 0; i < n; ++i)
+                {
+                    t[i] = delay(random);
+                    in[i] = level(random);
+                    quad[i] = level(random);
+                }
+                const double expected = plainCross(t, in, quad, f);
+                EXPECT_NEAR(crossAllPairs(t.data(), in.data(), quad.data(), n, f, false), expected,
+                            1e-12 * std::max(1.0, std::fabs(expected)))
+                    << simdTargetName(target) << " n " << n << " f " << f;
+                std::vector<std::size_t> order(n);
+                for (std::size_t i = 0; i < n; ++i)
+                    order[i] = i;
+                std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return t[a] < t[b]; });
+                std::vector<double> ts(n), is(n), qs(n);
+                for (std::size_t i = 0; i < n; ++i)
+                {
+                    ts[i] = t[order[i]];
+                    is[i] = in[order[i]];
+                    qs[i] = quad[order[i]];
+                }
+                EXPECT_NEAR(crossAllPairs(ts.data(), is.data(), qs.data(), n, f, true), expected,
+                            1e-12 * std::max(1.0, std::fabs(expected)))
+                    << simdTargetName(target) << " sorted, n " << n << " f " << f;
+            }
+    }
+}
+
+TEST_F(ResetTarget, APairOutOfRangeOrNotANumberWeighsNothing)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const auto target : simdTargets())
+    {
+        forceSimdTarget(target);
+        // Eight arrivals one second apart at 1 kHz: every pair is far out of range.
+        std::vector<double> t = {0, 1, 2, 3, 4, 5, 6, 7}, in(8, 1.0), quad(8, 1.0);
+        EXPECT_EQ(crossAllPairs(t.data(), in.data(), quad.data(), t.size(), 1000.0, false), 0.0)
+            << simdTargetName(target);
+        t = {0, nan, 0, 0, nan, 0, 0, 0};
+        // The pairs without NaN: 6 arrivals at delay 0, 15 pairs of weight 1 and term 2.
+        EXPECT_EQ(crossAllPairs(t.data(), in.data(), quad.data(), t.size(), 1000.0, false), 30.0)
+            << simdTargetName(target);
+    }
+}
+
+} // namespace
+} // namespace quanvel::acoustics
