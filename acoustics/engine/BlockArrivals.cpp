@@ -30,14 +30,9 @@ constexpr double kMinDistance = 0.01;
 // Added to every level before it is taken to dB for the group delay, so that
 // a level of 0 gives a very low value rather than 0 dB.
 constexpr double kLevelFloor = 2.220446049250313e-16;
-// Levels from which that floor is lost in rounding, so that a uniform gain
-// shifts every band's dB value by the gain's dB value alone.
+// Levels from which that floor is lost in rounding, so that a beam's factor
+// shifts a band's dB value by the factor's dB value alone.
 constexpr double kShiftableLevel = 1.0e-4;
-
-bool uniform(const Bands& values)
-{
-    return std::all_of(values.begin(), values.end(), [&](double v) { return v == values[0]; });
-}
 
 double distanceOf(const math::Vec3& d)
 {
@@ -62,12 +57,20 @@ ArraySnapshot::BeamFilter filterOf(const LoudspeakerClusterImpl& cluster, std::s
         std::copy_n(spectrum.getLevel().data(), BandCount, filter.level.begin());
         std::copy_n(spectrum.getPhase().data(), BandCount, filter.delay.begin());
     }
-    const bool levelUniform = !filter.present || uniform(filter.level);
-    const bool gainsUniform = !array.bandGainsApply || uniform(array.bandGains);
-    if (levelUniform && gainsUniform)
+    Bands db;
+    for (std::size_t b = 0; b < BandCount; ++b)
+        db[b] = (filter.present ? filter.level[b] : 1.0) * (array.bandGainsApply ? array.bandGains[b] : 1.0);
+    filter.shifts = std::all_of(db.begin(), db.end(), [](double v) { return v > 0.0 && std::isfinite(v); });
+    if (!filter.shifts)
+        return filter; // a zero-gain tap: the group delay is computed afresh
+    amplitudeToDb(db.data(), BandCount, 1.0);
+    const double* matrix = getCepstralMatrix(3).data();
+    for (std::size_t i = 0; i < BandCount; ++i)
     {
-        const double gain = (filter.present ? filter.level[0] : 1.0) * (array.bandGainsApply ? array.bandGains[0] : 1.0);
-        filter.uniformGain = gain > 0.0 && std::isfinite(gain) ? gain : 0.0;
+        double ms = 0.0;
+        for (std::size_t j = 0; j < BandCount; ++j)
+            ms += matrix[i * BandCount + j] * db[j];
+        filter.shift[i] = ms;
     }
     return filter;
 }
@@ -130,23 +133,10 @@ bool takeSnapshot(const LoudspeakerClusterImpl& cluster, ArraySnapshot& array)
 // The fixed tables every arrival reads, fetched once per thread.
 struct Tables
 {
-    const double* matrix;    // 28 x 28, ms per dB
-    Bands rowSums;           // of the matrix, ms per dB
-    const double* weights;   // phase weights, radians per ms
-    const double* centres;
+    const double* matrix;  // 28 x 28, ms per dB
+    const double* weights; // phase weights, radians per ms
 
-    Tables()
-        : matrix(getCepstralMatrix(3).data()), weights(getPhaseWeights(3).data()),
-          centres(getBandFrequencies(3).data())
-    {
-        for (std::size_t i = 0; i < BandCount; ++i)
-        {
-            double sum = 0.0;
-            for (std::size_t j = 0; j < BandCount; ++j)
-                sum += matrix[i * BandCount + j];
-            rowSums[i] = sum;
-        }
-    }
+    Tables() : matrix(getCepstralMatrix(3).data()), weights(getPhaseWeights(3).data()) {}
 };
 
 // The matrix product behind the group delay of a level response: per band,
@@ -265,12 +255,9 @@ void arrayArrivals(const ArraySnapshot& array, const Tables& tables, const std::
                 if (array.bandGainsApply)
                     for (std::size_t b = 0; b < BandCount; ++b)
                         beamLevel[b] *= array.bandGains[b];
-                if (filter.uniformGain > 0.0 && directShiftable && shiftable(beamLevel))
-                {
-                    const double shift = 20.0 * std::log10(filter.uniformGain);
+                if (filter.shifts && directShiftable && shiftable(beamLevel))
                     for (std::size_t b = 0; b < BandCount; ++b)
-                        beamTerms[b] = terms[b] + shift * tables.rowSums[b];
-                }
+                        beamTerms[b] = terms[b] + filter.shift[b];
                 else
                     delayTerms(tables, beamLevel.data(), beamTerms);
                 emit(tables, beamLevel, beamDelay, beamTerms, block, slot);

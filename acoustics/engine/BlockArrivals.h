@@ -31,11 +31,12 @@ struct ArraySnapshot
         bool present = false;
         Bands level{};
         Bands delay{};
-        // The filter's level times the band gain when that product is the
-        // same in every band (0 otherwise): such a beam shifts every band's
-        // level by the same number of dB, which moves the implied group delay
-        // by a known amount instead of asking for it afresh.
-        double uniformGain = 0.0;
+        // The filter's level times the band gain adds the same number of dB
+        // to a band at every point, so the group delay it implies moves by the
+        // same amount (in ms) at every point: shift, when every band's factor
+        // is positive.
+        bool shifts = false;
+        Bands shift{};
     };
 
     struct Transducer
