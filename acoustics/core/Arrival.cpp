@@ -1,9 +1,10 @@
 #include "acoustics/core/Arrival.h"
 
 #include "acoustics/core/CepstralBasis.h"
-#include "acoustics/core/Node.h"
 
 #include <atomic>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace quanvel::acoustics
@@ -11,12 +12,33 @@ namespace quanvel::acoustics
 
 namespace
 {
-// Arrivals are made on many pool threads at once; serials skip the all-ones
-// value just as node ids do.
+// Serials handed to each thread in blocks, so that threads making arrivals at
+// once seldom meet at the shared counter.
+constexpr std::uint64_t kSerialBlock = 1024;
+
+// The shared counter on a cache line of its own.
+struct alignas(64) SerialCounter
+{
+    std::atomic<std::uint64_t> next{0};
+};
+
+// Serials skip the all-ones value just as node ids do.
 std::uint64_t nextSerial()
 {
-    static std::atomic<std::uint64_t> counter{0};
-    return detail::TakeNodeId(counter);
+    static SerialCounter counter;
+    thread_local std::uint64_t next = 0;
+    thread_local std::uint64_t end = 0;
+    for (;;)
+    {
+        if (next == end)
+        {
+            next = counter.next.fetch_add(kSerialBlock, std::memory_order_relaxed);
+            end = next + kSerialBlock;
+        }
+        const std::uint64_t serial = next++;
+        if (serial != std::numeric_limits<std::uint64_t>::max())
+            return serial;
+    }
 }
 } // namespace
 

@@ -30,9 +30,6 @@ constexpr double kMinDistance = 0.01;
 // Added to every level before it is taken to dB for the group delay, so that
 // a level of 0 gives a very low value rather than 0 dB.
 constexpr double kLevelFloor = 2.220446049250313e-16;
-// Levels from which that floor is lost in rounding, so that a beam's factor
-// shifts a band's dB value by the factor's dB value alone.
-constexpr double kShiftableLevel = 1.0e-4;
 
 double distanceOf(const math::Vec3& d)
 {
@@ -44,7 +41,7 @@ double distanceOf(const math::Vec3& d)
 }
 
 ArraySnapshot::BeamFilter filterOf(const LoudspeakerClusterImpl& cluster, std::size_t beam, int module,
-                                   int transducer, const ArraySnapshot& array)
+                                   int transducer)
 {
     ArraySnapshot::BeamFilter filter;
     BandSpectrum spectrum;
@@ -56,21 +53,6 @@ ArraySnapshot::BeamFilter filterOf(const LoudspeakerClusterImpl& cluster, std::s
         filter.present = true;
         std::copy_n(spectrum.getLevel().data(), BandCount, filter.level.begin());
         std::copy_n(spectrum.getPhase().data(), BandCount, filter.delay.begin());
-    }
-    Bands db;
-    for (std::size_t b = 0; b < BandCount; ++b)
-        db[b] = (filter.present ? filter.level[b] : 1.0) * (array.bandGainsApply ? array.bandGains[b] : 1.0);
-    filter.shifts = std::all_of(db.begin(), db.end(), [](double v) { return v > 0.0 && std::isfinite(v); });
-    if (!filter.shifts)
-        return filter; // a zero-gain tap: the group delay is computed afresh
-    amplitudeToDb(db.data(), BandCount, 1.0);
-    const double* matrix = getCepstralMatrix(3).data();
-    for (std::size_t i = 0; i < BandCount; ++i)
-    {
-        double ms = 0.0;
-        for (std::size_t j = 0; j < BandCount; ++j)
-            ms += matrix[i * BandCount + j] * db[j];
-        filter.shift[i] = ms;
     }
     return filter;
 }
@@ -122,7 +104,7 @@ bool takeSnapshot(const LoudspeakerClusterImpl& cluster, ArraySnapshot& array)
             t.polar = std::move(polar);
             t.gain = transducer->getGainFactor();
             for (std::size_t b = 0; b < array.beams; ++b)
-                t.beams.push_back(filterOf(cluster, b, moduleIndex, transducer->getIndex(), array));
+                t.beams.push_back(filterOf(cluster, b, moduleIndex, transducer->getIndex()));
             array.transducers.push_back(std::move(t));
         }
     }
@@ -155,11 +137,6 @@ void delayTerms(const Tables& tables, const double* level, Bands& terms)
             ms += row[j] * db[j];
         terms[i] = ms;
     }
-}
-
-bool shiftable(const Bands& level)
-{
-    return std::all_of(level.begin(), level.end(), [](double v) { return v >= kShiftableLevel; });
 }
 
 // Writes one arrival (levels and delays of its spectrum, and the group-delay
@@ -234,14 +211,13 @@ void arrayArrivals(const ArraySnapshot& array, const Tables& tables, const std::
                 for (double& v : delay)
                     v += array.delay;
 
-            delayTerms(tables, level.data(), terms);
             const std::size_t slot = slots[i];
             if (array.beams == 0)
             {
+                delayTerms(tables, level.data(), terms);
                 emit(tables, level, delay, terms, block, slot);
                 continue;
             }
-            const bool directShiftable = shiftable(level);
             for (const auto& filter : transducer.beams)
             {
                 beamLevel = level;
@@ -255,11 +231,7 @@ void arrayArrivals(const ArraySnapshot& array, const Tables& tables, const std::
                 if (array.bandGainsApply)
                     for (std::size_t b = 0; b < BandCount; ++b)
                         beamLevel[b] *= array.bandGains[b];
-                if (filter.shifts && directShiftable && shiftable(beamLevel))
-                    for (std::size_t b = 0; b < BandCount; ++b)
-                        beamTerms[b] = terms[b] + filter.shift[b];
-                else
-                    delayTerms(tables, beamLevel.data(), beamTerms);
+                delayTerms(tables, beamLevel.data(), beamTerms);
                 emit(tables, beamLevel, beamDelay, beamTerms, block, slot);
             }
         }

@@ -31,12 +31,6 @@ struct ArraySnapshot
         bool present = false;
         Bands level{};
         Bands delay{};
-        // The filter's level times the band gain adds the same number of dB
-        // to a band at every point, so the group delay it implies moves by the
-        // same amount (in ms) at every point: shift, when every band's factor
-        // is positive.
-        bool shifts = false;
-        Bands shift{};
     };
 
     struct Transducer

@@ -32,8 +32,7 @@ double CrossAllPairs(const double* HWY_RESTRICT t, const double* HWY_RESTRICT in
     const auto vf = hn::Set(d, f);
     const auto hundred = hn::Set(d, 100.0);
     const auto last = hn::Set(d, lastIndex);
-    const auto one = hn::Set(d, 1.0);
-    const auto half = hn::Set(d, 0.5);
+    const auto ione = hn::Set(di, 1);
 
     double cross = 0.0;
     std::size_t end = 0;
@@ -55,9 +54,9 @@ double CrossAllPairs(const double* HWY_RESTRICT t, const double* HWY_RESTRICT in
             const auto apart = hn::Mul(vf, hn::Sub(vtj, hn::LoadU(d, t + at)));
             // Min answers its second operand for NaN, as the scalar clamp does.
             const auto scaled = hn::Min(hn::Mul(hn::Abs(apart), hundred), last);
-            // (trunc(2 scaled) + 1) / 2, rounded down: exact in doubles this small.
-            const auto index = hn::Floor(hn::Mul(hn::Add(hn::Trunc(hn::Add(scaled, scaled)), one), half));
-            const auto w = hn::GatherIndex(d, weights, hn::ConvertTo(di, index));
+            // (trunc(2 scaled) + 1) / 2, rounded down.
+            const auto index = hn::ShiftRight<1>(hn::Add(hn::ConvertTo(di, hn::Add(scaled, scaled)), ione));
+            const auto w = hn::GatherIndex(d, weights, index);
             return hn::Mul(w, hn::MulAdd(vij, hn::LoadU(d, in + at), hn::Mul(vqj, hn::LoadU(d, quad + at))));
         };
         std::size_t k = j + 1;
@@ -107,16 +106,22 @@ std::int64_t lowestBit(std::int64_t bits)
     return bits & -bits;
 }
 
-// Chooses the instruction set; QUANVEL_SIMD names one to use instead of the
-// best, for trying each on one machine.
+// Limits the targets (0: every target) and chooses the best of them at once:
+// left to the first calls after a change, several workers choosing at the
+// same moment were seen to run a wrong entry of the dispatch table.
+void choose(std::int64_t targets)
+{
+    hwy::SetSupportedTargetsForTest(targets);
+    hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+}
+
+// Chooses the instruction set before any worker dispatches; QUANVEL_SIMD
+// names one to use instead of the best, for trying each on one machine.
 void applyEnvironment()
 {
     static std::once_flag applied;
     std::call_once(applied, [] {
-        // Chosen here, once, before any worker dispatches: left to the first
-        // calls, several workers choosing at the same moment can run a wrong
-        // entry of the dispatch table.
-        hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+        choose(0);
         const char* wanted = std::getenv("QUANVEL_SIMD");
         if (wanted == nullptr || *wanted == '\0')
             return;
@@ -124,7 +129,7 @@ void applyEnvironment()
             if (std::strcmp(hwy::TargetName(target), wanted) == 0)
             {
                 forced = target;
-                hwy::SetSupportedTargetsForTest(target);
+                choose(target);
             }
     });
 }
@@ -143,7 +148,7 @@ std::vector<std::int64_t> simdTargets()
     // Every target this processor can run, whatever is forced at the moment.
     hwy::SetSupportedTargetsForTest(0);
     std::vector<std::int64_t> all = hwy::SupportedAndGeneratedTargets();
-    hwy::SetSupportedTargetsForTest(forced);
+    choose(forced);
     return all;
 }
 
@@ -162,7 +167,7 @@ void forceSimdTarget(std::int64_t target)
 {
     applyEnvironment();
     forced = target;
-    hwy::SetSupportedTargetsForTest(target);
+    choose(target);
 }
 
 } // namespace quanvel::acoustics
