@@ -216,13 +216,16 @@ void GeometryGL::forgetContextWhenEmpty()
     }
 }
 
-void GeometryGL::SetTexture(const QImage& image)
+void GeometryGL::SetTexture(const QImage& image, bool linear)
 {
     CheckGLError();
     ReleaseTexture();
     QOpenGLContext* context = QOpenGLContext::currentContext();
-    m_texture = std::make_unique<QOpenGLTexture>(image, QOpenGLTexture::GenerateMipMaps);
+    m_texture = std::make_unique<QOpenGLTexture>(
+        image, linear ? QOpenGLTexture::DontGenerateMipMaps : QOpenGLTexture::GenerateMipMaps);
     m_texture->setWrapMode(QOpenGLTexture::ClampToEdge);
+    if (linear && m_texture->isCreated())
+        m_texture->setMinMagFilters(QOpenGLTexture::Linear, QOpenGLTexture::Linear);
     if (context != nullptr) {
         if (!m_context)
             m_context = context;

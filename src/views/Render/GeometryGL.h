@@ -58,8 +58,11 @@ public:
     void AddDashedLine(const math::Vec3& p0, const math::Vec3& p1, const QColor& colour, double width,
                        const math::Vec3& planeNormal, const std::vector<double>& dashes);
 
-    // Need the context of a view current.
-    void SetTexture(const QImage& image);
+    // Need the context of a view current. A linear texture is filtered
+    // linearly both ways and has no mipmaps: its texels carry values that the
+    // shader decodes, which neither the nearest texel nor a mipmap average of
+    // neighbouring tiles would give.
+    void SetTexture(const QImage& image, bool linear = false);
     void ReleaseTexture();
     void Release() override;
     void Bind() override;

@@ -1,0 +1,211 @@
+#include "src/views/Render/FieldEntity.h"
+
+#include "src/data/Logging/TidewellLogger.h"
+#include "src/views/Render/CheckGLError.h"
+#include "src/views/Render/GeometryGL.h"
+
+#include <QOpenGLContext>
+#include <QPointF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quanvel::view {
+
+namespace {
+
+void logError(const char* text)
+{
+    TidewellLogger::instance().log(4, text);
+}
+
+// Untextured vertices are drawn in this colour: a map that shows it lost its values.
+const QColor kNoValueColour(255, 0, 255, 255);
+
+} // namespace
+
+FieldEntity::FieldEntity(const std::string& name)
+    : Entity(name), m_colorMapGeometry(std::make_shared<opengl::GeometryGL>()),
+      m_tiler(std::make_unique<TextureTiler>())
+{
+}
+
+FieldEntity::~FieldEntity() = default;
+
+std::uint32_t FieldEntity::PackLevel(double level, double min, double max)
+{
+    double c = (level - min) / (max - min);
+    // A level that is no number packs as the bottom of the range.
+    c = std::isnan(c) ? 0.0 : std::clamp(c, 0.0, 1.0);
+    // c = 0 and c = 1 land on the centres of colour-map texels 1 and 1022.
+    const double u = c * 0.9970703125 + 0.00146484375;
+    return std::uint32_t(u * 4294967295.0 + 0.5);
+}
+
+QColor FieldEntity::PackedColor(std::uint32_t packed)
+{
+    return QColor(int(packed >> 24), int((packed >> 16) & 0xFF), int((packed >> 8) & 0xFF), int(packed & 0xFF));
+}
+
+QImage FieldEntity::ColorMapImage(double min, double max, const std::function<QColor(double)>& colorFunction)
+{
+    QImage image(kColorMapSize, 1, QImage::Format_ARGB32);
+    const int last = kColorMapSize - 2;
+    for (int j = 1; j <= last; ++j)
+        image.setPixel(j, 0, colorFunction(min + double(j) / last * (max - min)).rgba());
+    image.setPixel(0, 0, image.pixel(1, 0));
+    image.setPixel(kColorMapSize - 1, 0, image.pixel(last, 0));
+    return image;
+}
+
+void FieldEntity::SetGeometry(const std::vector<math::Vec3>& points,
+                              const std::vector<std::array<int, 3>>& triangles,
+                              const std::vector<int>& columnIndices, const std::vector<int>& rowIndices,
+                              int columns, int rows)
+{
+    m_points = points;
+    m_triangles = triangles;
+    SetTextureData(columnIndices, rowIndices, columns, rows);
+    m_geometryDirty = true;
+    markDirty();
+}
+
+void FieldEntity::SetTextureData(const std::vector<int>& columnIndices, const std::vector<int>& rowIndices,
+                                 int columns, int rows)
+{
+    const long long count = (long long)columns * rows;
+    if (columns < 0 || rows < 0 || (long long)columnIndices.size() != count ||
+        (long long)rowIndices.size() != count) {
+        logError("FieldEntity called without enough texture data");
+        return;
+    }
+    m_gridWidth = columns;
+    m_gridHeight = rows;
+    m_pointColumns.assign(columnIndices.begin(), columnIndices.end());
+    m_pointRows.assign(rowIndices.begin(), rowIndices.end());
+}
+
+void FieldEntity::SetSplValues(const std::vector<double>& levels, double min, double max,
+                               const std::function<QColor(double)>& colorFunction)
+{
+    if (!(min < max) || !colorFunction)
+        return;
+    m_packedValues.clear();
+    m_packedValues.reserve(levels.size());
+    for (double level : levels)
+        m_packedValues.push_back(PackedColor(PackLevel(level, min, max)));
+    // Uploaded in the next rebuild: only the paint has a context current.
+    m_colorMapImage = ColorMapImage(min, max, colorFunction);
+    m_valuesDirty = true;
+    markDirty();
+}
+
+void FieldEntity::Clear()
+{
+    m_points.clear();
+    m_triangles.clear();
+    m_pointColumns.clear();
+    m_pointRows.clear();
+    m_packedValues.clear();
+    m_gridWidth = 0;
+    m_gridHeight = 0;
+    m_geometryDirty = true;
+    m_valuesDirty = true;
+    markDirty();
+}
+
+math::BBox FieldEntity::BoundingBox()
+{
+    // Maps never count for zoom-to-fit.
+    return math::BBox(math::Vec3(0, 0, 0), math::Vec3(0, 0, 0));
+}
+
+QOpenGLTexture* FieldEntity::ColorMapTexture() const
+{
+    return m_colorMapGeometry ? m_colorMapGeometry->texture() : nullptr;
+}
+
+bool FieldEntity::RebuildGeometry()
+{
+    opengl::CheckGLError();
+    if (m_rebuilding)
+        return false;
+    m_rebuilding = true;
+    struct Guard
+    {
+        bool& flag;
+        ~Guard() { flag = false; }
+    } guard{m_rebuilding};
+
+    if (!m_tiler) {
+        logError("TextureTiler missing in FieldEntity");
+        return true;
+    }
+    bool result = rebuildTiles();
+    if (result && m_valuesDirty) {
+        if (QOpenGLContext::currentContext() == nullptr) {
+            // Textures can be made only in a paint; the entity stays dirty until then.
+            result = false;
+        } else {
+            m_valuesDirty = false;
+            if (!m_colorMapImage.isNull()) {
+                m_colorMapGeometry->SetTexture(m_colorMapImage, true);
+                CheckTextureCreated(*m_colorMapGeometry);
+            }
+            if (m_packedValues.size() == std::size_t(m_gridWidth) * std::size_t(m_gridHeight))
+                m_tiler->UploadTiles(m_packedValues);
+        }
+    }
+    opengl::CheckGLError();
+    return result;
+}
+
+bool FieldEntity::rebuildTiles()
+{
+    if (!m_geometryDirty)
+        return true;
+    ReleaseGeometry();
+    geometryList().clear();
+    if (!m_tiler->Build(m_gridWidth, m_gridHeight, kTileSize, kTileSize)) {
+        m_geometryDirty = false;
+        logError("Failed to create texture tiling");
+        return false;
+    }
+    if (m_packedValues.size() != std::size_t(m_gridWidth) * std::size_t(m_gridHeight)) {
+        logError("RebuildGeometry for FieldEntity has invalid data");
+        // The grid stays owed: values that fit it build the tiles at the next rebuild.
+        return true;
+    }
+    m_geometryDirty = false;
+    for (const Tile& tile : m_tiler->tiles())
+        geometryList().push_back(tile.geometry);
+    if (m_packedValues.empty())
+        return true;
+
+    const int pointCount = int(m_points.size());
+    const bool textured =
+        m_pointColumns.size() == m_points.size() && m_pointRows.size() == m_points.size();
+    for (const auto& triangle : m_triangles) {
+        for (int index : triangle)
+            if (index < 0 || index >= pointCount)
+                return false;
+        const Tile* tile = m_tiler->FindTile(triangle[0], triangle[1], triangle[2]);
+        if (tile == nullptr || !tile->geometry) {
+            logError("Cannot find triangle in Tiler lookup");
+            return false;
+        }
+        QPointF st[3] = {{-1, -1}, {-1, -1}, {-1, -1}};
+        if (textured)
+            for (int k = 0; k < 3; ++k) {
+                const std::size_t p = std::size_t(triangle[std::size_t(k)]);
+                st[k] = QPointF((m_pointColumns[p] - tile->x0 + 0.5) / (tile->x1 - tile->x0),
+                                (m_pointRows[p] - tile->y0 + 0.5) / (tile->y1 - tile->y0));
+            }
+        tile->geometry->AddTriangle(m_points[std::size_t(triangle[0])], m_points[std::size_t(triangle[1])],
+                                    m_points[std::size_t(triangle[2])], kNoValueColour, kNoValueColour,
+                                    kNoValueColour, st[0], st[1], st[2]);
+    }
+    return true;
+}
+
+} // namespace quanvel::view

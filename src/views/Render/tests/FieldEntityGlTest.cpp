@@ -1,0 +1,112 @@
+// An SPL map drawn for real: the colours on screen are the colour scale's at
+// the levels given, at the field points and between them, across tile
+// borders, also when the levels were handed over with no context current.
+#include "src/views/Adapters/SplColorScale.h"
+#include "src/views/Render/FieldEntity.h"
+#include "src/views/Render/tests/GlTestSupport.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLTexture>
+
+#include <cmath>
+
+using namespace quanvel;
+using test::ShownView;
+
+namespace {
+
+constexpr int kColumns = 60; // two tiles across, sharing column 49
+constexpr int kRows = 4;
+constexpr double kStep = 0.2; // 10 pixels at 50 pixels per metre
+constexpr double kRowStep = 0.5;
+
+math::Vec3 gridPoint(double column, double row)
+{
+    // Half a pixel off the origin, so that grid points fall on pixel centres.
+    return {-5.9 + 0.01 + column * kStep, -0.75 - 0.01 + row * kRowStep, 0};
+}
+
+// The largest channel difference between the pixel under a world point and a colour.
+int offBy(ShownView& shown, const QImage& frame, const math::Vec3& world, const QColor& expected)
+{
+    const QPoint p = shown.view.viewport().WorldToScreen(world);
+    const QColor c(frame.pixel(p));
+    return std::max({std::abs(c.red() - expected.red()), std::abs(c.green() - expected.green()),
+                     std::abs(c.blue() - expected.blue())});
+}
+
+TEST(ViewRender, SplMapShowsTheScaleColoursAtAndBetweenFieldPoints)
+{
+    ShownView shown(640, 200, 50);
+    ASSERT_TRUE(shown.ready());
+    auto map = std::make_shared<view::FieldEntity>("FieldEntity for Floor");
+    std::vector<math::Vec3> points;
+    std::vector<int> columns, rows;
+    std::vector<std::array<int, 3>> triangles;
+    for (int i = 0; i < kRows; ++i)
+        for (int j = 0; j < kColumns; ++j) {
+            points.push_back(gridPoint(j, i));
+            columns.push_back(j);
+            rows.push_back(i);
+        }
+    for (int i = 0; i + 1 < kRows; ++i)
+        for (int j = 0; j + 1 < kColumns; ++j) {
+            const int a = j + i * kColumns;
+            triangles.push_back({a, a + 1, a + 1 + kColumns});
+            triangles.push_back({a, a + 1 + kColumns, a + kColumns});
+        }
+    SplColorScale scale;
+    scale.setRange(80, 110);
+    const auto colourOf = ColorFunctionOf(scale);
+    // The map's own range is the scale's widened by 6 dB, as the adapter gives it.
+    auto hand = [&](const std::function<double(int)>& levelOfColumn) {
+        std::vector<double> levels;
+        for (int i = 0; i < kRows; ++i)
+            for (int j = 0; j < kColumns; ++j)
+                levels.push_back(levelOfColumn(j));
+        shown.view.doneCurrent();
+        ASSERT_EQ(QOpenGLContext::currentContext(), nullptr);
+        map->SetSplValues(levels, 74, 116, colourOf);
+    };
+
+    shown.view.doneCurrent();
+    map->SetGeometry(points, triangles, columns, rows, kColumns, kRows);
+    // A ramp: 80 dB at the left edge to 110 dB at the right.
+    const auto ramp = [](double column) { return 80 + 30 * column / (kColumns - 1); };
+    hand([&](int j) { return ramp(j); });
+    shown.view.addEntity(map);
+    shown.settle();
+    QImage frame = shown.frame();
+    // The grid's margin covers the first columns.
+    for (double column : {6.0, 10.0, 25.5, 47.0, 48.5, 49.0, 49.5, 50.5, 58.0}) {
+        SCOPED_TRACE(column);
+        EXPECT_LE(offBy(shown, frame, gridPoint(column, 1.5), colourOf(ramp(column))), 12);
+    }
+
+    // Alternating ends of the range: blue and red at the points, and the level
+    // halfway, green, between them; the nearest texel would give blue or red.
+    hand([](int j) { return j % 2 == 0 ? 80.0 : 110.0; });
+    EXPECT_TRUE(map->isDirty());
+    const int before = shown.frames->count();
+    QTRY_VERIFY(shown.frames->count() > before);
+    shown.settle();
+    frame = shown.frame();
+    for (int column : {6, 7, 48, 49, 50, 51}) {
+        SCOPED_TRACE(column);
+        EXPECT_LE(offBy(shown, frame, gridPoint(column, 1), colourOf(column % 2 == 0 ? 80 : 110)), 12);
+        EXPECT_LE(offBy(shown, frame, gridPoint(column + 0.5, 1), colourOf(95)), 12);
+    }
+    EXPECT_FALSE(map->isDirty());
+    // Filtered linearly both ways, also when a zoomed-out map shrinks its tiles.
+    std::vector<QOpenGLTexture*> textures{map->ColorMapTexture()};
+    for (const view::Tile& tile : map->tiler()->tiles())
+        textures.push_back(tile.geometry->texture());
+    ASSERT_EQ(textures.size(), 3u);
+    for (QOpenGLTexture* texture : textures) {
+        ASSERT_NE(texture, nullptr);
+        EXPECT_TRUE(texture->isCreated());
+        EXPECT_EQ(texture->minMagFilters(), qMakePair(QOpenGLTexture::Linear, QOpenGLTexture::Linear));
+    }
+}
+
+} // namespace

@@ -1,0 +1,294 @@
+// The SPL map entity without a graphics context: packing, colour map, tiling
+// and the mesh that the tiles get.
+#include "src/data/tests/LogCapture.h"
+#include "src/views/Render/FieldEntity.h"
+#include "src/views/Render/GeometryGL.h"
+
+#include <QOpenGLContext>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace quanvel;
+using view::FieldEntity;
+using view::TextureTiler;
+
+namespace {
+
+struct Grid
+{
+    std::vector<math::Vec3> points;
+    std::vector<std::array<int, 3>> triangles;
+    std::vector<int> columns, rows;
+    int width = 0, height = 0;
+};
+
+// Two triangles per cell, points row-major at 1 m spacing.
+Grid makeGrid(int width, int height)
+{
+    Grid g;
+    g.width = width;
+    g.height = height;
+    for (int i = 0; i < height; ++i)
+        for (int j = 0; j < width; ++j) {
+            g.points.push_back({double(j), double(i), 0});
+            g.columns.push_back(j);
+            g.rows.push_back(i);
+        }
+    for (int i = 0; i + 1 < height; ++i)
+        for (int j = 0; j + 1 < width; ++j) {
+            const int a = j + i * width;
+            g.triangles.push_back({a, a + 1, a + 1 + width});
+            g.triangles.push_back({a, a + 1 + width, a + width});
+        }
+    return g;
+}
+
+QColor grey(double) { return Qt::gray; }
+
+int count(const std::vector<std::string>& texts, const std::string& text)
+{
+    return int(std::count(texts.begin(), texts.end(), text));
+}
+
+TEST(SplMapEntity, LevelsPackIntoFourBytesOnTheRange)
+{
+    struct Case
+    {
+        double level;
+        std::uint32_t packed;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {{80, 6291456u}, {110, 0xFF9FFFFFu}, {20, 6291456u}, {500, 0xFF9FFFFFu}, {nan, 6291456u},
+                          // the middle of the range: c = 0.5
+                          {95, std::uint32_t((0.5 * 0.9970703125 + 0.00146484375) * 4294967295.0 + 0.5)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        EXPECT_EQ(FieldEntity::PackLevel(c.level, 80, 110), c.packed);
+    }
+    EXPECT_EQ(FieldEntity::PackedColor(6291456u), QColor(0, 96, 0, 0));
+    EXPECT_EQ(FieldEntity::PackedColor(0xFF9FFFFFu), QColor(255, 159, 255, 255));
+}
+
+TEST(SplMapEntity, ColourMapSpansTheRangeAndRepeatsItsEndTexels)
+{
+    std::vector<double> asked;
+    const QImage image = FieldEntity::ColorMapImage(70, 121.1, [&](double level) {
+        asked.push_back(level);
+        return QColor::fromRgb(int(level), 255 - int(level), 7);
+    });
+    ASSERT_EQ(image.size(), QSize(1024, 1));
+    ASSERT_EQ(asked.size(), 1022u);
+    EXPECT_DOUBLE_EQ(asked.front(), 70 + 1 / 1022. * 51.1);
+    EXPECT_DOUBLE_EQ(asked.back(), 121.1);
+    EXPECT_EQ(image.pixel(0, 0), image.pixel(1, 0));
+    EXPECT_EQ(image.pixel(1023, 0), image.pixel(1022, 0));
+    EXPECT_EQ(QColor(image.pixel(1022, 0)), QColor(121, 134, 7));
+}
+
+TEST(SplMapEntity, TilesShareOneTexelColumnAndRowWithTheirNeighbours)
+{
+    struct Case
+    {
+        int width, height;
+        std::vector<std::array<int, 4>> tiles; // x0, y0, x1, y1
+        int perRow, rows;
+    };
+    const Case cases[] = {
+        {120, 60, {{0, 0, 50, 50}, {49, 0, 99, 50}, {98, 0, 120, 50}, {0, 49, 50, 60}, {49, 49, 99, 60}, {98, 49, 120, 60}}, 3, 2},
+        {50, 50, {{0, 0, 50, 50}, {49, 0, 50, 50}, {0, 49, 50, 50}, {49, 49, 50, 50}}, 2, 2},
+        {49, 3, {{0, 0, 49, 3}}, 1, 1},
+        {0, 0, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        TextureTiler tiler;
+        ASSERT_TRUE(tiler.Build(c.width, c.height, 50, 50));
+        ASSERT_EQ(tiler.tiles().size(), c.tiles.size());
+        for (std::size_t k = 0; k < c.tiles.size(); ++k) {
+            const view::Tile& t = tiler.tiles()[k];
+            EXPECT_EQ((std::array<int, 4>{t.x0, t.y0, t.x1, t.y1}), c.tiles[k]) << k;
+            EXPECT_TRUE(t.geometry);
+        }
+        EXPECT_EQ(tiler.tilesPerRow(), c.perRow);
+        EXPECT_EQ(tiler.tileRows(), c.rows);
+    }
+}
+
+TEST(SplMapEntity, TrianglesFindTheTileThatHoldsAllTheirCorners)
+{
+    TextureTiler tiler;
+    ASSERT_TRUE(tiler.Build(120, 60, 50, 50));
+    const int w = 120;
+    struct Case
+    {
+        std::array<int, 3> triangle;
+        int tile; // -1: none
+    };
+    const Case cases[] = {
+        {{0, 1, 1 + w}, 0},
+        {{48, 49, 49 + w}, 0},              // on the shared column: the tile before it
+        {{49, 50, 50 + w}, 1},
+        {{97, 98, 98 + w}, 1},
+        {{98, 99, 99 + w}, 2},
+        {{48 * w, 48 * w + 1, 49 * w}, 0},  // on the shared row
+        {{49 * w + 98, 49 * w + 99, 50 * w + 99}, 5},
+        {{119 + 58 * w, 119 + 59 * w, 118 + 59 * w}, 5},
+        {{5, 5, 5 + w}, 0},                 // a collapsed edge
+        {{47, 50, 50 + w}, -1},             // spans more than one tile
+        {{0, 0 + 50 * w, 1}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.triangle[0] << " " << c.triangle[1] << " " << c.triangle[2]);
+        test::LogCapture log;
+        const view::Tile* tile = tiler.FindTile(c.triangle[0], c.triangle[1], c.triangle[2]);
+        if (c.tile < 0) {
+            EXPECT_EQ(tile, nullptr);
+            EXPECT_EQ(log.texts(), std::vector<std::string>{"Cannot match tile overlaps"});
+        } else {
+            EXPECT_EQ(tile, &tiler.tiles()[std::size_t(c.tile)]);
+            EXPECT_TRUE(log.texts().empty());
+        }
+    }
+}
+
+// The texture coordinate of a vertex is the centre of its point's texel in the
+// tile image; every triangle lies in the tile of its corners.
+TEST(SplMapEntity, EveryCellIsDrawnByTheTileOfItsTexels)
+{
+    ASSERT_EQ(QOpenGLContext::currentContext(), nullptr);
+    const Grid g = makeGrid(60, 52);
+    FieldEntity entity("FieldEntity for Floor");
+    entity.SetGeometry(g.points, g.triangles, g.columns, g.rows, g.width, g.height);
+    entity.SetSplValues(std::vector<double>(g.points.size(), 90.0), 80, 110, grey);
+    EXPECT_TRUE(entity.isDirty());
+    // Without a context the textures wait: the entity stays dirty for the paint.
+    EXPECT_FALSE(entity.RebuildGeometry());
+    EXPECT_TRUE(entity.valuesDirty());
+    EXPECT_FALSE(entity.geometryDirty());
+    EXPECT_EQ(entity.ColorMapTexture(), nullptr);
+
+    const auto& tiles = entity.tiler()->tiles();
+    ASSERT_EQ(tiles.size(), 4u);
+    ASSERT_EQ(entity.geometries().size(), 4u);
+    std::size_t vertices = 0;
+    for (const view::Tile& tile : tiles) {
+        const auto& v = tile.geometry->vertices();
+        vertices += v.size();
+        for (std::size_t k = 0; k < v.size(); k += opengl::GeometryGL::kFloatsPerVertex) {
+            const double x = v[k], y = v[k + 1], s = v[k + 10], t = v[k + 11];
+            // Positions are the grid's column and row here.
+            EXPECT_GE(x, tile.x0);
+            EXPECT_LT(x, tile.x1);
+            EXPECT_GE(y, tile.y0);
+            EXPECT_LT(y, tile.y1);
+            EXPECT_FLOAT_EQ(s, float((x - tile.x0 + 0.5) / (tile.x1 - tile.x0)));
+            EXPECT_FLOAT_EQ(t, float((y - tile.y0 + 0.5) / (tile.y1 - tile.y0)));
+            EXPECT_FLOAT_EQ(v[k + 6], 1.f); // magenta: the vertex colour shows only without values
+            EXPECT_FLOAT_EQ(v[k + 7], 0.f);
+        }
+    }
+    // Each triangle twice (both windings), three vertices of twelve floats.
+    EXPECT_EQ(vertices, g.triangles.size() * 6 * opengl::GeometryGL::kFloatsPerVertex);
+    const math::BBox box = entity.BoundingBox();
+    EXPECT_EQ((std::array<double, 6>{box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z}),
+              (std::array<double, 6>{}));
+}
+
+TEST(SplMapEntity, PointsWithoutGridPlacesAreDrawnInTheVertexColour)
+{
+    Grid g = makeGrid(3, 2);
+    FieldEntity entity("map");
+    entity.SetGeometry(g.points, g.triangles, g.columns, g.rows, 3, 2);
+    {
+        test::LogCapture log;
+        entity.SetTextureData({0, 1}, {0, 0}, 3, 2); // too few: nothing changes
+        EXPECT_EQ(log.texts(), std::vector<std::string>{"FieldEntity called without enough texture data"});
+        EXPECT_EQ(entity.pointColumns().size(), 6u);
+        EXPECT_EQ(entity.gridWidth(), 3);
+    }
+    // One point more than the grid places: no point can be trusted to its texel.
+    g.points.push_back({9, 9, 9});
+    entity.SetGeometry(g.points, g.triangles, g.columns, g.rows, 3, 2);
+    entity.SetSplValues(std::vector<double>(6, 90.0), 80, 110, grey);
+    entity.RebuildGeometry();
+    ASSERT_EQ(entity.tiler()->tiles().size(), 1u);
+    const auto& v = entity.tiler()->tiles()[0].geometry->vertices();
+    ASSERT_EQ(v.size(), g.triangles.size() * 6 * opengl::GeometryGL::kFloatsPerVertex);
+    for (std::size_t k = 0; k < v.size(); k += opengl::GeometryGL::kFloatsPerVertex) {
+        EXPECT_EQ(v[k + 10], -1.f);
+        EXPECT_EQ(v[k + 11], -1.f);
+    }
+}
+
+TEST(SplMapEntity, ValuesThatDoNotFitTheGridShowNothingUntilFittingOnesArrive)
+{
+    const Grid g = makeGrid(4, 3);
+    FieldEntity entity("map");
+    entity.SetGeometry(g.points, g.triangles, g.columns, g.rows, 4, 3);
+    entity.SetSplValues(std::vector<double>(11, 90.0), 80, 110, grey);
+    {
+        test::LogCapture log;
+        entity.RebuildGeometry();
+        EXPECT_EQ(count(log.texts(), "RebuildGeometry for FieldEntity has invalid data"), 1);
+    }
+    EXPECT_TRUE(entity.geometries().empty());
+
+    // The grid is still owed: a fitting value list builds it.
+    entity.SetSplValues(std::vector<double>(12, 90.0), 80, 110, grey);
+    entity.RebuildGeometry();
+    ASSERT_EQ(entity.geometries().size(), 1u);
+    EXPECT_EQ(entity.tiler()->tiles()[0].geometry->vertexCount(), int(g.triangles.size()) * 6);
+}
+
+TEST(SplMapEntity, AnEmptyOrReversedRangeOrNoColourFunctionChangesNothing)
+{
+    FieldEntity entity("map");
+    entity.SetSplValues({90, 100}, 80, 110, grey);
+    const std::vector<QColor> before = entity.packedValues();
+    const QImage map = entity.colorMapImage();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const auto& [min, max] : {std::pair{90.0, 90.0}, {100.0, 80.0}, {nan, 110.0}, {80.0, nan}}) {
+        entity.SetSplValues({70, 71}, min, max, grey);
+        EXPECT_EQ(entity.packedValues(), before);
+    }
+    entity.SetSplValues({70, 71}, 80, 110, {});
+    EXPECT_EQ(entity.packedValues(), before);
+    EXPECT_EQ(entity.colorMapImage(), map);
+}
+
+TEST(SplMapEntity, TrianglesOutsideThePointsFailTheRebuild)
+{
+    Grid g = makeGrid(3, 3);
+    g.triangles.push_back({0, 1, 9});
+    FieldEntity entity("map");
+    entity.SetGeometry(g.points, g.triangles, g.columns, g.rows, 3, 3);
+    entity.SetSplValues(std::vector<double>(9, 90.0), 80, 110, grey);
+    EXPECT_FALSE(entity.RebuildGeometry());
+}
+
+TEST(SplMapEntity, ClearingForgetsGridAndValues)
+{
+    const Grid g = makeGrid(3, 3);
+    FieldEntity entity("map");
+    entity.SetGeometry(g.points, g.triangles, g.columns, g.rows, 3, 3);
+    entity.SetSplValues(std::vector<double>(9, 90.0), 80, 110, grey);
+    entity.RebuildGeometry();
+    ASSERT_FALSE(entity.geometries().empty());
+    entity.Clear();
+    EXPECT_TRUE(entity.isDirty());
+    EXPECT_TRUE(entity.points().empty());
+    EXPECT_TRUE(entity.triangles().empty());
+    EXPECT_TRUE(entity.packedValues().empty());
+    EXPECT_TRUE(entity.pointColumns().empty());
+    EXPECT_EQ(entity.gridWidth(), 0);
+    EXPECT_EQ(entity.gridHeight(), 0);
+    entity.RebuildGeometry();
+    for (const auto& piece : entity.geometries())
+        EXPECT_EQ(std::dynamic_pointer_cast<opengl::GeometryGL>(piece)->vertexCount(), 0);
+}
+
+} // namespace
