@@ -3,6 +3,22 @@
 namespace quanvel {
 
 bool* BaseCommand::s_firstRunFailed = nullptr;
+int BaseCommand::s_replayDepth = 0;
+
+namespace {
+// Counts a running redo or undo, also when it throws.
+class ReplayScope
+{
+public:
+    explicit ReplayScope(int& depth) : m_depth(depth) { ++m_depth; }
+    ~ReplayScope() { --m_depth; }
+    ReplayScope(const ReplayScope&) = delete;
+    ReplayScope& operator=(const ReplayScope&) = delete;
+
+private:
+    int& m_depth;
+};
+} // namespace
 
 BaseCommand::BaseCommand(const QString& text, bool undoable)
     : QUndoCommand(text), m_undoable(undoable)
@@ -45,7 +61,12 @@ void BaseCommand::redo()
         return;
     const bool firstRun = !m_hasRun;
     m_hasRun = true;
-    if (!Redo() && firstRun) {
+    bool done = false;
+    {
+        const ReplayScope replay(s_replayDepth);
+        done = Redo();
+    }
+    if (!done && firstRun) {
         setObsolete(true);
         if (s_firstRunFailed)
             *s_firstRunFailed = true;
@@ -54,8 +75,10 @@ void BaseCommand::redo()
 
 void BaseCommand::undo()
 {
-    if (m_undoable)
-        Undo();
+    if (!m_undoable)
+        return;
+    const ReplayScope replay(s_replayDepth);
+    Undo();
 }
 
 } // namespace quanvel

@@ -31,7 +31,13 @@ public:
     void redo() override;
     void undo() override;
 
+    // True while any command's redo or undo runs, its first run in a push
+    // included: no command may be recorded from there (UndoManager::Execute).
+    static bool isReplaying() { return s_replayDepth > 0; }
+
 private:
+    static int s_replayDepth;
+
     friend class UndoManager;
     // Set by UndoManager::Execute around a push: the stack deletes a command
     // made obsolete during the push, so the outcome is reported out here.

@@ -1,11 +1,19 @@
 #include "src/data/Undo/UndoManager.h"
 
 #include "src/Utility/ApiChecker.h"
+#include "src/data/Logging/TidewellLogger.h"
 #include "src/data/Undo/BaseCommand.h"
 
 #include <QScopedValueRollback>
 
 namespace quanvel {
+
+namespace {
+void logRefusal(const QString& text)
+{
+    TidewellLogger::instance().log(4, QStringLiteral("Refused to record \"%1\" during an undo or redo").arg(text));
+}
+} // namespace
 
 UndoManager& UndoManager::Instance()
 {
@@ -36,6 +44,10 @@ bool UndoManager::Execute(ICommand& command)
     QUndoCommand* undoCommand = copy->UndoCommand();
     if (!undoCommand)
         return false;
+    if (BaseCommand::isReplaying()) {
+        logRefusal(undoCommand->text());
+        return false;
+    }
 
     bool firstRunFailed = false;
     const QScopedValueRollback<bool*> report(BaseCommand::s_firstRunFailed, &firstRunFailed);
@@ -55,11 +67,21 @@ bool UndoManager::Execute(ICommand& command)
 
 void UndoManager::BeginMacro(const QString& text)
 {
+    if (BaseCommand::isReplaying() || m_refusedMacros > 0) {
+        if (BaseCommand::isReplaying())
+            logRefusal(text);
+        ++m_refusedMacros;
+        return;
+    }
     m_stack->beginMacro(text);
 }
 
 void UndoManager::EndMacro()
 {
+    if (m_refusedMacros > 0) {
+        --m_refusedMacros;
+        return;
+    }
     m_stack->endMacro();
 }
 

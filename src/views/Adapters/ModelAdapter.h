@@ -1,0 +1,251 @@
+#pragma once
+
+#include "src/data/Project/ProjectSettings.h"
+#include "src/data/Scene/Node.h"
+#include "src/data/SelectionSet.h"
+#include "src/math/BBoxT.h"
+#include "src/math/Vector3T.h"
+#include "src/views/Adapters/AdapterBase.h"
+#include "src/views/Adapters/AnimationQueue.h"
+#include "src/views/Adapters/IAppThemeListener.h"
+#include "src/views/Adapters/KeyboardShortcutHandler.h"
+#include "src/views/Adapters/NodeEntityMap.h"
+#include "src/views/Adapters/PropertyField.h"
+#include "src/views/GridControl/IBindablePropertyEventListener.h"
+#include "src/views/Render/Entity.h"
+#include "src/views/Tabs/BaseComponents/IEntityChangeListener.h"
+#include "src/views/Tabs/BaseComponents/IEntitySelectionListener.h"
+
+#include <QAction>
+#include <QColor>
+#include <QString>
+#include <QVariant>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace quanvel {
+
+class EntitySelectionControl;
+class IBindablePropertyUpdater;
+class IterativeUndoOperation;
+class PlacementTracker;
+class SplAdapter;
+
+namespace view {
+class MouseAction;
+class MouseHandler;
+class VenueView3D;
+class Viewport;
+} // namespace view
+
+// The controller between one work tab and the venue node tree: it keeps the
+// tab's plan and side views, entity list, tool bars and property panel in step
+// with the nodes of its kind and turns every user edit into a command on the
+// process-wide undo stack. What is specific to an item kind is left to the
+// pure operations the tab adapters implement.
+//
+// The operations are spread over files by concern: ModelAdapter.cpp (frame),
+// ModelAdapterProperties.cpp (property edits); zoom, placement, adorners,
+// selection, nodes, clipboard and mouse live in files of their own.
+class ModelAdapter : public AdapterBase,
+                     public IEntityChangeListener,
+                     public IEntitySelectionListener,
+                     public IAppThemeListener,
+                     public IBindablePropertyEventListener
+{
+    Q_OBJECT
+
+public:
+    // The tab must be a widget (its keyboard shortcuts live on it); the list
+    // may be null.
+    ModelAdapter(EntitySelectionControl* entityList, QObject* tab);
+    ~ModelAdapter() override;
+
+    // ---- Virtual operations, in slot order -------------------------------
+    virtual void ZoomToFit();
+    virtual void LoadVenue();
+    virtual bool AllowSelection(const std::vector<Id>& current, const std::vector<Id>& proposed, bool fromView);
+    virtual void HandleSelectionChanged(const std::vector<Id>& previous, const std::vector<Id>& proposed);
+    // The property tables of a node, one per value type (null or an empty
+    // table when the kind has none).
+    virtual const PropertyField<int>* IntProperties(const Node::Ptr& node, int propertyId) = 0;
+    virtual const PropertyField<double>* DoubleProperties(const Node::Ptr& node, int propertyId) = 0;
+    virtual const PropertyField<bool>* BoolProperties(const Node::Ptr& node, int propertyId) = 0;
+    virtual const PropertyField<QColor>* ColorProperties(const Node::Ptr& node, int propertyId) = 0;
+    virtual const PropertyField<std::string>* StringProperties(const Node::Ptr& node, int propertyId) = 0;
+    virtual void SetEntitySelected(const view::EntityPtr& entity, bool selected, int adornerKind);
+    virtual view::EntityPtr CreateAdorner(view::Viewport& viewport, const view::EntityPtr& entity, double size,
+                                          bool sideView, int kind) = 0;
+    virtual int AdornerKind(const view::EntityPtr& adorner) = 0;
+    virtual void HandleAdornerPress(const view::MouseAction& action) = 0;
+    virtual std::shared_ptr<view::MouseHandler> CreateMouseHandler(view::VenueView3D* view) = 0;
+    // Pushes every value of the item to its list row and the panel.
+    virtual void UpdateEntityProperties(const view::EntityPtr& entity) = 0;
+    virtual bool IsSelectable(const view::EntityPtr& entity) = 0;
+    virtual bool IsKnownNode(const Node::Ptr& node) = 0;
+    virtual bool IsShown(const view::EntityPtr& entity) = 0;
+    virtual bool IsHitTestable(const view::EntityPtr& entity) = 0;
+    // May this property of this node be changed now (a locked item refuses
+    // everything but its unlock).
+    virtual bool CanModify(const Node::Ptr& node, int propertyId) = 0;
+    virtual bool CanPaste(const Node::Ptr& node) = 0;
+    virtual bool CanDragHorizontally(const view::EntityPtr& entity, std::uint64_t viewId);
+    virtual bool CanDragVertically(const view::EntityPtr& entity, std::uint64_t viewId);
+    virtual math::Vec3 EntityCenter(const view::EntityPtr& entity) = 0;
+    virtual void MoveNode(const view::EntityPtr& entity, const math::Vec3& delta, bool undoable, bool applyToNode,
+                          int batchPosition) = 0;
+    virtual view::EntityPtr CreateEntity(const Node::Ptr& node) = 0;
+    virtual bool IsNodeLocked(const Node::Ptr& node);
+    virtual void SetNodeLocked(const Node::Ptr& node, bool locked);
+    virtual void AddEntityListRow(const Node::Ptr& node) = 0;
+    virtual Node::Ptr CreateDefaultNode() = 0;
+    virtual int PlanViewSettingsIndex() = 0;
+    virtual int SideViewSettingsIndex() = 0;
+    virtual ProjectSettings::Tab SettingsTab() = 0;
+    virtual void ApplyThemeToEntity(const view::EntityPtr& entity);
+    virtual void CenterViewOn(view::VenueView3D* view, const math::Vec3& point);
+    virtual QString ItemBaseName(const Node::Ptr& node);
+
+    // ---- Interface parts implemented by the frame ------------------------
+    void onEntitiesSelected(const std::vector<Id>& ids) override;
+    void onThemeChanged(const UiTypes::UiTheme& theme) override;
+    void onBoundPropertyChanged(BoundPropertyEvent eventType, const QString& name, const QVariant& value) override;
+
+    // ---- Views -----------------------------------------------------------
+    void SetPlanView(view::VenueView3D* view);
+    void SetSideView(view::VenueView3D* view);
+    // Pushes a value to the tab's tool-bar controls; nothing without an updater.
+    void SetGridValue(const QString& propertyName, const QVariant& value);
+
+    // ---- Generic property edits ------------------------------------------
+    // Each applies one value of the node through its table: undoable true
+    // records one undo step whose redo and undo call the same setter with
+    // undoable false; undoable false applies at once and records nothing.
+    void SetBoolValue(const Node::Ptr& node, int propertyId, bool value, bool undoable);
+    // Also refreshes the visibility of the node's SPL map.
+    void SetVisibleValue(const Node::Ptr& node, int propertyId, bool value, bool undoable);
+    void SetDoubleValue(const Node::Ptr& node, int propertyId, double value, bool undoable);
+    void SetColorValue(const Node::Ptr& node, int propertyId, const QColor& value, bool undoable);
+    void SetStringValue(const Node::Ptr& node, int propertyId, const std::string& value, bool undoable);
+
+    // Push one model value into the node's list row.
+    void UpdateEntityListBool(const Node::Ptr& node, int propertyId, bool value);
+    void UpdateEntityListDouble(const Node::Ptr& node, int propertyId, double value);
+    void UpdateEntityListColor(const Node::Ptr& node, int propertyId, const QColor& value);
+    void UpdateEntityListString(const Node::Ptr& node, int propertyId, const std::string& value);
+
+    // The one gate of every adapter edit. True when the edit is handled:
+    // refused silently by CanModify, or recorded as one undo step. False when
+    // undoable is false and the caller applies the edit itself.
+    bool MakeValueCommand(const Node::Ptr& node, int propertyId, bool undoable, const QString& text,
+                          std::function<void()> doFn, std::function<void()> undoFn);
+    // The same gate for the "Delete %1" command of a node.
+    bool MakeDeleteCommand(const Node::Ptr& node, bool undoable, const QString& text, std::function<void()> doFn,
+                           std::function<void()> undoFn);
+
+    // ---- Declared here, built with zoom and cameras ----------------------
+    void ZoomIn();
+    void ZoomOut();
+    double ZoomLevelForView(std::uint64_t viewId);
+    void ZoomAtCursor(std::uint64_t viewId, double level, double x, double y);
+    void StoreCamera(view::VenueView3D* view);
+    view::VenueView3D* FindView(std::uint64_t viewId) const;
+
+    // ---- Declared here, built with selection -----------------------------
+    void SetSelection(const std::vector<Id>& ids, bool fromView);
+    void SelectAll();
+    int SelectedCount() const;
+
+    // ---- Declared here, built with adorners, titles and framing -----------
+    void UpdateViews();
+    void UpdateViewTitle(view::VenueView3D* view);
+    math::BBox EntitiesBoundingBox();
+    void FrameViewOnDefaultBox(view::VenueView3D* view);
+
+    // ---- Declared here, built with adding, removing and loading -----------
+    void Reset(bool firstReset);
+    void AddNewItem(bool undoable);
+    void AddNode(const Node::Ptr& node, bool undoable, int batchPosition);
+    void RemoveNode(const Node::Ptr& node, bool undoable, int batchPosition);
+    QString MakeUniqueName(const QString& baseName);
+
+    // ---- Declared here, built with the clipboard and mouse actions --------
+    void CopySelected(bool cut);
+    void DeleteSelected(bool undoable);
+    void Paste();
+    void NudgeSelected(int direction, bool fine);
+    void HandleMouseAction(const view::MouseAction& action);
+
+    // ---- Read by tests and the GUI-test interface ------------------------
+    EntitySelectionControl* EntityList() const { return entityList; }
+    view::VenueView3D* PlanView() const { return planView; }
+    view::VenueView3D* SideView() const { return sideView; }
+    view::VenueView3D* ActiveView() const { return activeView; }
+    const std::vector<view::VenueView3D*>& Views() const { return views; }
+    double PlanZoomLevel() const { return planZoomLevel; }
+    double SideZoomLevel() const { return sideZoomLevel; }
+    bool IsZoomPaired() const { return zoomPaired; }
+    const SelectionSet& Selection() const { return selection; }
+    const NodeEntityMap& Links() const { return links; }
+    QAction* UndoAction() const { return undoAction; }
+    QAction* RedoAction() const { return redoAction; }
+    const KeyboardShortcutHandler& Shortcuts() const { return shortcuts; }
+    const AnimationQueue& Animations() const { return animations; }
+    bool IsDayTheme() const { return dayTheme; }
+
+    IBindablePropertyUpdater* toolbarUpdater = nullptr;
+    SplAdapter* splAdapter = nullptr;
+
+signals:
+    void entitiesChanged();
+
+public slots:
+    void setPlanViewZoomLevel(double zoomLevel, bool storeCamera = true);
+    void setSideViewZoomLevel(double zoomLevel, bool storeCamera = true);
+    void setViewZoomLevel(double zoomLevel, quanvel::view::VenueView3D* view);
+    void onZoomPairedChanged(quanvel::ProjectSettings::Tab tab);
+
+protected:
+    // Makes the view's mouse handler, keeps it and enters the view in views.
+    void AttachMouseHandler(view::VenueView3D* view);
+
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
+    view::VenueView3D* activeView = nullptr;
+    double planZoomLevel = 100.0;
+    double sideZoomLevel = 100.0;
+    bool zoomPaired = true;
+    SelectionSet selection;
+    bool loading = false;
+    std::array<QColor, 3> gridColors;
+    QColor backgroundColor;
+    bool dayTheme = true;
+    bool unitSignalsConnected = false;
+    std::vector<view::VenueView3D*> views;
+    view::VenueView3D* planView = nullptr;
+    view::VenueView3D* sideView = nullptr;
+    std::unique_ptr<IterativeUndoOperation> dragOperation;
+    std::vector<std::shared_ptr<view::MouseHandler>> mouseHandlers;
+    EntitySelectionControl* entityList = nullptr;
+    NodeEntityMap links;
+    std::unique_ptr<PlacementTracker> placement;
+    AnimationQueue animations;
+    bool selectionDragActive = false;
+    KeyboardShortcutHandler shortcuts;
+
+private:
+    // Forwards a visibility edit to the SPL map of the node.
+    void RefreshSplVisibility(const Node::Ptr& node);
+
+    template <typename T, typename Setter, typename ListUpdate>
+    void ProcessGenericValue(const Node::Ptr& node, int propertyId, const T& value, bool undoable,
+                             const PropertyField<T>* table, Setter setter, ListUpdate listUpdate);
+};
+
+} // namespace quanvel

@@ -1,0 +1,148 @@
+// The generic road of single-value edits: a setter finds the property's record
+// in the table of its value type and records one command whose redo and undo
+// replay the same public setter, unrecorded, with the new or the old value.
+#include "src/views/Adapters/ModelAdapter.h"
+
+#include "src/data/Logging/TidewellLogger.h"
+#include "src/data/Undo/UndoManager.h"
+#include "src/views/Adapters/GenericFunctorCommand.h"
+#include "src/views/GridControl/BoundPropertyId.h"
+#include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
+
+#include <QPointer>
+
+namespace quanvel {
+
+namespace {
+constexpr int kError = 4;
+} // namespace
+
+template <typename T, typename Setter, typename ListUpdate>
+void ModelAdapter::ProcessGenericValue(const Node::Ptr& node, int propertyId, const T& value, bool undoable,
+                                       const PropertyField<T>* table, Setter setter, ListUpdate listUpdate)
+{
+    TidewellLogger& log = TidewellLogger::instance();
+    if (!table) {
+        log.log(kError, "Missing table in process generic value");
+        return;
+    }
+    const view::EntityPtr entity = node ? links.EntityForId(node->id()) : nullptr;
+    if (!entity) {
+        log.log(kError, "Mismatched entity in model adapter set value");
+        return;
+    }
+    const PropertyField<T>* field = nullptr;
+    for (const PropertyField<T>* record = table; !record->text.isEmpty(); ++record) {
+        if (record->id == propertyId) {
+            field = record;
+            break;
+        }
+    }
+    if (!field) {
+        log.log(kError, "Unknown field id in process generic value");
+        return;
+    }
+
+    const T old = field->getter(entity);
+    const QString text = field->text.arg(QString::fromUtf8(node->name().c_str()));
+
+    // The undo stack outlives the adapter: a command left on it after the tab
+    // is gone does nothing.
+    const QPointer<ModelAdapter> self(this);
+    auto replay = [self, setter, listUpdate, node, propertyId](const T& held) {
+        if (!self)
+            return;
+        (self.data()->*setter)(node, propertyId, held, false);
+        (self.data()->*listUpdate)(node, propertyId, held);
+    };
+    const bool handled = MakeValueCommand(
+        node, propertyId, undoable, text, [replay, value] { replay(value); }, [replay, old] { replay(old); });
+    if (handled)
+        return;
+    if (field->entitySetter)
+        field->entitySetter(entity, value);
+    if (field->nodeSetter)
+        field->nodeSetter(node, value);
+    emit entitiesChanged();
+}
+
+void ModelAdapter::SetBoolValue(const Node::Ptr& node, int propertyId, bool value, bool undoable)
+{
+    ProcessGenericValue<bool>(node, propertyId, value, undoable, BoolProperties(node, propertyId),
+                              &ModelAdapter::SetBoolValue, &ModelAdapter::UpdateEntityListBool);
+}
+
+void ModelAdapter::SetVisibleValue(const Node::Ptr& node, int propertyId, bool value, bool undoable)
+{
+    ProcessGenericValue<bool>(node, propertyId, value, undoable, BoolProperties(node, propertyId),
+                              &ModelAdapter::SetVisibleValue, &ModelAdapter::UpdateEntityListBool);
+    if (splAdapter)
+        RefreshSplVisibility(node);
+}
+
+void ModelAdapter::SetDoubleValue(const Node::Ptr& node, int propertyId, double value, bool undoable)
+{
+    ProcessGenericValue<double>(node, propertyId, value, undoable, DoubleProperties(node, propertyId),
+                                &ModelAdapter::SetDoubleValue, &ModelAdapter::UpdateEntityListDouble);
+}
+
+void ModelAdapter::SetColorValue(const Node::Ptr& node, int propertyId, const QColor& value, bool undoable)
+{
+    ProcessGenericValue<QColor>(node, propertyId, value, undoable, ColorProperties(node, propertyId),
+                                &ModelAdapter::SetColorValue, &ModelAdapter::UpdateEntityListColor);
+}
+
+void ModelAdapter::SetStringValue(const Node::Ptr& node, int propertyId, const std::string& value, bool undoable)
+{
+    ProcessGenericValue<std::string>(node, propertyId, value, undoable, StringProperties(node, propertyId),
+                                     &ModelAdapter::SetStringValue, &ModelAdapter::UpdateEntityListString);
+}
+
+namespace {
+void updateListRow(EntitySelectionControl* list, const Node::Ptr& node, int propertyId, const QVariant& value)
+{
+    if (!list || !node)
+        return;
+    list->updatePropertyValue(node->id(), boundPropertyName(propertyId), value);
+}
+} // namespace
+
+void ModelAdapter::UpdateEntityListBool(const Node::Ptr& node, int propertyId, bool value)
+{
+    updateListRow(entityList, node, propertyId, QVariant(value));
+}
+
+void ModelAdapter::UpdateEntityListDouble(const Node::Ptr& node, int propertyId, double value)
+{
+    updateListRow(entityList, node, propertyId, QVariant(value));
+}
+
+void ModelAdapter::UpdateEntityListColor(const Node::Ptr& node, int propertyId, const QColor& value)
+{
+    updateListRow(entityList, node, propertyId, QVariant::fromValue(value));
+}
+
+void ModelAdapter::UpdateEntityListString(const Node::Ptr& node, int propertyId, const std::string& value)
+{
+    updateListRow(entityList, node, propertyId, QVariant(QString::fromUtf8(value.c_str())));
+}
+
+bool ModelAdapter::MakeValueCommand(const Node::Ptr& node, int propertyId, bool undoable, const QString& text,
+                                    std::function<void()> doFn, std::function<void()> undoFn)
+{
+    if (!CanModify(node, propertyId))
+        return true;
+    if (!undoable)
+        return false;
+    GenericFunctorCommand command(text, std::move(doFn), std::move(undoFn));
+    UndoManager::Instance().Execute(command);
+    return true;
+}
+
+bool ModelAdapter::MakeDeleteCommand(const Node::Ptr& node, bool undoable, const QString& text,
+                                     std::function<void()> doFn, std::function<void()> undoFn)
+{
+    return MakeValueCommand(node, 0, undoable, text, std::move(doFn), std::move(undoFn));
+}
+
+} // namespace quanvel

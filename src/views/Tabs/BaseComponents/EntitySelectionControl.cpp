@@ -1,0 +1,444 @@
+#include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
+
+#include "src/Utility/ApiChecker.h"
+#include "src/data/Logging/TidewellLogger.h"
+#include "src/views/GridControl/BindableProperty.h"
+#include "src/views/GridControl/BoundPropertiesGrid.h"
+#include "src/views/GridControl/BoundPropertyId.h"
+#include "src/views/Tabs/BaseComponents/EntityNameTableWidgetItem.h"
+#include "src/views/Tabs/BaseComponents/EntitySelectionData.h"
+#include "src/views/Tabs/BaseComponents/IEntityChangeListener.h"
+#include "src/views/Tabs/BaseComponents/IEntitySelectionListener.h"
+
+#include <QHeaderView>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace quanvel {
+
+namespace {
+constexpr const char* kSource = "src/views/Tabs/BaseComponents/EntitySelectionControl";
+constexpr int kColumnCount = 6;
+constexpr int kRowHeight = 35;
+
+// Column labels and widths of the two modes.
+const QStringList& columnLabels(int mode)
+{
+    static const QStringList surfaces{QStringLiteral("Color"),      QStringLiteral("Name"),
+                                      QStringLiteral("Transparency"), QStringLiteral("Visibility"),
+                                      QStringLiteral("Lock"),       QStringLiteral("F")};
+    static const QStringList loudspeakers{QStringLiteral("F1"),         QStringLiteral("Name"),
+                                          QStringLiteral("Mute"),       QStringLiteral("Visibility"),
+                                          QStringLiteral("Lock"),       QStringLiteral("F")};
+    static const QStringList none;
+    return mode == 0 ? surfaces : mode == 1 ? loudspeakers : none;
+}
+
+const std::vector<int>& columnWidths(int mode)
+{
+    static const std::vector<int> surfaces{50, 295, 50, 50, 50, 10};
+    static const std::vector<int> loudspeakers{13, 330, 50, 50, 50, 10};
+    static const std::vector<int> none;
+    return mode == 0 ? surfaces : mode == 1 ? loudspeakers : none;
+}
+
+void logError(const char* text, const char* function, int line)
+{
+    TidewellLogger::instance().logException(std::runtime_error(text), kSource, function, line);
+}
+} // namespace
+
+EntitySelectionControl::EntitySelectionControl(int mode, const QString& objectNamePrefix, QWidget* parent)
+    : QTableWidget(parent), m_mode(mode)
+{
+    CheckTextEmpty(objectNamePrefix);
+    setObjectName(objectNamePrefix + QStringLiteral("EntitySelectionControl"));
+
+    setColumnCount(kColumnCount);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    horizontalHeader()->setVisible(false);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setShowGrid(false);
+    setFocusPolicy(Qt::NoFocus);
+    const QStringList& labels = columnLabels(mode);
+    if (!labels.isEmpty())
+        setHorizontalHeaderLabels(labels);
+    const std::vector<int>& widths = columnWidths(mode);
+    for (int column = 0; column < static_cast<int>(widths.size()); ++column)
+        setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
+
+    connect(this, &QTableWidget::itemSelectionChanged, this, &EntitySelectionControl::handleItemSelectionChanged);
+    connect(this, &QTableWidget::itemChanged, this, &EntitySelectionControl::handleEntityNameChanged);
+}
+
+// The rows go first: each deletes its own containers and items, which leave
+// the table as they go, so the table destroys nothing a second time.
+EntitySelectionControl::~EntitySelectionControl()
+{
+    disconnect(this, nullptr, this, nullptr);
+    m_rows.clear();
+}
+
+void EntitySelectionControl::addEntity(Id id, const QString& name, bool transparent, bool visible, bool locked,
+                                       const QColor& color, bool muted)
+{
+    try {
+        auto row = std::make_shared<EntitySelectionData>(id, name, this, transparent, visible, locked, color, muted);
+        CheckAlloc(row);
+
+        const int index = rowCount();
+        const bool surfaces = m_mode == Surfaces;
+        {
+            const QScopedValueRollback<bool> fromModel(m_nameChangeFromModel, true);
+            setRowCount(index + 1);
+
+            row->transparencyContainer()->setToolTip(surfaces ? tr("Toggle surface transparency")
+                                                              : tr("Toggle loudspeaker transparency"));
+            row->visibilityContainer()->setToolTip(surfaces ? tr("Show/hide surface") : tr("Show/hide loudspeaker"));
+            row->lockContainer()->setToolTip(surfaces ? tr("Lock/unlock surface") : tr("Lock/unlock loudspeaker"));
+            row->muteContainer()->setToolTip(tr("Mute/unmute loudspeaker"));
+            row->colorContainer()->setToolTip(tr("Set surface color"));
+
+            // The table parents the containers it shows; the others stay the row's.
+            if (surfaces) {
+                setCellWidget(index, 0, row->colorContainer());
+                setItem(index, 1, row->nameItem());
+                setCellWidget(index, 2, row->transparencyContainer());
+            } else {
+                setItem(index, 0, row->makeFillerItem());
+                setItem(index, 1, row->nameItem());
+                setCellWidget(index, 2, row->muteContainer());
+            }
+            setCellWidget(index, 3, row->visibilityContainer());
+            setCellWidget(index, 4, row->lockContainer());
+            setItem(index, 5, row->makeFillerItem());
+        }
+        emit entitiesSelected(1);
+
+        m_rows.push_back(row);
+        row->onThemeChanged(m_dayTheme ? UiTypes::Day : UiTypes::Night);
+    } catch (const std::exception& e) {
+        TidewellLogger::instance().logException(e, kSource, "addEntity", 149);
+        if (rowCount() > static_cast<int>(m_rows.size()))
+            removeRow(rowCount() - 1);
+    } catch (...) {
+        TidewellLogger::instance().logUnknownException(kSource, "addEntity", 153);
+        if (rowCount() > static_cast<int>(m_rows.size()))
+            removeRow(rowCount() - 1);
+    }
+    executeUglyPatch();
+}
+
+void EntitySelectionControl::removeEntity(Id id)
+{
+    const QScopedValueRollback<bool> suppress(m_selectionHandlingSuppressed, true);
+    const int index = rowOfEntity(id);
+    if (index < 0)
+        return;
+    m_rows.erase(m_rows.begin() + index);
+    removeRow(index);
+    executeUglyPatch();
+}
+
+void EntitySelectionControl::executeUglyPatch()
+{
+    const QRect current = geometry();
+    setGeometry(current.adjusted(0, 0, -1, 0));
+    setGeometry(current);
+}
+
+QString EntitySelectionControl::formatSelectionColor(const QString& color)
+{
+    return QStringLiteral("QWidget{ background-color: %1; }").arg(color);
+}
+
+void EntitySelectionControl::styleRow(EntitySelectionData& row, bool selected)
+{
+    row.setStyle(formatSelectionColor(selected ? m_selectedRowColor : m_rowColor), selected);
+}
+
+void EntitySelectionControl::styleAllRowsUnselected()
+{
+    for (const auto& row : m_rows)
+        styleRow(*row, false);
+}
+
+void EntitySelectionControl::lockRow(EntitySelectionData& row, bool locked)
+{
+    const QScopedValueRollback<bool> fromModel(m_nameChangeFromModel, true);
+    row.setLocked(locked);
+}
+
+void EntitySelectionControl::enablePanelFor(bool locked)
+{
+    if (m_propertiesGrid)
+        m_propertiesGrid->setPropertiesEnabled(!locked, false);
+}
+
+void EntitySelectionControl::handleItemSelectionChanged()
+{
+    if (!m_selectionListener || m_selectionHandlingSuppressed)
+        return;
+    if (m_propertiesGrid)
+        m_propertiesGrid->clearPropertyFocus();
+    styleAllRowsUnselected();
+
+    const int keyColumn = m_mode == Surfaces ? 1 : 0;
+    QList<Id> ids;
+    const QModelIndexList indexes = selectedIndexes();
+    for (const QModelIndex& index : indexes) {
+        if (index.column() != keyColumn)
+            continue;
+        const int row = index.row();
+        if (row < 0 || row >= static_cast<int>(m_rows.size()))
+            continue;
+        styleRow(*m_rows[static_cast<std::size_t>(row)], true);
+        ids.append(m_rows[static_cast<std::size_t>(row)]->id());
+    }
+    setSelectedEntity(ids);
+    m_selectionListener->onEntitiesSelected(std::vector<Id>(ids.begin(), ids.end()));
+}
+
+void EntitySelectionControl::setSelectedEntity(const QList<Id>& idList)
+{
+    m_previousActiveId = m_activeId;
+    m_activeId = idList.size() == 1 ? idList.front() : kNoId;
+    if (m_propertiesGrid) {
+        if (idList.size() == 1) {
+            EntitySelectionData* row = rowData(idList.front());
+            if (row)
+                enablePanelFor(row->isLocked());
+            else
+                logError("Active index not found in model", "setSelectedEntity", 268);
+        } else {
+            m_propertiesGrid->setPropertiesEnabled(false, true);
+        }
+    }
+    emit entitiesSelected(idList.size());
+}
+
+void EntitySelectionControl::setSelectedEntities(const QList<Id>& ids)
+{
+    m_selectionHandlingSuppressed = true;
+    clearSelectedEntities();
+    const QAbstractItemView::SelectionMode previousMode = selectionMode();
+    setSelectionMode(QAbstractItemView::MultiSelection);
+    for (Id id : ids) {
+        const int index = rowOfEntity(id);
+        if (index < 0) {
+            logError("Index not found in entity model", "setSelectedEntities", 232);
+            continue;
+        }
+        selectRow(index);
+        styleRow(*m_rows[static_cast<std::size_t>(index)], true);
+    }
+    setSelectedEntity(ids);
+    setSelectionMode(previousMode);
+    // The table reports these selection changes before the event loop runs
+    // again; they are the model's own and must not come back to it.
+    QTimer::singleShot(0, this, [this] { m_selectionHandlingSuppressed = false; });
+}
+
+void EntitySelectionControl::clearSelectedEntities()
+{
+    clearSelection();
+    styleAllRowsUnselected();
+    clearFocus();
+    m_activeId = kNoId;
+}
+
+bool EntitySelectionControl::updatePropertyValue(Id id, const QString& propertyName, const QVariant& value)
+{
+    if (!m_propertiesGrid)
+        return true;
+    const int propertyId = boundPropertyIdFromName(propertyName);
+    EntitySelectionData* row = rowData(id);
+    if (!row) {
+        logError("Entity not found for update", "updatePropertyValue", 317);
+        return false;
+    }
+    switch (propertyId) {
+    case 1: { // Entity_Name
+        // Shown whole, as a row's first name: the typing limit is for typing,
+        // and a value pushed by the model never comes back as an edit.
+        const QScopedValueRollback<bool> fromModel(m_nameChangeFromModel, true);
+        row->nameItem()->setData(Qt::DisplayRole, value.toString());
+        return true;
+    }
+    case 2: { // Entity_Color
+        const QColor color = value.userType() == QMetaType::QColor ? value.value<QColor>() : QColor(value.toString());
+        row->colorPicker()->setBoundValue(QVariant::fromValue(color), false);
+        return true;
+    }
+    case 3: // Entity_Transparency
+        row->transparency()->setBoundValue(value.toBool(), false);
+        return true;
+    case 4: // Entity_Visibility
+        row->visibility()->setBoundValue(value.toBool(), false);
+        return true;
+    case 6: // Entity_Mute
+        row->mute()->setBoundValue(value.toBool(), false);
+        return true;
+    case 5: { // Entity_Lock
+        const bool locked = value.toBool();
+        if (locked != row->isLocked()) {
+            lockRow(*row, locked);
+            if (id == m_activeId)
+                enablePanelFor(locked);
+        }
+        return true;
+    }
+    default:
+        return id == m_activeId ? updatePropertyValue(propertyName, value) : true;
+    }
+}
+
+bool EntitySelectionControl::updatePropertyValue(const QString& propertyName, const QVariant& value)
+{
+    if (!m_propertiesGrid)
+        return true;
+    if (!m_propertiesGrid->property(propertyName)) {
+        TidewellLogger::instance().logException(
+            std::runtime_error(QStringLiteral("Adapter requesting an update to a property (%1) that does not exist")
+                                   .arg(propertyName)
+                                   .toStdString()),
+            kSource, "updatePropertyValue", 366);
+        return false;
+    }
+    m_propertiesGrid->updateBoundPropertyValue(propertyName, value);
+    return true;
+}
+
+BindableProperty* EntitySelectionControl::getBoundProperty(const QString& propertyName) const
+{
+    return m_propertiesGrid ? m_propertiesGrid->property(propertyName) : nullptr;
+}
+
+int EntitySelectionControl::rowOfEntity(Id id) const
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i]->id() == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+EntitySelectionData* EntitySelectionControl::rowData(Id id) const
+{
+    const int index = rowOfEntity(id);
+    return index < 0 ? nullptr : m_rows[static_cast<std::size_t>(index)].get();
+}
+
+void EntitySelectionControl::setPropertiesGrid(BoundPropertiesGrid* grid)
+{
+    m_propertiesGrid = grid;
+    if (grid)
+        grid->setEventListener(this);
+}
+
+void EntitySelectionControl::setEntityChangeListener(IEntityChangeListener* listener)
+{
+    m_changeListener = listener;
+}
+
+void EntitySelectionControl::setEntitySelectionListener(IEntitySelectionListener* listener)
+{
+    m_selectionListener = listener;
+}
+
+void EntitySelectionControl::onBoundPropertyChanged(BoundPropertyEvent eventType, const QString& name,
+                                                    const QVariant& value)
+{
+    switch (eventType) {
+    case ValueChanged: {
+        PropertyValueKind kind = Text;
+        const int type = value.userType();
+        if (type == QMetaType::Double)
+            kind = Double;
+        else if (type == QMetaType::QColor)
+            kind = Color;
+        else if (type == QMetaType::Bool)
+            kind = Bool;
+        onPropertyValueChanged(name, kind, value);
+        break;
+    }
+    case FocusGained:
+    case FocusLost: onPropertyFocusChanged(name, eventType == FocusGained); break;
+    default: break;
+    }
+}
+
+void EntitySelectionControl::onPropertyValueChanged(const QString& key, PropertyValueKind& kind, const QVariant& value)
+{
+    if (!m_changeListener)
+        return;
+    const QStringList parts = key.split(QLatin1Char(';'));
+    if (parts.size() == 2) {
+        const Id id = parts[0].toULongLong();
+        const QString& name = parts[1];
+        if (name == QLatin1String("Entity_Lock")) {
+            const bool locked = value.toBool();
+            if (EntitySelectionData* row = rowData(id))
+                lockRow(*row, locked);
+            if (m_propertiesGrid && id == m_activeId && rowData(id))
+                enablePanelFor(locked);
+        }
+        m_changeListener->onEntityValueChanged(id, name, kind, value);
+        return;
+    }
+    const Id entity = m_activeId != kNoId ? m_activeId : m_previousActiveId;
+    if (entity == kNoId)
+        return;
+    m_changeListener->onEntityValueChanged(entity, key, kind, value);
+    if (key == QLatin1String("Entity_Name")) {
+        EntitySelectionData* row = rowData(entity);
+        if (!row) {
+            logError("Unable to find id for name change", "operator ()", 421);
+            return;
+        }
+        const QScopedValueRollback<bool> fromModel(m_nameChangeFromModel, true);
+        row->nameItem()->setData(Qt::EditRole, value);
+    }
+}
+
+void EntitySelectionControl::onPropertyFocusChanged(const QString& propertyName, bool hasFocus)
+{
+    if (!m_changeListener)
+        return;
+    const Id entity = m_activeId != kNoId ? m_activeId : m_previousActiveId;
+    if (entity == kNoId)
+        return;
+    m_changeListener->onEntityPropertyFocus(entity, propertyName, hasFocus);
+}
+
+void EntitySelectionControl::handleEntityNameChanged(QTableWidgetItem* item)
+{
+    if (!item || m_nameChangeFromModel)
+        return;
+    for (const auto& row : m_rows) {
+        if (row->nameItem() != item)
+            continue;
+        onBoundPropertyChanged(ValueChanged, EntitySelectionData::rowKey(row->id(), QStringLiteral("Entity_Name")),
+                               item->text());
+        return;
+    }
+}
+
+void EntitySelectionControl::onThemeChanged(const UiTypes::UiTheme& theme)
+{
+    m_dayTheme = theme == UiTypes::Day;
+    m_rowColor = m_dayTheme ? QStringLiteral("#F8F8F8") : QStringLiteral("#141414");
+    m_selectedRowColor = m_dayTheme ? QStringLiteral("#575757") : QStringLiteral("#cccccc");
+    for (const auto& row : m_rows)
+        row->onThemeChanged(theme);
+    clearSelection();
+    styleAllRowsUnselected();
+    clearFocus();
+    m_activeId = kNoId;
+}
+
+} // namespace quanvel

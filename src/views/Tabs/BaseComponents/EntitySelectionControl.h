@@ -1,0 +1,109 @@
+#pragma once
+
+#include "src/views/Adapters/IAppThemeListener.h"
+#include "src/views/GridControl/IBindablePropertyEventListener.h"
+#include "src/views/Tabs/BaseComponents/EntityListTypes.h"
+#include "src/views/Tabs/BaseComponents/IPropertyChangeListener.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QTableWidget>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace quanvel {
+
+class BindableProperty;
+class BoundPropertiesGrid;
+class EntitySelectionData;
+class IEntityChangeListener;
+class IEntitySelectionListener;
+
+// The table of a work tab's items, one row each, and the switchboard between
+// the tab's property panel and its adapter: events of the row controls and of
+// the attached panel reach the adapter with the identifier of the entity they
+// concern, and the adapter pushes model values back with updatePropertyValue
+// and model selections with setSelectedEntities.
+class EntitySelectionControl : public QTableWidget,
+                               public IPropertyChangeListener,
+                               public IAppThemeListener,
+                               public IBindablePropertyEventListener
+{
+    Q_OBJECT
+
+public:
+    enum Mode : int { Surfaces = 0, Loudspeakers = 1 };
+
+    // The prefix names the list ("<prefix>EntitySelectionControl") and must
+    // not be empty.
+    EntitySelectionControl(int mode, const QString& objectNamePrefix, QWidget* parent = nullptr);
+    ~EntitySelectionControl() override;
+
+    void addEntity(Id id, const QString& name, bool transparent, bool visible, bool locked, const QColor& color,
+                   bool muted);
+    void removeEntity(Id id);
+    // Shows the model's selection without telling the selection listener.
+    void setSelectedEntities(const QList<Id>& ids);
+    void clearSelectedEntities();
+    // One model value into the entity's row, or into the panel for a value
+    // the row does not show.
+    bool updatePropertyValue(Id id, const QString& propertyName, const QVariant& value);
+    bool updatePropertyValue(const QString& propertyName, const QVariant& value);
+    BindableProperty* getBoundProperty(const QString& propertyName) const;
+    int rowOfEntity(Id id) const;
+    void setPropertiesGrid(BoundPropertiesGrid* grid);
+    void setEntityChangeListener(IEntityChangeListener* listener);
+    void setEntitySelectionListener(IEntitySelectionListener* listener);
+
+    void onThemeChanged(const UiTypes::UiTheme& theme) override;
+    void onBoundPropertyChanged(BoundPropertyEvent eventType, const QString& name, const QVariant& value) override;
+    void onPropertyValueChanged(const QString& key, PropertyValueKind& kind, const QVariant& value) override;
+    void onPropertyFocusChanged(const QString& propertyName, bool hasFocus) override;
+
+    // Read by tests and the GUI-test interface.
+    int mode() const { return m_mode; }
+    Id activeId() const { return m_activeId; }
+    Id previousActiveId() const { return m_previousActiveId; }
+    bool isSelectionHandlingSuppressed() const { return m_selectionHandlingSuppressed; }
+    const std::vector<std::shared_ptr<EntitySelectionData>>& rows() const { return m_rows; }
+    EntitySelectionData* rowData(Id id) const;
+    QString rowColor() const { return m_rowColor; }
+    QString selectedRowColor() const { return m_selectedRowColor; }
+
+signals:
+    void entitiesSelected(int numSelected);
+
+public slots:
+    void executeUglyPatch();
+    void handleItemSelectionChanged();
+    void handleEntityNameChanged(QTableWidgetItem* item);
+    void setSelectedEntity(const QList<Id>& idList);
+    QString formatSelectionColor(const QString& color);
+
+private:
+    void styleRow(EntitySelectionData& row, bool selected);
+    void styleAllRowsUnselected();
+    // Applies a lock to the row without the name cell reporting a rename.
+    void lockRow(EntitySelectionData& row, bool locked);
+    void enablePanelFor(bool locked);
+
+    std::vector<std::shared_ptr<EntitySelectionData>> m_rows;
+    int m_mode;
+    Id m_activeId = kNoId;
+    Id m_previousActiveId = kNoId;
+    BoundPropertiesGrid* m_propertiesGrid = nullptr;
+    IEntityChangeListener* m_changeListener = nullptr;
+    IEntitySelectionListener* m_selectionListener = nullptr;
+    QString m_rowColor = QStringLiteral("#242424");
+    QString m_selectedRowColor = QStringLiteral("#b5b5b5");
+    bool m_selectionHandlingSuppressed = false;
+    bool m_dayTheme = false;
+    // True while the list itself changes a name cell: only the user's typing
+    // is reported as a rename, never a value the model pushed back.
+    bool m_nameChangeFromModel = false;
+};
+
+} // namespace quanvel

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "src/views/Adapters/IAppThemeListener.h"
+#include "src/views/Tabs/BaseComponents/EntityListTypes.h"
+
+#include <QColor>
+#include <QString>
+
+#include <vector>
+
+class QTableWidgetItem;
+class QWidget;
+
+namespace quanvel {
+
+class BindableProperty;
+class EntityNameTableWidgetItem;
+class IBindablePropertyEventListener;
+
+// One row of the entity list: the name item and the five row controls
+// (colour, transparency, visibility, lock, mute), each in a container widget.
+// Every row has all five; the list's mode decides which it shows. The row owns
+// its containers (with the control widgets inside them), its name item and its
+// filler items until the table takes them.
+class EntitySelectionData : public IAppThemeListener
+{
+public:
+    // Throws (allocation check) when a control or item cannot be made or no
+    // event listener is given.
+    EntitySelectionData(Id id, const QString& name, IBindablePropertyEventListener* listener, bool transparent,
+                        bool visible, bool locked, const QColor& color, bool muted);
+    ~EntitySelectionData() override;
+    EntitySelectionData(const EntitySelectionData&) = delete;
+    EntitySelectionData& operator=(const EntitySelectionData&) = delete;
+
+    // The control key of a property of this row: "<id>;<property name>".
+    static QString rowKey(Id id, const QString& propertyName);
+
+    void onThemeChanged(const UiTypes::UiTheme& theme) override;
+
+    // Lock toggle value (no event); the other controls enabled exactly when
+    // unlocked (values kept); the name editable exactly when unlocked.
+    void setLocked(bool locked);
+    bool isLocked() const;
+    // Row styling: the containers' background and the controls' selected look.
+    void setStyle(const QString& styleSheet, bool selected);
+
+    // Makes a plain, not editable cell item kept by the row.
+    QTableWidgetItem* makeFillerItem();
+
+    Id id() const { return m_id; }
+    EntityNameTableWidgetItem* nameItem() const { return m_nameItem; }
+    BindableProperty* colorPicker() const { return m_colorPicker; }
+    BindableProperty* transparency() const { return m_transparency; }
+    BindableProperty* visibility() const { return m_visibility; }
+    BindableProperty* lock() const { return m_lock; }
+    BindableProperty* mute() const { return m_mute; }
+    QWidget* colorContainer() const { return m_colorContainer; }
+    QWidget* transparencyContainer() const { return m_transparencyContainer; }
+    QWidget* visibilityContainer() const { return m_visibilityContainer; }
+    QWidget* lockContainer() const { return m_lockContainer; }
+    QWidget* muteContainer() const { return m_muteContainer; }
+    bool isDayTheme() const { return m_dayTheme; }
+
+private:
+    BindableProperty* makeIconToggle(int iconId, const QString& propertyName, IBindablePropertyEventListener* listener,
+                                     bool value);
+    QWidget* makeContainer(BindableProperty* control, bool colorMargins);
+    void releaseAll();
+
+    Id m_id;
+    EntityNameTableWidgetItem* m_nameItem = nullptr;
+    BindableProperty* m_colorPicker = nullptr;
+    QWidget* m_colorContainer = nullptr;
+    BindableProperty* m_transparency = nullptr;
+    QWidget* m_transparencyContainer = nullptr;
+    BindableProperty* m_visibility = nullptr;
+    QWidget* m_visibilityContainer = nullptr;
+    BindableProperty* m_lock = nullptr;
+    QWidget* m_lockContainer = nullptr;
+    BindableProperty* m_mute = nullptr;
+    QWidget* m_muteContainer = nullptr;
+    bool m_dayTheme = false;
+    std::vector<QWidget*> m_containers;
+    std::vector<BindableProperty*> m_properties;
+    std::vector<QTableWidgetItem*> m_fillerItems;
+    // Made before the controls have containers, so deleted apart if the
+    // row's construction fails half-way.
+    std::vector<BindableProperty*> m_loose;
+};
+
+} // namespace quanvel

@@ -1,0 +1,344 @@
+#include "src/data/tests/LogCapture.h"
+#include "src/data/tests/QtPrint.h"
+#include "src/views/GridControl/BindableProperty.h"
+#include "src/views/Tabs/BaseComponents/EntityNameTableWidgetItem.h"
+#include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
+#include "src/views/Tabs/BaseComponents/EntitySelectionData.h"
+#include "src/views/Tabs/BaseComponents/IEntityChangeListener.h"
+#include "src/views/Tabs/BaseComponents/IEntitySelectionListener.h"
+#include "src/views/Tabs/tests/TestPanel.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+using namespace quanvel;
+using namespace quanvel::test;
+
+namespace {
+
+// What the list tells its adapter.
+class Recorder : public IEntityChangeListener, public IEntitySelectionListener
+{
+public:
+    struct Value
+    {
+        Id id;
+        QString name;
+        PropertyValueKind kind;
+        QVariant value;
+    };
+    void onEntityValueChanged(Id id, const QString& name, PropertyValueKind& kind, const QVariant& value) override
+    {
+        values.push_back({id, name, kind, value});
+    }
+    void onEntityPropertyFocus(Id id, const QString& name, bool hasFocus) override
+    {
+        focus.push_back({id, name, Bool, hasFocus});
+    }
+    void onEntitiesSelected(const std::vector<Id>& ids) override { selections.push_back(ids); }
+
+    std::vector<Value> values;
+    std::vector<Value> focus;
+    std::vector<std::vector<Id>> selections;
+};
+
+bool logged(LogCapture& log, const std::string& text)
+{
+    const auto texts = log.texts();
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& t) { return t.find(text) != std::string::npos; });
+}
+
+class EntityList : public ::testing::Test
+{
+protected:
+    explicit EntityList(int mode = 0) : list(mode, QStringLiteral("VenueTab"), &window)
+    {
+        list.setPropertiesGrid(&panel);
+        list.setEntityChangeListener(&recorder);
+        list.setEntitySelectionListener(&recorder);
+        window.resize(640, 400);
+        list.resize(600, 380);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    EntitySelectionData& row(Id id) { return *list.rowData(id); }
+    // Clicks the row's name cell, with Ctrl when asked.
+    void clickRow(Id id, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const int r = list.rowOfEntity(id);
+        const QRect cell = list.visualRect(list.model()->index(r, 1));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, cell.center());
+    }
+    // Lets the list's deferred steps run.
+    void settle()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !list.isSelectionHandlingSuppressed(); }, 2000));
+    }
+
+    QWidget window;
+    TestPanel panel;
+    Recorder recorder;
+    EntitySelectionControl list;
+};
+
+class EntityListSpeakers : public EntityList
+{
+protected:
+    EntityListSpeakers() : EntityList(1) {}
+};
+
+} // namespace
+
+// Row keys and object names are what the GUI-test interface looks for.
+TEST_F(EntityList, RowKeysAndObjectNamesAreExact)
+{
+    QSignalSpy selected(&list, &EntitySelectionControl::entitiesSelected);
+    list.addEntity(42, QStringLiteral("Stage"), false, true, false, QColor(1, 2, 3), false);
+
+    EXPECT_EQ(list.objectName(), QStringLiteral("VenueTabEntitySelectionControl"));
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(list.columnCount(), 6);
+    EXPECT_FALSE(list.horizontalHeader()->isVisible());
+
+    EntitySelectionData& r = row(42);
+    const struct
+    {
+        BindableProperty* control;
+        QWidget* container;
+        const char* name;
+    } controls[] = {
+        {r.colorPicker(), r.colorContainer(), "Entity_Color"},
+        {r.transparency(), r.transparencyContainer(), "Entity_Transparency"},
+        {r.visibility(), r.visibilityContainer(), "Entity_Visibility"},
+        {r.lock(), r.lockContainer(), "Entity_Lock"},
+        {r.mute(), r.muteContainer(), "Entity_Mute"},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.control->name(), QStringLiteral("42;") + c.name);
+        EXPECT_EQ(c.control->widget()->objectName(), QString::fromLatin1(c.name));
+        EXPECT_EQ(c.container->objectName(), QStringLiteral("42;") + c.name + QStringLiteral("ContainerWidget"));
+    }
+    EXPECT_NE(list.findChild<QWidget*>(QStringLiteral("42;Entity_LockContainerWidget")), nullptr);
+    EXPECT_EQ(list.cellWidget(0, 0), r.colorContainer());
+    EXPECT_EQ(list.item(0, 1), r.nameItem());
+    EXPECT_EQ(list.cellWidget(0, 2), r.transparencyContainer());
+    EXPECT_EQ(list.cellWidget(0, 4), r.lockContainer());
+
+    // A row toggle reports under its row key.
+    QTest::mouseClick(r.visibility()->widget(), Qt::LeftButton);
+    ASSERT_EQ(recorder.values.size(), 1u);
+    EXPECT_EQ(recorder.values[0].id, 42u);
+    EXPECT_EQ(recorder.values[0].name, QStringLiteral("Entity_Visibility"));
+    EXPECT_EQ(recorder.values[0].kind, Bool);
+    EXPECT_EQ(recorder.values[0].value, QVariant(false));
+}
+
+// The loudspeaker list shows mute, visibility and lock; the other two exist
+// but are never shown.
+TEST_F(EntityListSpeakers, ShowsMuteVisibilityAndLock)
+{
+    list.addEntity(7, QStringLiteral("Array"), false, true, false, QColor(), true);
+    EntitySelectionData& r = row(7);
+    EXPECT_EQ(list.cellWidget(0, 2), r.muteContainer());
+    EXPECT_EQ(list.cellWidget(0, 3), r.visibilityContainer());
+    EXPECT_EQ(list.cellWidget(0, 4), r.lockContainer());
+    EXPECT_EQ(list.cellWidget(0, 0), nullptr);
+    EXPECT_EQ(r.colorContainer()->parent(), nullptr);
+    EXPECT_EQ(r.transparencyContainer()->parent(), nullptr);
+    EXPECT_TRUE(r.mute()->value().toBool());
+    EXPECT_EQ(list.item(0, 1)->text(), QStringLiteral("Array"));
+}
+
+// Typing into a name cell: 60 characters keep 50, blank and empty are ignored.
+TEST_F(EntityList, TypedNamesFollowTheTypingRules)
+{
+    list.addEntity(5, QStringLiteral("Stage"), false, true, false, QColor(1, 2, 3), false);
+    const struct
+    {
+        QString typed;
+        QString stored;
+        bool reported;
+    } cases[] = {
+        {QString(60, QLatin1Char('a')), QString(50, QLatin1Char('a')), true},
+        {QStringLiteral("   "), QString(50, QLatin1Char('a')), false},
+        {QString(), QString(50, QLatin1Char('a')), false},
+        {QStringLiteral("Balcony"), QStringLiteral("Balcony"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        recorder.values.clear();
+        EntityNameTableWidgetItem* item = row(5).nameItem();
+        list.editItem(item);
+        QLineEdit* editor = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) != nullptr; }, 2000));
+        const QPointer<QLineEdit> open(editor);
+        editor->selectAll();
+        if (c.typed.isEmpty())
+            QTest::keyClick(editor, Qt::Key_Delete);
+        else
+            QTest::keyClicks(editor, c.typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 2000));
+        EXPECT_EQ(item->text(), c.stored);
+        ASSERT_EQ(recorder.values.size(), c.reported ? 1u : 0u);
+        if (c.reported) {
+            EXPECT_EQ(recorder.values[0].name, QStringLiteral("Entity_Name"));
+            EXPECT_EQ(recorder.values[0].kind, Text);
+            EXPECT_EQ(recorder.values[0].value.toString(), c.stored);
+        }
+    }
+
+    // A name the model pushes is shown whole and is not reported back.
+    recorder.values.clear();
+    EXPECT_TRUE(list.updatePropertyValue(5, QStringLiteral("Entity_Name"), QString(60, QLatin1Char('b'))));
+    EXPECT_EQ(row(5).nameItem()->text(), QString(60, QLatin1Char('b')));
+    EXPECT_TRUE(recorder.values.empty());
+}
+
+// A locked row disables its other controls and its name; its own lock toggle
+// unlocks it, enabling the row and the panel at once.
+TEST_F(EntityList, LockEnablesTheRowsControls)
+{
+    list.addEntity(9, QStringLiteral("Stage"), false, true, true, QColor(1, 2, 3), false);
+    EntitySelectionData& r = row(9);
+    for (BindableProperty* p : {r.colorPicker(), r.transparency(), r.visibility(), r.mute()})
+        EXPECT_FALSE(p->widget()->isEnabled()) << p->name().toStdString();
+    EXPECT_TRUE(r.lock()->widget()->isEnabled());
+    EXPECT_FALSE(r.nameItem()->flags() & Qt::ItemIsEditable);
+
+    clickRow(9);
+    EXPECT_EQ(list.activeId(), 9u);
+    ASSERT_FALSE(panel.enabledCalls.empty());
+    EXPECT_FALSE(panel.enabledCalls.back().enabled);
+
+    QTest::mouseClick(r.lock()->widget(), Qt::LeftButton);
+    for (BindableProperty* p : {r.colorPicker(), r.transparency(), r.visibility(), r.mute()})
+        EXPECT_TRUE(p->widget()->isEnabled()) << p->name().toStdString();
+    EXPECT_TRUE(r.nameItem()->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(panel.enabledCalls.back().enabled);
+    ASSERT_EQ(recorder.values.size(), 1u);
+    EXPECT_EQ(recorder.values[0].name, QStringLiteral("Entity_Lock"));
+    EXPECT_EQ(recorder.values[0].value, QVariant(false));
+
+    // The model's lock state again changes nothing and leaves the panel alone.
+    const std::size_t calls = panel.enabledCalls.size();
+    EXPECT_TRUE(list.updatePropertyValue(9, QStringLiteral("Entity_Lock"), false));
+    EXPECT_EQ(panel.enabledCalls.size(), calls);
+    EXPECT_TRUE(list.updatePropertyValue(9, QStringLiteral("Entity_Lock"), true));
+    EXPECT_FALSE(r.visibility()->widget()->isEnabled());
+    EXPECT_FALSE(panel.enabledCalls.back().enabled);
+}
+
+// The user's selection reaches the adapter; the model's does not come back.
+TEST_F(EntityList, SelectionFromUserAndFromModel)
+{
+    for (Id id : {11, 12, 13})
+        list.addEntity(id, QStringLiteral("S%1").arg(id), false, true, false, QColor(1, 2, 3), false);
+    QSignalSpy selected(&list, &EntitySelectionControl::entitiesSelected);
+
+    clickRow(11);
+    clickRow(13, Qt::ControlModifier);
+    ASSERT_FALSE(recorder.selections.empty());
+    EXPECT_EQ(recorder.selections.back(), (std::vector<Id>{11, 13}));
+    EXPECT_EQ(selected.last().at(0).toInt(), 2);
+    EXPECT_EQ(list.activeId(), kNoId);
+    EXPECT_FALSE(panel.enabledCalls.back().enabled);
+    EXPECT_TRUE(panel.enabledCalls.back().reset);
+    EXPECT_EQ(list.selectionModel()->selectedRows().size(), 2);
+
+    // A panel value with no single active entity goes to the one active before.
+    clickRow(12);
+    EXPECT_EQ(list.activeId(), 12u);
+    clickRow(11, Qt::ControlModifier);
+    recorder.values.clear();
+    PropertyValueKind kind = Double;
+    list.onPropertyValueChanged(QStringLiteral("Quad_ListenerHeight"), kind, 2.0);
+    ASSERT_EQ(recorder.values.size(), 1u);
+    EXPECT_EQ(recorder.values[0].id, 12u);
+
+    // The model's selection, with an identifier that has no row.
+    recorder.selections.clear();
+    LogCapture log;
+    list.setSelectedEntities({13, 99});
+    EXPECT_TRUE(logged(log, "Index not found in entity model"));
+    EXPECT_EQ(selected.last().at(0).toInt(), 2);
+    EXPECT_TRUE(list.item(list.rowOfEntity(13), 1)->isSelected());
+    EXPECT_FALSE(list.item(list.rowOfEntity(11), 1)->isSelected());
+    settle();
+    EXPECT_TRUE(recorder.selections.empty());
+
+    // Clearing a selection tells everyone before it returns.
+    list.clearSelectedEntities();
+    ASSERT_EQ(recorder.selections.size(), 1u);
+    EXPECT_TRUE(recorder.selections[0].empty());
+    EXPECT_EQ(selected.last().at(0).toInt(), 0);
+
+    // Within the suppression window nobody is told.
+    list.setSelectedEntities({11});
+    list.clearSelectedEntities();
+    EXPECT_EQ(recorder.selections.size(), 1u);
+    settle();
+}
+
+// Removing a row destroys its widgets once and ignores unknown identifiers.
+TEST_F(EntityList, RemovedRowsLeaveNothingBehind)
+{
+    list.addEntity(21, QStringLiteral("A"), false, true, false, QColor(1, 2, 3), false);
+    list.addEntity(22, QStringLiteral("B"), false, true, false, QColor(1, 2, 3), false);
+    QPointer<QWidget> container = row(21).lockContainer();
+    QPointer<QWidget> control = row(21).lock()->widget();
+    QPointer<QWidget> hidden = row(21).muteContainer();
+
+    list.removeEntity(99);
+    EXPECT_EQ(list.rowCount(), 2);
+    list.removeEntity(21);
+    EXPECT_EQ(list.rowCount(), 1);
+    EXPECT_EQ(list.rowOfEntity(22), 0);
+    EXPECT_EQ(list.rowOfEntity(21), -1);
+    EXPECT_TRUE(container.isNull());
+    EXPECT_TRUE(control.isNull());
+    EXPECT_TRUE(hidden.isNull());
+    EXPECT_EQ(list.item(0, 1)->text(), QStringLiteral("B"));
+
+    LogCapture log;
+    EXPECT_FALSE(list.updatePropertyValue(21, QStringLiteral("Entity_Visibility"), false));
+    EXPECT_TRUE(logged(log, "Entity not found for update"));
+    EXPECT_FALSE(list.updatePropertyValue(QStringLiteral("Beam_Modules"), 2));
+    EXPECT_TRUE(logged(log, "Adapter requesting an update to a property (Beam_Modules) that does not exist"));
+}
+
+// An empty name prefix is refused; the theme sets the row colours.
+TEST_F(EntityList, PrefixAndTheme)
+{
+    {
+        LogCapture log;
+        EXPECT_THROW(EntitySelectionControl(0, QString()), std::logic_error);
+        EXPECT_TRUE(logged(log, "Expected string variable was empty"));
+    }
+    list.addEntity(31, QStringLiteral("A"), false, true, false, QColor(1, 2, 3), false);
+    list.onThemeChanged(UiTypes::Day);
+    EXPECT_EQ(list.rowColor(), QStringLiteral("#F8F8F8"));
+    EXPECT_EQ(list.selectedRowColor(), QStringLiteral("#575757"));
+    EXPECT_TRUE(row(31).isDayTheme());
+    EXPECT_EQ(row(31).lockContainer()->styleSheet(), QStringLiteral("QWidget{ background-color: #F8F8F8; }"));
+    list.onThemeChanged(UiTypes::Night);
+    EXPECT_EQ(list.rowColor(), QStringLiteral("#141414"));
+    EXPECT_EQ(list.selectedRowColor(), QStringLiteral("#cccccc"));
+    EXPECT_EQ(list.activeId(), kNoId);
+}
