@@ -1,6 +1,7 @@
 #include "src/data/tests/FreshProject.h"
 #include "src/data/tests/LogCapture.h"
 #include "src/views/Adapters/tests/TestAdapter.h"
+#include "src/views/Render/VenueView3D.h"
 
 #include <QUndoStack>
 
@@ -52,8 +53,20 @@ TEST(AdapterFrame, ConstructionStateAndBaseAnswers)
     EXPECT_TRUE(adapter->Views().empty());
     EXPECT_EQ(adapter->ActiveView(), nullptr);
 
+    // The plan view becomes the active one; the side view does not take over.
+    view::VenueView3D plan(&tab);
+    view::VenueView3D side(&tab);
+    adapter->SetPlanView(&plan);
+    adapter->SetSideView(&side);
+    EXPECT_EQ(adapter->Views(), (std::vector<view::VenueView3D*>{&plan, &side}));
+    EXPECT_EQ(adapter->PlanView(), &plan);
+    EXPECT_EQ(adapter->SideView(), &side);
+    EXPECT_EQ(adapter->ActiveView(), &plan);
+
     // The list's events reach this adapter: a typed name becomes one step.
     auto node = adapter->AddSurface("Stage");
+    EXPECT_TRUE(plan.containsEntity(adapter->Links().EntityForNode(node)));
+    EXPECT_EQ(adapter->Links().ViewsForId(node->id()), (std::set<view::VenueView3D*>{&plan, &side}));
     PropertyValueKind kind = Text;
     list.onPropertyValueChanged(QString::number(node->id()) + QStringLiteral(";Entity_Name"), kind,
                                 QStringLiteral("Floor"));

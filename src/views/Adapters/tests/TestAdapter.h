@@ -9,6 +9,7 @@
 #include "src/views/Adapters/ModelAdapter.h"
 #include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Render/QuadEntity.h"
+#include "src/views/Render/VenueView3D.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
 
 #include <QWidget>
@@ -42,8 +43,10 @@ public:
         ProjectDefinition::instance().venue().root()->addChild(node);
         view::EntityPtr entity = CreateEntity(node);
         links.LinkEntityNodeView(entity, node, nullptr);
-        for (view::VenueView3D* view : views)
+        for (view::VenueView3D* view : views) {
+            view->addEntity(entity);
             links.LinkEntityNodeView(entity, node, view);
+        }
         selection.Add(entity->uniqueId());
         AddEntityListRow(node);
         return node;
