@@ -341,9 +341,24 @@ TEST_F(AdapterUndo, PushFromInsideReplayIsRefused)
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0], "Refused to record \"Inner\" during an undo or redo");
 
-    // Outside a replay the same command is recorded.
+    // A macro begun inside a replay is refused with its end.
+    auto macroInside = [&innerRuns] {
+        UndoManager::Instance().BeginMacro(QStringLiteral("Inner macro"));
+        GenericFunctorCommand inner(QStringLiteral("Inner"), [&innerRuns] { ++innerRuns; }, [] {});
+        UndoManager::Instance().Execute(inner);
+        UndoManager::Instance().EndMacro();
+    };
+    GenericFunctorCommand withMacro(QStringLiteral("With macro"), macroInside, [] {});
+    EXPECT_TRUE(UndoManager::Instance().Execute(withMacro));
+    EXPECT_EQ(innerRuns, 0);
+    EXPECT_EQ(stack().count(), 2);
+
+    // Outside a replay the same commands are recorded.
+    UndoManager::Instance().BeginMacro(QStringLiteral("Later"));
     GenericFunctorCommand later(QStringLiteral("Later"), [&innerRuns] { ++innerRuns; }, [] {});
     EXPECT_TRUE(UndoManager::Instance().Execute(later));
+    UndoManager::Instance().EndMacro();
     EXPECT_EQ(innerRuns, 1);
-    EXPECT_EQ(stack().count(), 2);
+    EXPECT_EQ(stack().count(), 3);
+    EXPECT_EQ(stack().text(2), QStringLiteral("Later"));
 }
