@@ -22,9 +22,7 @@ ColorPickerPropertyImpl::ColorPickerPropertyImpl(const QString& name)
     : QWidget(nullptr)
     , IBindablePropertyImpl(static_cast<int>(BindablePropertyType::ColorPicker))
 {
-    CheckTextEmpty(name);
-    setName(name);
-    setObjectName(name);
+    takeName(*this, name);
 
     // The dialog has no parent, like every dialog; the control owns it. The
     // strip and the button are children, deleted with the control also when
@@ -119,17 +117,9 @@ QVariant ColorPickerPropertyImpl::squish_get_display_value() const
     return boundValue();
 }
 
-void ColorPickerPropertyImpl::setControlFocus(bool focus)
+QWidget* ColorPickerPropertyImpl::focusTarget() const
 {
-    if (focus)
-        m_button->setFocus(Qt::OtherFocusReason);
-    else
-        m_button->clearFocus();
-}
-
-bool ColorPickerPropertyImpl::controlHasFocus() const
-{
-    return m_button->hasFocus();
+    return m_button;
 }
 
 QVariant ColorPickerPropertyImpl::boundValue() const

@@ -38,8 +38,6 @@ public:
     // IBindablePropertyImpl
     void squish_set_display_value(QVariant value) override;
     QVariant squish_get_display_value() const override;
-    void setControlFocus(bool focus) override;
-    bool controlHasFocus() const override;
     QVariant boundValue() const override;
     void applyTheme(const UiTypes::UiTheme& theme) override;
     void setControlEnabled(bool enabled, bool resetValue) override;
@@ -47,6 +45,7 @@ public:
     bool onSetBoundValue(const QVariant& value) override;
 
 protected:
+    QWidget* focusTarget() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -1,14 +1,10 @@
 #include "src/views/GridControl/ComboBoxPropertyImpl.h"
 
-#include "src/Utility/ApiChecker.h"
-#include "src/data/Logging/TidewellLogger.h"
 #include "src/views/Adapters/AppThemeAdapter.h"
 #include "src/views/GridControl/BindablePropertyType.h"
 #include "src/views/GridControl/BuildStyleSheet.h"
 
 #include <QTimer>
-
-#include <stdexcept>
 
 namespace quanvel {
 
@@ -17,9 +13,7 @@ ComboBoxPropertyImpl::ComboBoxPropertyImpl(const QString& name)
     , IBindablePropertyImpl(static_cast<int>(BindablePropertyType::ComboBox))
     , m_day(AppThemeAdapter::instance().currentTheme() == UiTypes::Day)
 {
-    CheckTextEmpty(name);
-    setName(name);
-    setObjectName(name);
+    takeName(*this, name);
     m_savedFocusPolicy = focusPolicy();
     setCursor(Qt::PointingHandCursor);
     connect(this, QOverload<int>::of(&QComboBox::highlighted), this,
@@ -70,19 +64,6 @@ QVariant ComboBoxPropertyImpl::squish_get_display_value() const
     return squish_get_bound_value();
 }
 
-void ComboBoxPropertyImpl::setControlFocus(bool focus)
-{
-    if (focus)
-        setFocus(Qt::OtherFocusReason);
-    else
-        clearFocus();
-}
-
-bool ComboBoxPropertyImpl::controlHasFocus() const
-{
-    return hasFocus();
-}
-
 QVariant ComboBoxPropertyImpl::boundValue() const
 {
     return QVariant(currentText());
@@ -123,8 +104,8 @@ bool ComboBoxPropertyImpl::onSetBoundValue(const QVariant& value)
 {
     const int row = findText(value.toString(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (row < 0) {
-        TidewellLogger::instance().logException(std::logic_error("Bound value specified is not a combo box option"),
-                                                "src/views/GridControl/ComboBoxPropertyImpl", "onSetBoundValue", 221);
+        reportFault("src/views/GridControl/ComboBoxPropertyImpl", "Bound value specified is not a combo box option",
+                    "onSetBoundValue", 221);
         return false;
     }
     setCurrentIndex(row);

@@ -29,8 +29,6 @@ public:
     // IBindablePropertyImpl
     void squish_set_display_value(QVariant value) override;
     QVariant squish_get_display_value() const override;
-    void setControlFocus(bool focus) override;
-    bool controlHasFocus() const override;
     QVariant boundValue() const override;
     void applyTheme(const UiTypes::UiTheme& theme) override;
     void setControlEnabled(bool enabled, bool resetValue) override;

@@ -1,6 +1,12 @@
 #include "src/views/GridControl/IBindablePropertyImpl.h"
 
+#include "src/Utility/ApiChecker.h"
+#include "src/data/Logging/TidewellLogger.h"
 #include "src/views/GridControl/IBindablePropertyEventListener.h"
+
+#include <QWidget>
+
+#include <stdexcept>
 
 namespace quanvel {
 
@@ -40,6 +46,36 @@ void IBindablePropertyImpl::notifyEvent(BoundPropertyEvent code, const QVariant&
         m_listener->onBoundPropertyChanged(ItemHighlighted, m_name, value);
         break;
     }
+}
+
+void IBindablePropertyImpl::takeName(QWidget& control, const QString& name)
+{
+    CheckTextEmpty(name);
+    setName(name);
+    control.setObjectName(name);
+}
+
+QWidget* IBindablePropertyImpl::focusTarget() const
+{
+    return const_cast<IBindablePropertyImpl*>(this)->widget();
+}
+
+void IBindablePropertyImpl::setControlFocus(bool focus)
+{
+    if (focus)
+        focusTarget()->setFocus(Qt::OtherFocusReason);
+    else
+        focusTarget()->clearFocus();
+}
+
+bool IBindablePropertyImpl::controlHasFocus() const
+{
+    return focusTarget()->hasFocus();
+}
+
+void IBindablePropertyImpl::reportFault(const char* source, const char* text, const char* function, int line)
+{
+    TidewellLogger::instance().logException(std::logic_error(text), source, function, line);
 }
 
 bool IBindablePropertyImpl::setBoundValue(const QVariant& value, bool notify)

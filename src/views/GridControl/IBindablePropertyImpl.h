@@ -35,8 +35,8 @@ public:
     bool squish_get_has_focus() const override;
 
     // True gives the focus widget keyboard focus (reason "other"); false clears it.
-    virtual void setControlFocus(bool focus) = 0;
-    virtual bool controlHasFocus() const = 0;
+    virtual void setControlFocus(bool focus);
+    virtual bool controlHasFocus() const;
     // The current value in model units.
     virtual QVariant boundValue() const = 0;
     // Restyles for the theme; only Day (1) is told apart, anything else is Night.
@@ -65,6 +65,19 @@ public:
 
 protected:
     explicit IBindablePropertyImpl(int kind) : m_kind(kind) {}
+
+    // The opening of every control's constructor: an empty name is refused
+    // (throws) before the control takes it as its own and as its object name,
+    // by which tests find it.
+    void takeName(QWidget& control, const QString& name);
+
+    // The widget that takes keyboard focus; the control itself unless a
+    // compound control hands the focus to one of its parts.
+    virtual QWidget* focusTarget() const;
+
+    // A fault the control logs and survives (a wrong value type, an unknown
+    // label), reported under the control's own source name.
+    static void reportFault(const char* source, const char* text, const char* function, int line);
 
     // True while the program changes the control, so that the toolkit signals
     // it raises are not taken for user actions.

@@ -1,11 +1,7 @@
 #include "src/views/GridControl/IconPropertyImpl.h"
 
-#include "src/Utility/ApiChecker.h"
-#include "src/data/Logging/TidewellLogger.h"
 #include "src/views/GridControl/BindablePropertyType.h"
 #include "src/views/GridControl/BuildStyleSheet.h"
-
-#include <stdexcept>
 
 namespace quanvel {
 
@@ -13,20 +9,13 @@ namespace {
 
 constexpr const char* kSource = "src/views/GridControl/IconPropertyImpl";
 
-void reportOnly(const char* text, const char* function, int line)
-{
-    TidewellLogger::instance().logException(std::logic_error(text), kSource, function, line);
-}
-
 } // namespace
 
 IconPropertyImpl::IconPropertyImpl(const QString& name)
     : MyPropertyButton(nullptr)
     , IBindablePropertyImpl(static_cast<int>(BindablePropertyType::Icon))
 {
-    CheckTextEmpty(name);
-    setName(name);
-    setObjectName(name);
+    takeName(*this, name);
     m_savedFocusPolicy = focusPolicy();
     setMinimumSize(16, 16);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -88,7 +77,7 @@ void IconPropertyImpl::squish_set_display_value(QVariant value)
     const bool off = text == QLatin1String("OFF");
     const bool on = text == QLatin1String("ON");
     if (!off && !on) {
-        reportOnly("Label specified does not match label of OFF/ON", "squish_set_display_value", 174);
+        reportFault(kSource, "Label specified does not match label of OFF/ON", "squish_set_display_value", 174);
         return;
     }
     if (!isCheckable() || (off && isChecked()) || (on && !isChecked()))
@@ -98,19 +87,6 @@ void IconPropertyImpl::squish_set_display_value(QVariant value)
 QVariant IconPropertyImpl::squish_get_display_value() const
 {
     return isChecked() ? QStringLiteral("ON") : QStringLiteral("OFF");
-}
-
-void IconPropertyImpl::setControlFocus(bool focus)
-{
-    if (focus)
-        setFocus(Qt::OtherFocusReason);
-    else
-        clearFocus();
-}
-
-bool IconPropertyImpl::controlHasFocus() const
-{
-    return hasFocus();
 }
 
 QVariant IconPropertyImpl::boundValue() const
@@ -140,7 +116,7 @@ void IconPropertyImpl::setControlEnabled(bool enabled, bool resetValue)
 bool IconPropertyImpl::onSetBoundValue(const QVariant& value)
 {
     if (value.userType() != QMetaType::Bool) {
-        reportOnly("Boolean is the expected type for this property", "onSetBoundValue", 248);
+        reportFault(kSource, "Boolean is the expected type for this property", "onSetBoundValue", 248);
         return false;
     }
     setChecked(value.toBool());

@@ -24,11 +24,6 @@ namespace {
 
 constexpr const char* kSource = "src/views/GridControl/LineEditPropertyImpl";
 
-void reportOnly(const char* text, const char* function, int line)
-{
-    TidewellLogger::instance().logException(std::logic_error(text), kSource, function, line);
-}
-
 UnitSettings& unitSettings()
 {
     return *AppSettings::instance().GetUnitSettings();
@@ -43,9 +38,7 @@ LineEditPropertyImpl::LineEditPropertyImpl(const QString& name)
     , m_maximum(std::numeric_limits<double>::max())
 {
     try {
-        CheckTextEmpty(name);
-        setName(name);
-        setObjectName(name);
+        takeName(*this, name);
 
         auto* layout = new QHBoxLayout(this);
         CheckAlloc(layout);
@@ -269,6 +262,11 @@ void LineEditPropertyImpl::handleUnitsChanged()
     m_label->setText(unitLabel(m_unitType, indexOfEventEnumeration()));
 }
 
+QWidget* LineEditPropertyImpl::focusTarget() const
+{
+    return m_edit;
+}
+
 QVariant LineEditPropertyImpl::boundValue() const
 {
     if (!isNumeric())
@@ -292,7 +290,7 @@ bool LineEditPropertyImpl::onSetBoundValue(const QVariant& value)
         accepted = holdsString;
     }
     if (!accepted) {
-        reportOnly("Property Control got an invalid property type", "onSetBoundValue", 613);
+        reportFault(kSource, "Property Control got an invalid property type", "onSetBoundValue", 613);
         return false;
     }
 
@@ -305,19 +303,6 @@ bool LineEditPropertyImpl::onSetBoundValue(const QVariant& value)
         m_edit->setText(text);
     }
     return true;
-}
-
-void LineEditPropertyImpl::setControlFocus(bool focus)
-{
-    if (focus)
-        m_edit->setFocus(Qt::OtherFocusReason);
-    else
-        m_edit->clearFocus();
-}
-
-bool LineEditPropertyImpl::controlHasFocus() const
-{
-    return m_edit->hasFocus();
 }
 
 void LineEditPropertyImpl::setControlEnabled(bool enabled, bool resetValue)
@@ -366,7 +351,7 @@ QVariant LineEditPropertyImpl::squish_get_display_value() const
 void LineEditPropertyImpl::squish_set_display_value(QVariant value)
 {
     if (value.userType() != QMetaType::QString) {
-        reportOnly("QVariant is not of type String expected by API.", "squish_set_display_value", 455);
+        reportFault(kSource, "QVariant is not of type String expected by API.", "squish_set_display_value", 455);
         return;
     }
     m_edit->selectAll();

@@ -44,8 +44,6 @@ public:
     // IBindablePropertyImpl
     void squish_set_display_value(QVariant value) override;
     QVariant squish_get_display_value() const override;
-    void setControlFocus(bool focus) override;
-    bool controlHasFocus() const override;
     QVariant boundValue() const override;
     void applyTheme(const UiTypes::UiTheme& theme) override;
     void setControlEnabled(bool enabled, bool resetValue) override;
@@ -60,6 +58,9 @@ public slots:
     // measurement units otherwise (0 or 1).
     int indexOfEventEnumeration() const;
     bool doesRequireConversion() const;
+
+protected:
+    QWidget* focusTarget() const override;
 
 private:
     bool isNumeric() const { return m_unitType != UnitType::Text; }

@@ -1,7 +1,5 @@
 #include "src/views/GridControl/MultiLineEditPropertyImpl.h"
 
-#include "src/Utility/ApiChecker.h"
-#include "src/data/Logging/TidewellLogger.h"
 #include "src/views/GridControl/BindablePropertyType.h"
 #include "src/views/GridControl/BuildStyleSheet.h"
 
@@ -17,20 +15,13 @@ namespace {
 
 constexpr const char* kSource = "src/views/GridControl/MultiLineEditPropertyImpl";
 
-void reportOnly(const char* text, const char* function, int line)
-{
-    TidewellLogger::instance().logException(std::logic_error(text), kSource, function, line);
-}
-
 } // namespace
 
 MultiLineEditPropertyImpl::MultiLineEditPropertyImpl(const QString& name)
     : QPlainTextEdit(nullptr)
     , IBindablePropertyImpl(static_cast<int>(BindablePropertyType::MultiLineEdit))
 {
-    CheckTextEmpty(name);
-    setName(name);
-    setObjectName(name);
+    takeName(*this, name);
     m_savedFocusPolicy = focusPolicy();
     setWordWrapMode(QTextOption::WordWrap);
     connect(this, &QPlainTextEdit::textChanged, this, &MultiLineEditPropertyImpl::handleTextChanged);
@@ -96,7 +87,7 @@ void MultiLineEditPropertyImpl::focusOutEvent(QFocusEvent* event)
 void MultiLineEditPropertyImpl::squish_set_display_value(QVariant value)
 {
     if (value.userType() != QMetaType::QString) {
-        reportOnly("QVariant is not of type String expected by API.", "squish_set_display_value", 178);
+        reportFault(kSource, "QVariant is not of type String expected by API.", "squish_set_display_value", 178);
         return;
     }
     setControlFocus(true);
@@ -111,19 +102,6 @@ void MultiLineEditPropertyImpl::squish_set_display_value(QVariant value)
 QVariant MultiLineEditPropertyImpl::squish_get_display_value() const
 {
     return boundValue();
-}
-
-void MultiLineEditPropertyImpl::setControlFocus(bool focus)
-{
-    if (focus)
-        setFocus(Qt::OtherFocusReason);
-    else
-        clearFocus();
-}
-
-bool MultiLineEditPropertyImpl::controlHasFocus() const
-{
-    return hasFocus();
 }
 
 QVariant MultiLineEditPropertyImpl::boundValue() const
@@ -160,7 +138,7 @@ void MultiLineEditPropertyImpl::setControlEnabled(bool enabled, bool resetValue)
 bool MultiLineEditPropertyImpl::onSetBoundValue(const QVariant& value)
 {
     if (value.userType() != QMetaType::QString) {
-        reportOnly("Bound type was of an unexpected type", "onSetBoundValue", 267);
+        reportFault(kSource, "Bound type was of an unexpected type", "onSetBoundValue", 267);
         return false;
     }
     const QString text = value.toString();

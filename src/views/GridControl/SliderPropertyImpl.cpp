@@ -31,9 +31,7 @@ SliderPropertyImpl::SliderPropertyImpl(const QString& name)
     : QWidget(nullptr)
     , IBindablePropertyImpl(static_cast<int>(BindablePropertyType::Slider))
 {
-    CheckTextEmpty(name);
-    setName(name);
-    setObjectName(name);
+    takeName(*this, name);
 
     // Children of the control: deleted with it, also when a check throws.
     m_subtract = new MyPropertyButton(this);
@@ -114,8 +112,7 @@ void SliderPropertyImpl::focusOutEvent(QFocusEvent* event)
 void SliderPropertyImpl::squish_set_display_value(QVariant value)
 {
     if (value.userType() != QMetaType::Int) {
-        TidewellLogger::instance().logException(std::logic_error("QVariant is not of type integer expected by API."),
-                                                kSource, "squish_set_display_value", 233);
+        reportFault(kSource, "QVariant is not of type integer expected by API.", "squish_set_display_value", 233);
         return;
     }
     const int steps = value.toInt();
@@ -129,17 +126,9 @@ QVariant SliderPropertyImpl::squish_get_display_value() const
     return boundValue();
 }
 
-void SliderPropertyImpl::setControlFocus(bool focus)
+QWidget* SliderPropertyImpl::focusTarget() const
 {
-    if (focus)
-        m_slider->setFocus(Qt::OtherFocusReason);
-    else
-        m_slider->clearFocus();
-}
-
-bool SliderPropertyImpl::controlHasFocus() const
-{
-    return m_slider->hasFocus();
+    return m_slider;
 }
 
 QVariant SliderPropertyImpl::boundValue() const
@@ -171,8 +160,7 @@ bool SliderPropertyImpl::onSetBoundValue(const QVariant& value)
     bool whole = false;
     const int number = value.toString().toInt(&whole);
     if (!whole) {
-        TidewellLogger::instance().logException(std::logic_error("Unexpected bound value type received"), kSource,
-                                                "onSetBoundValue", 305);
+        reportFault(kSource, "Unexpected bound value type received", "onSetBoundValue", 305);
         return false;
     }
     m_slider->setValue(number);

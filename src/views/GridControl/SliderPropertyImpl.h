@@ -32,8 +32,6 @@ public:
     // IBindablePropertyImpl
     void squish_set_display_value(QVariant value) override;
     QVariant squish_get_display_value() const override;
-    void setControlFocus(bool focus) override;
-    bool controlHasFocus() const override;
     QVariant boundValue() const override;
     void applyTheme(const UiTypes::UiTheme& theme) override;
     void setControlEnabled(bool enabled, bool resetValue) override;
@@ -41,6 +39,7 @@ public:
     bool onSetBoundValue(const QVariant& value) override;
 
 protected:
+    QWidget* focusTarget() const override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

@@ -1,20 +1,13 @@
 #include "src/views/GridControl/TabPropertyImpl.h"
 
-#include "src/Utility/ApiChecker.h"
-#include "src/data/Logging/TidewellLogger.h"
 #include "src/views/GridControl/BindablePropertyType.h"
 #include "src/views/GridControl/BuildStyleSheet.h"
-
-#include <stdexcept>
 
 namespace quanvel {
 
 TabPropertyImpl::TabPropertyImpl(const QString& name)
     : IconPropertyImpl(name)
 {
-    CheckTextEmpty(name);
-    setObjectName(name);
-    setName(name);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setCheckable(true);
     setMinimumWidth(200);
@@ -87,8 +80,8 @@ bool TabPropertyImpl::onSetBoundValue(const QVariant& value)
     if (showsIcons())
         return IconPropertyImpl::onSetBoundValue(value);
     if (value.userType() != QMetaType::Bool) {
-        TidewellLogger::instance().logException(std::logic_error("Boolean is the expected type for this property"),
-                                                "src/views/GridControl/TabPropertyImpl", "onSetBoundValue", 127);
+        reportFault("src/views/GridControl/TabPropertyImpl", "Boolean is the expected type for this property",
+                    "onSetBoundValue", 127);
         return false;
     }
     restyleTab(value.toBool());

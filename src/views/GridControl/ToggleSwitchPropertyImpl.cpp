@@ -1,7 +1,6 @@
 #include "src/views/GridControl/ToggleSwitchPropertyImpl.h"
 
 #include "src/Utility/ApiChecker.h"
-#include "src/data/Logging/TidewellLogger.h"
 #include "src/views/GridControl/BindablePropertyType.h"
 
 #include <QPaintEvent>
@@ -19,11 +18,6 @@ constexpr const char* kSource = "src/views/GridControl/ToggleSwitchPropertyImpl"
 const QString kDefaultOff = QStringLiteral("OFF");
 const QString kDefaultOn = QStringLiteral("ON");
 
-void reportOnly(const char* text, const char* function, int line)
-{
-    TidewellLogger::instance().logException(std::logic_error(text), kSource, function, line);
-}
-
 } // namespace
 
 ToggleSwitchPropertyImpl::ToggleSwitchPropertyImpl(const QString& name)
@@ -34,11 +28,9 @@ ToggleSwitchPropertyImpl::ToggleSwitchPropertyImpl(const QString& name)
 {
     // A child of the switch: deleted with it, also when a check below throws.
     m_animation = new QPropertyAnimation(this, "offset", this);
-    CheckTextEmpty(name);
+    takeName(*this, name);
     CheckAlloc(m_animation);
 
-    setObjectName(name);
-    setName(name);
     setFixedHeight(20);
     setFixedWidth(35);
     setCheckable(true);
@@ -113,7 +105,7 @@ void ToggleSwitchPropertyImpl::squish_set_display_value(QVariant value)
     const bool namesOff = text == m_offLabel.toUpper();
     const bool namesOn = text == m_onLabel.toUpper();
     if (!namesOff && !namesOn) {
-        reportOnly("Label specified does not match label of OFF/ON switch of the toggle property",
+        reportFault(kSource, "Label specified does not match label of OFF/ON switch of the toggle property",
                    "squish_set_display_value", 223);
         return;
     }
@@ -124,19 +116,6 @@ void ToggleSwitchPropertyImpl::squish_set_display_value(QVariant value)
 QVariant ToggleSwitchPropertyImpl::squish_get_display_value() const
 {
     return isChecked() ? m_onLabel : m_offLabel;
-}
-
-void ToggleSwitchPropertyImpl::setControlFocus(bool focus)
-{
-    if (focus)
-        setFocus(Qt::OtherFocusReason);
-    else
-        clearFocus();
-}
-
-bool ToggleSwitchPropertyImpl::controlHasFocus() const
-{
-    return hasFocus();
 }
 
 QVariant ToggleSwitchPropertyImpl::boundValue() const
@@ -166,7 +145,7 @@ void ToggleSwitchPropertyImpl::setControlEnabled(bool enabled, bool resetValue)
 bool ToggleSwitchPropertyImpl::onSetBoundValue(const QVariant& value)
 {
     if (value.userType() != QMetaType::Bool) {
-        reportOnly("Boolean is the expected type for this property", "onSetBoundValue", 280);
+        reportFault(kSource, "Boolean is the expected type for this property", "onSetBoundValue", 280);
         return false;
     }
     const bool on = value.toBool();
