@@ -9,6 +9,7 @@
 #include "src/views/Tabs/tests/TestPanel.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QApplication>
@@ -341,4 +342,40 @@ TEST_F(EntityList, PrefixAndTheme)
     EXPECT_EQ(list.rowColor(), QStringLiteral("#141414"));
     EXPECT_EQ(list.selectedRowColor(), QStringLiteral("#cccccc"));
     EXPECT_EQ(list.activeId(), kNoId);
+}
+
+// A field of the panel that still has the focus when the user picks another
+// row reports its value to the entity that was active, not the new one.
+TEST_F(EntityList, PanelFocusIsClearedBeforeTheActiveEntityChanges)
+{
+    auto* layout = new QHBoxLayout(&window);
+    layout->addWidget(&list);
+    layout->addWidget(panel.widget());
+    for (Id id : {41, 42})
+        list.addEntity(id, QStringLiteral("S%1").arg(id), false, true, false, QColor(1, 2, 3), false);
+    clickRow(41);
+    ASSERT_EQ(list.activeId(), 41u);
+
+    QWidget* field = panel.property(QStringLiteral("Quad_ListenerHeight"))->widget();
+    auto* edit = field->findChild<QLineEdit*>();
+    if (!edit)
+        edit = qobject_cast<QLineEdit*>(field);
+    ASSERT_NE(edit, nullptr);
+    window.activateWindow();
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 2000));
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("7"));
+    recorder.values.clear();
+
+    clickRow(42);
+    EXPECT_EQ(list.activeId(), 42u);
+    const auto height = std::find_if(recorder.values.begin(), recorder.values.end(),
+                                     [](const Recorder::Value& v) { return v.name == "Quad_ListenerHeight"; });
+    ASSERT_NE(height, recorder.values.end());
+    EXPECT_EQ(height->id, 41u);
+    EXPECT_EQ(height->value.toDouble(), 7.0);
+    ASSERT_FALSE(recorder.focus.empty());
+    EXPECT_EQ(recorder.focus.back().id, 41u);
+    EXPECT_EQ(recorder.focus.back().value, QVariant(false));
 }
