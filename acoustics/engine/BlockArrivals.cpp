@@ -57,6 +57,29 @@ ArraySnapshot::BeamFilter filterOf(const LoudspeakerClusterImpl& cluster, std::s
     return filter;
 }
 
+// Whether two beams' filters leave a level the same, bit for bit: a missing
+// filter leaves it as it is, as a factor of exactly 1 in every band does.
+bool sameLevelFactors(const ArraySnapshot::BeamFilter& a, const ArraySnapshot::BeamFilter& b)
+{
+    const auto factor = [](const ArraySnapshot::BeamFilter& f, std::size_t band) {
+        return f.present ? f.level[band] : 1.0;
+    };
+    for (std::size_t band = 0; band < BandCount; ++band)
+        if (factor(a, band) != factor(b, band))
+            return false;
+    return true;
+}
+
+// The first of the beams whose filter scales the level as the last one's does.
+std::size_t firstWithSameLevel(const std::vector<ArraySnapshot::BeamFilter>& beams)
+{
+    const std::size_t last = beams.size() - 1;
+    for (std::size_t b = 0; b < last; ++b)
+        if (sameLevelFactors(beams[b], beams[last]))
+            return b;
+    return last;
+}
+
 bool takeSnapshot(const LoudspeakerClusterImpl& cluster, ArraySnapshot& array)
 {
     if (cluster.isMuted())
@@ -104,7 +127,10 @@ bool takeSnapshot(const LoudspeakerClusterImpl& cluster, ArraySnapshot& array)
             t.polar = std::move(polar);
             t.gain = transducer->getGainFactor();
             for (std::size_t b = 0; b < array.beams; ++b)
+            {
                 t.beams.push_back(filterOf(cluster, b, moduleIndex, transducer->getIndex()));
+                t.beams.back().sameLevelAs = firstWithSameLevel(t.beams);
+            }
             array.transducers.push_back(std::move(t));
         }
     }
@@ -168,7 +194,10 @@ void emit(const Tables& tables, const Bands& level, const Bands& delay, const Ba
 void arrayArrivals(const ArraySnapshot& array, const Tables& tables, const std::vector<math::Vec3>& points,
                    const std::vector<std::size_t>& slots, ArrivalBlock& block)
 {
-    Bands level, delay, terms, beamLevel, beamDelay, beamTerms;
+    Bands level, delay, terms, beamLevel, beamDelay;
+    // Per beam, the group-delay terms of its arrival at the current point.
+    thread_local std::vector<Bands> beamTerms;
+    beamTerms.resize(array.beams);
     for (const auto& transducer : array.transducers)
     {
         const Polar& polar = *transducer.polar;
@@ -218,8 +247,9 @@ void arrayArrivals(const ArraySnapshot& array, const Tables& tables, const std::
                 emit(tables, level, delay, terms, block, slot);
                 continue;
             }
-            for (const auto& filter : transducer.beams)
+            for (std::size_t beam = 0; beam < transducer.beams.size(); ++beam)
             {
+                const auto& filter = transducer.beams[beam];
                 beamLevel = level;
                 beamDelay = delay;
                 if (filter.present)
@@ -231,8 +261,11 @@ void arrayArrivals(const ArraySnapshot& array, const Tables& tables, const std::
                 if (array.bandGainsApply)
                     for (std::size_t b = 0; b < BandCount; ++b)
                         beamLevel[b] *= array.bandGains[b];
-                delayTerms(tables, beamLevel.data(), beamTerms);
-                emit(tables, beamLevel, beamDelay, beamTerms, block, slot);
+                // The costly part of an arrival; beams that leave the level
+                // alike share it, bit for bit.
+                if (filter.sameLevelAs == beam)
+                    delayTerms(tables, beamLevel.data(), beamTerms[beam]);
+                emit(tables, beamLevel, beamDelay, beamTerms[filter.sameLevelAs], block, slot);
             }
         }
     }

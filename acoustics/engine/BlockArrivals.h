@@ -31,6 +31,10 @@ struct ArraySnapshot
         bool present = false;
         Bands level{};
         Bands delay{};
+        // The first beam of the transducer whose filter scales the level
+        // exactly as this one does (this beam itself when none before it
+        // does): its arrival's group delay is this beam's too.
+        std::size_t sameLevelAs = 0;
     };
 
     struct Transducer

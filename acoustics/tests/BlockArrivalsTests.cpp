@@ -4,6 +4,7 @@
 
 #include "acoustics/engine/BlockArrivals.h"
 
+#include "acoustics/beams/BeamSteer.h"
 #include "acoustics/beams/LoudspeakerClusterImpl.h"
 #include "acoustics/core/BandTables.h"
 #include "acoustics/core/Environment.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 namespace quanvel::acoustics {
 namespace {
@@ -127,6 +129,76 @@ INSTANTIATE_TEST_SUITE_P(Absorption, BlockArrivals, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "AirAbsorbs" : "NoAbsorption";
                          });
+
+// Everything the block holds for its points, in order.
+std::vector<double> contents(const ArrivalBlock& block)
+{
+    std::vector<double> out;
+    for (std::size_t p = 0; p < block.points(); ++p)
+    {
+        const auto view = block.view(p);
+        for (std::size_t b = 0; b < BandCount; ++b)
+            for (std::size_t j = 0; j < view.count; ++j)
+            {
+                const std::size_t at = b * view.stride + j;
+                out.insert(out.end(), {view.level[at], view.delay[at], view.phase[at]});
+            }
+    }
+    return out;
+}
+
+std::vector<double> blockOf(const std::vector<ArraySnapshot>& arrays, const Surfaces& surfaces,
+                            const FieldPoints& points)
+{
+    ArrivalBlock block;
+    computeBlockArrivals(arrays, surfaces, points.getPoints(), 0, points.size(), block);
+    return contents(block);
+}
+
+// Beams whose filters scale a transducer's level alike share one group delay,
+// which must be the very one each would get alone: the engine's results equal
+// those summed from the arrivals made one by one, to the last bit. Beams at
+// other gains get their own.
+TEST(BlockArrivalsBeams, ShareTheGroupDelayOnlyWhereTheLevelIsTheSameBitForBit)
+{
+    auto alike = testing::standardArray(3, 2, 2.0, -3.0, 2.5);
+    auto apart = testing::standardArray(3, 2, 9.0, -3.0, 4.0);
+    ASSERT_TRUE(alike && apart);
+    apart->getBeamSteerAt(1)->setGain(-6.0);
+    const auto points = testing::grid(-2.0, -1.0, 1.2, 6, 5, 2.5);
+    const Surfaces surfaces;
+
+    auto arrays = takeSnapshots({alike, apart}, kEveryArray);
+    ASSERT_EQ(arrays.size(), 2u);
+    std::size_t shared = 0, own = 0;
+    for (const auto& array : arrays)
+        for (const auto& t : array.transducers)
+        {
+            ASSERT_EQ(t.beams.size(), 2u);
+            EXPECT_EQ(t.beams[0].sameLevelAs, 0u);
+            (t.beams[1].sameLevelAs == 0 ? shared : own) += 1;
+        }
+    for (const auto& t : arrays[0].transducers)
+        EXPECT_EQ(t.beams[1].sameLevelAs, 0u);
+    ASSERT_GT(shared, 0u);
+    ASSERT_GT(own, 0u);
+
+    auto unshared = arrays;
+    for (auto& array : unshared)
+        for (auto& t : array.transducers)
+            for (std::size_t b = 0; b < t.beams.size(); ++b)
+                t.beams[b].sameLevelAs = b;
+    const auto withSharing = blockOf(arrays, surfaces, *points);
+    ASSERT_FALSE(withSharing.empty());
+    EXPECT_EQ(withSharing, blockOf(unshared, surfaces, *points));
+
+    // Sharing across a gain step would move the delays by rounding only, which
+    // the comparison above must see.
+    auto overShared = arrays;
+    for (auto& t : overShared[1].transducers)
+        t.beams[1].sameLevelAs = 0;
+    EXPECT_NE(withSharing, blockOf(overShared, surfaces, *points));
+}
 
 TEST(ArrivalBlock, GrowingKeepsTheArrivalsAlreadyThere)
 {

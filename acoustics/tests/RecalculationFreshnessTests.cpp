@@ -19,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,12 @@ struct Change
     std::string name;
     std::function<void(Scene&)> apply;
 };
+
+// Named in test output by its name, not by its bytes.
+void PrintTo(const Change& change, std::ostream* out)
+{
+    *out << change.name;
+}
 
 class AfterAChange : public ::testing::TestWithParam<Change>
 {
