@@ -16,7 +16,10 @@ public:
     void setStyle(const QString& family, int pointSize, const QColor& textColour, const QColor& fillColour);
     // Stores the text and makes the piece an overlay.
     void setText(const QString& text);
+    const QString& text() const { return m_text; }
     void setPosition(int x, int y);
+    int x() const { return m_x; }
+    int y() const { return m_y; }
     // With keepWidth the box never gets narrower.
     void setOptions(bool keepWidth, int width);
     // Widest line and summed tight line heights, in pixels.

@@ -1,6 +1,10 @@
 #include "src/data/tests/LogCapture.h"
 #include "src/math/Transforms.h"
+#include "src/views/Render/BeamSpeakerAdornerEntity.h"
 #include "src/views/Render/HitPoint.h"
+#include "src/views/Render/ListenerPlaneAdorner.h"
+#include "src/views/Render/QuadAdornerEntity.h"
+#include "src/views/Render/SpeakerLinesAdornerEntity.h"
 #include "src/views/Render/UnalignedBoundingBox.h"
 #include "src/views/Render/tests/SceneFixtures.h"
 
@@ -35,43 +39,191 @@ std::shared_ptr<HitPoint> hitAt(Viewport& viewport, const EntityPtr& entity, QPo
     return entity->HitTest(viewport.ScreenToRay(pixel.x(), pixel.y()), entity, viewport.pixelsPerMeter());
 }
 
+// Whom a hit must name: the tested entity itself, or (for an adorner's area
+// or rectangle) the entity it adorns.
+enum class Named { Self, Adorned };
+
 struct HitCase
 {
     const char* what;
     bool sideView;
-    std::function<EntityPtr()> make;
+    std::function<EntityPtr(Viewport&)> make;
     Vec3 target;  // world point the pixel is taken from
     QPoint shift; // pixels added to that point's pixel
     bool hit;
+    int part;
+    Named named;
 };
+
+// An adorner of the given kind around adorned, in the view of viewport, rebuilt.
+template <class Adorner, class... Extra>
+EntityPtr adorn(Viewport& viewport, const EntityPtr& adorned, Extra... extra)
+{
+    auto adorner = std::make_shared<Adorner>(&viewport, adorned, view::AdornerEntity::kDefaultLift, extra...);
+    adorner->setDirty(false);
+    return adorner;
+}
+
+std::shared_ptr<view::BeamSpeakerEntity> twoBeams(int activeBeam, bool locked = false)
+{
+    auto array = makeArray();
+    array->setNumBeams(2);
+    array->setActiveBeam(activeBeam);
+    array->setLocked(locked);
+    array->setDirty(false);
+    return array;
+}
+
+std::shared_ptr<view::QuadEntity> lockedFloor()
+{
+    auto quad = makeFloor();
+    quad->setLocked(true);
+    quad->setDirty(false);
+    return quad;
+}
 
 TEST(ViewHitTest, EntitiesTable)
 {
     const HitCase cases[] = {
-        {"plan: inside the floor", false, [] { return makeFloor(); }, {2, 1.5, 0}, {0, 0}, true},
-        {"plan: 4 px beyond the right edge", false, [] { return makeFloor(); }, {4, 1.5, 0}, {4, 0}, true},
-        {"plan: 6 px beyond the right edge", false, [] { return makeFloor(); }, {4, 1.5, 0}, {6, 0}, false},
-        {"side: floor seen edge-on, 4 px above", true, [] { return makeFloor(); }, {2, 0, 0}, {0, -4}, true},
-        {"side: floor seen edge-on, 4 px below", true, [] { return makeFloor(); }, {2, 0, 0}, {0, 4}, true},
-        {"side: floor seen edge-on, 6 px above", true, [] { return makeFloor(); }, {2, 0, 0}, {0, -6}, false},
-        {"side: beyond the floor's end", true, [] { return makeFloor(); }, {4, 0, 0}, {8, 0}, false},
-        {"plan: array centre", false, [] { return makeArray(); }, {0, 0, 0}, {0, 0}, true},
-        {"plan: just outside the array", false, [] { return makeArray(); }, {0.15, 0, 0}, {3, 0}, false},
-        {"side: lowest module", true, [] { return makeArray(); }, {0, 0, -0.9}, {0, 0}, true},
-        {"side: below the array", true, [] { return makeArray(); }, {0, 0, -1}, {0, 3}, false},
+        {"plan: inside the floor", false, [](Viewport&) { return makeFloor(); }, {2, 1.5, 0}, {0, 0}, true, 1, Named::Self},
+        {"plan: 4 px beyond the right edge", false, [](Viewport&) { return makeFloor(); }, {4, 1.5, 0}, {4, 0}, true, 1, Named::Self},
+        {"plan: 6 px beyond the right edge", false, [](Viewport&) { return makeFloor(); }, {4, 1.5, 0}, {6, 0}, false, 0, Named::Self},
+        {"side: floor seen edge-on, 4 px above", true, [](Viewport&) { return makeFloor(); }, {2, 0, 0}, {0, -4}, true, 1, Named::Self},
+        {"side: floor seen edge-on, 4 px below", true, [](Viewport&) { return makeFloor(); }, {2, 0, 0}, {0, 4}, true, 1, Named::Self},
+        {"side: floor seen edge-on, 6 px above", true, [](Viewport&) { return makeFloor(); }, {2, 0, 0}, {0, -6}, false, 0, Named::Self},
+        {"side: beyond the floor's end", true, [](Viewport&) { return makeFloor(); }, {4, 0, 0}, {8, 0}, false, 0, Named::Self},
+        {"plan: array centre", false, [](Viewport&) { return makeArray(); }, {0, 0, 0}, {0, 0}, true, 1, Named::Self},
+        {"plan: just outside the array", false, [](Viewport&) { return makeArray(); }, {0.15, 0, 0}, {3, 0}, false, 0, Named::Self},
+        {"side: lowest module", true, [](Viewport&) { return makeArray(); }, {0, 0, -0.9}, {0, 0}, true, 1, Named::Self},
+        {"side: below the array", true, [](Viewport&) { return makeArray(); }, {0, 0, -1}, {0, 3}, false, 0, Named::Self},
         {"side: second module hangs below the first", true,
-         [] {
+         [](Viewport&) {
              auto a = makeArray();
              a->setNumModules(2);
              a->setDirty(false);
              return a;
          },
-         {0, 0, -1.5}, {0, 0}, true},
-        {"plan: array moved to (3, 2)", false, [] { return makeArray("A", {3, 2, 0}); }, {3, 2, 0}, {0, 0}, true},
+         {0, 0, -1.5}, {0, 0}, true, 1, Named::Self},
+        {"plan: array moved to (3, 2)", false, [](Viewport&) { return makeArray("A", {3, 2, 0}); }, {3, 2, 0}, {0, 0}, true, 1, Named::Self},
         {"plan: array turned 90 degrees, along its old width", false,
-         [] { return makeArray("A", {0, 0, 0}, M_PI / 2); }, {0.12, 0, 0}, {0, 0}, false},
+         [](Viewport&) { return makeArray("A", {0, 0, 0}, M_PI / 2); }, {0.12, 0, 0}, {0, 0}, false, 0, Named::Self},
         {"plan: array turned 90 degrees, along its new depth", false,
-         [] { return makeArray("A", {0, 0, 0}, M_PI / 2); }, {0, 0.12, 0}, {0, 0}, true},
+         [](Viewport&) { return makeArray("A", {0, 0, 0}, M_PI / 2); }, {0, 0.12, 0}, {0, 0}, true, 1, Named::Self},
+
+        // Surface handles: corners 10 px, edge handles 6 px (pick spheres twice
+        // the drawn radius); the area inside the adorner names the surface.
+        {"plan quad adorner: inside the area", false,
+         [](Viewport& v) { return adorn<view::QuadAdornerEntity>(v, makeFloor(), false); }, {2, 1.5, 0}, {0, 0},
+         true, 1, Named::Adorned},
+        {"plan quad adorner: 9 px beyond corner p3", false,
+         [](Viewport& v) { return adorn<view::QuadAdornerEntity>(v, makeFloor(), false); }, {4, 3, 0}, {9, 0},
+         true, 4, Named::Self},
+        {"plan quad adorner: 11 px beyond corner p3", false,
+         [](Viewport& v) { return adorn<view::QuadAdornerEntity>(v, makeFloor(), false); }, {4, 3, 0}, {11, 0},
+         false, 0, Named::Self},
+        {"plan quad adorner: 5 px outside the middle of p1-p2", false,
+         [](Viewport& v) { return adorn<view::QuadAdornerEntity>(v, makeFloor(), false); }, {2, 0, 0}, {0, 5},
+         true, 6, Named::Self},
+        {"plan quad adorner: 7 px outside the middle of p1-p2", false,
+         [](Viewport& v) { return adorn<view::QuadAdornerEntity>(v, makeFloor(), false); }, {2, 0, 0}, {0, 7},
+         false, 0, Named::Self},
+        {"plan quad adorner: back edge handle", false,
+         [](Viewport& v) { return adorn<view::QuadAdornerEntity>(v, makeFloor(), false); }, {4, 1.5, 0}, {0, 0},
+         true, 7, Named::Self},
+        {"plan quad adorner: middle of p3-p4", false,
+         [](Viewport& v) { return adorn<view::QuadAdornerEntity>(v, makeFloor(), false); }, {2, 3, 0}, {0, -5},
+         true, 8, Named::Self},
+        {"plan quad adorner: front edge reference handle", false,
+         [](Viewport& v) { return adorn<view::QuadAdornerEntity>(v, makeFloor(), false); }, {0, 1.5, 0}, {-4, 0},
+         true, 9, Named::Self},
+        {"plan quad adorner: rotate handle 9 px beyond the back edge", false,
+         [](Viewport& v) { return adorn<view::QuadAdornerEntity>(v, makeFloor(), false); }, {4.18, 1.5, 0},
+         {3, 0}, true, 10, Named::Self},
+        {"plan quad adorner: tiny surface, overlapping handles, the first corner wins", false,
+         [](Viewport& v) {
+             auto tiny = std::make_shared<view::QuadEntity>("Tiny", Vec3{0, 0, 0}, Vec3{0.1, 0, 0},
+                                                            Vec3{0.1, 0.1, 0}, Vec3{0, 0.1, 0}, Qt::red, 1.0, 0.0);
+             tiny->setDirty(false);
+             return adorn<view::QuadAdornerEntity>(v, tiny, false);
+         },
+         {0.05, 0.05, 0}, {0, 0}, true, 2, Named::Self},
+        {"plan quad adorner: locked surface has no handles", false,
+         [](Viewport& v) { return adorn<view::QuadAdornerEntity>(v, lockedFloor(), false); }, {4, 3, 0}, {9, 0},
+         false, 0, Named::Self},
+        {"plan quad adorner: locked surface's area still picks it", false,
+         [](Viewport& v) { return adorn<view::QuadAdornerEntity>(v, lockedFloor(), false); }, {2, 1.5, 0},
+         {0, 0}, true, 1, Named::Adorned},
+        {"side quad adorner: corner p2 (before p3 on the same pixel)", true,
+         [](Viewport& v) { return adorn<view::QuadAdornerEntity>(v, makeFloor(), true); }, {4, 0, 0}, {0, -9},
+         true, 3, Named::Self},
+        {"side quad adorner: no edge handles", true,
+         [](Viewport& v) { return adorn<view::QuadAdornerEntity>(v, makeFloor(), true); }, {2, 0, 0}, {0, -5},
+         false, 0, Named::Self},
+        {"side listener-plane adorner: its line is not picked", true,
+         [](Viewport& v) { return adorn<view::ListenerPlaneAdorner>(v, makeFloor()); }, {2, 0, 1}, {0, 0}, false,
+         0, Named::Self},
+        // Loudspeaker adorners: a click in their rectangle is a click on the array.
+        {"plan speaker adorner: 8 px beyond the array", false,
+         [](Viewport& v) { return adorn<view::SpeakerAdornerEntity>(v, makeArray(), false); }, {0.15, 0, 0},
+         {8, 0}, true, 1, Named::Adorned},
+        {"plan speaker adorner: 12 px beyond the array", false,
+         [](Viewport& v) { return adorn<view::SpeakerAdornerEntity>(v, makeArray(), false); }, {0.15, 0, 0},
+         {12, 0}, false, 0, Named::Self},
+        {"plan speaker-lines adorner: 2 px beyond the array", false,
+         [](Viewport& v) { return adorn<view::SpeakerLinesAdornerEntity>(v, makeArray(), false); }, {0.15, 0, 0},
+         {2, 0}, true, 1, Named::Adorned},
+        {"plan speaker-lines adorner: 5 px beyond the array", false,
+         [](Viewport& v) { return adorn<view::SpeakerLinesAdornerEntity>(v, makeArray(), false); }, {0.15, 0, 0},
+         {5, 0}, false, 0, Named::Self},
+        // The beam adorner in the side view: throws of 1 m straight ahead from
+        // the array's top (z 0) and bottom (z -1); handles 7.2 px.
+        {"side beam adorner: rectangle names the array", true,
+         [](Viewport& v) { return adorn<view::BeamSpeakerAdornerEntity>(v, makeArray(), true); }, {0, 0, -0.5},
+         {12, 0}, true, 1, Named::Adorned},
+        {"side beam adorner: top/rear handle", true,
+         [](Viewport& v) { return adorn<view::BeamSpeakerAdornerEntity>(v, makeArray(), true); }, {1, 0, 0},
+         {0, 0}, true, 11, Named::Self},
+        {"side beam adorner: 6 px above the top/rear handle", true,
+         [](Viewport& v) { return adorn<view::BeamSpeakerAdornerEntity>(v, makeArray(), true); }, {1, 0, 0},
+         {0, -6}, true, 11, Named::Self},
+        {"side beam adorner: 9 px beyond the top/rear handle", true,
+         [](Viewport& v) { return adorn<view::BeamSpeakerAdornerEntity>(v, makeArray(), true); }, {1, 0, 0},
+         {9, 0}, false, 0, Named::Self},
+        {"side beam adorner: bottom/front handle", true,
+         [](Viewport& v) { return adorn<view::BeamSpeakerAdornerEntity>(v, makeArray(), true); }, {1, 0, -1},
+         {0, 0}, true, 12, Named::Self},
+        {"side beam adorner: 4 px above the top throw line selects \"Main\"", true,
+         [](Viewport& v) { return adorn<view::BeamSpeakerAdornerEntity>(v, makeArray(), true); }, {0.6, 0, 0},
+         {0, -4}, true, 15, Named::Self},
+        {"side beam adorner: 6 px above the top throw line", true,
+         [](Viewport& v) { return adorn<view::BeamSpeakerAdornerEntity>(v, makeArray(), true); }, {0.6, 0, 0},
+         {0, -6}, false, 0, Named::Self},
+        {"side beam adorner: 4 px below the aim line", true,
+         [](Viewport& v) { return adorn<view::BeamSpeakerAdornerEntity>(v, makeArray(), true); }, {0.6, 0, -0.5},
+         {0, 4}, true, 15, Named::Self},
+        {"side beam adorner: beam 1 active, its handle", true,
+         [](Viewport& v) { return adorn<view::BeamSpeakerAdornerEntity>(v, twoBeams(1), true); }, {1, 0, 0},
+         {0, 0}, true, 13, Named::Self},
+        {"side beam adorner: beam 1 active, overlapping lines report the inactive beam 0", true,
+         [](Viewport& v) { return adorn<view::BeamSpeakerAdornerEntity>(v, twoBeams(1), true); }, {0.6, 0, 0},
+         {0, 0}, true, 15, Named::Self},
+        {"side beam adorner: beam 0 active, overlapping lines report the inactive beam 1 (\"2nd\")", true,
+         [](Viewport& v) { return adorn<view::BeamSpeakerAdornerEntity>(v, twoBeams(0), true); }, {0.6, 0, 0},
+         {0, 0}, true, 16, Named::Self},
+        {"side beam adorner: locked array has no handles, the line's end is hit", true,
+         [](Viewport& v) { return adorn<view::BeamSpeakerAdornerEntity>(v, twoBeams(0, true), true); }, {1, 0, 0},
+         {0, 0}, true, 16, Named::Self},
+        {"side beam adorner: hidden array's lines are not picked", true,
+         [](Viewport& v) {
+             auto array = makeArray();
+             array->setVisible(false);
+             array->setDirty(false);
+             return adorn<view::BeamSpeakerAdornerEntity>(v, array, true);
+         },
+         {0.6, 0, 0}, {0, 0}, false, 0, Named::Self},
+        {"plan beam adorner: no handles or beam lines", false,
+         [](Viewport& v) { return adorn<view::BeamSpeakerAdornerEntity>(v, makeArray(), false); }, {1, 0, 0},
+         {0, 0}, false, 0, Named::Self},
     };
     for (const HitCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,13 +232,14 @@ TEST(ViewHitTest, EntitiesTable)
             makeSideView(viewport, 1, 0);
         else
             makePlanView(viewport, 1, 1);
-        const EntityPtr entity = c.make();
+        const EntityPtr entity = c.make(viewport);
         const QPoint pixel = viewport.WorldToScreen(c.target) + c.shift;
         const auto hit = hitAt(viewport, entity, pixel);
-        ASSERT_EQ(bool(hit), c.hit) << "pixel " << pixel.x() << ", " << pixel.y();
-        if (hit) {
-            EXPECT_EQ(hit->entity, entity);
-            EXPECT_EQ(hit->part, 1);
+        EXPECT_EQ(bool(hit), c.hit) << "pixel " << pixel.x() << ", " << pixel.y();
+        if (hit && c.hit) {
+            const auto adorner = std::dynamic_pointer_cast<view::AdornerEntity>(entity);
+            EXPECT_EQ(hit->entity, c.named == Named::Adorned ? adorner->adornedEntity() : entity);
+            EXPECT_EQ(hit->part, c.part);
             EXPECT_EQ(hit->geometry, entity->geometries().front());
         }
     }
