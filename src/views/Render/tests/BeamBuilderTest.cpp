@@ -2,6 +2,7 @@
 #include "src/data/Scene/QuadNode.h"
 #include "src/data/tests/LogCapture.h"
 #include "src/data/tests/Loudspeakers.h"
+#include "src/views/Render/BeamSpeakerAdornerEntity.h"
 #include "src/views/Render/BeamSpeakerBuilder.h"
 
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace quanvel;
 using math::Vec3;
@@ -139,6 +142,20 @@ TEST(ViewBeamBuilder, ThreeBeamsFromAPackageThatAllowsThem)
     EXPECT_EQ(entity->numBeams(), 2);
     EXPECT_DOUBLE_EQ(entity->beam(1).topRearDistance(), node->getTopRearDistance(1));
     EXPECT_NO_THROW(entity->setDirty(false));
+
+    // Its beam adorner in a side view draws the two records, with the edited
+    // beam's handles.
+    view::Viewport side;
+    side.camera().LookAt({0, -100, 0}, {0, 0, 0}, {0, 0, 1});
+    side.SetWindowSize(400, 300);
+    entity->setActiveBeam(1);
+    auto adorner = std::make_shared<view::BeamSpeakerAdornerEntity>(&side, entity, 1000.0, true);
+    EXPECT_NO_THROW(entity->setDirty(false));
+    EXPECT_FALSE(adorner->isDirty());
+    ASSERT_EQ(adorner->handles().size(), 2u);
+    EXPECT_EQ(adorner->handles()[0].part, view::BeamSpeakerAdornerEntity::TopRearHandle1);
+    const Vec3 throwLine = adorner->topHandlePoint(1) - adorner->topAnchor();
+    EXPECT_NEAR(std::hypot(throwLine.x, throwLine.z), 12.0, 1e-4);
 
     int reports = 0;
     int beamErrors = 0;
