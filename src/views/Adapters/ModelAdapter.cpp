@@ -104,6 +104,7 @@ void ModelAdapter::AttachMouseHandler(view::VenueView3D* view)
     if (!view)
         return;
     views.push_back(view);
+    ApplyViewColors(view);
     std::shared_ptr<view::MouseHandler> handler = CreateMouseHandler(view);
     if (!handler)
         return; // the view stays attached without mouse input

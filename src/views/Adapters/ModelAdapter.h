@@ -154,19 +154,28 @@ public:
     void ZoomOut();
     double ZoomLevelForView(std::uint64_t viewId);
     void ZoomAtCursor(std::uint64_t viewId, double level, double x, double y);
-    void StoreCamera(view::VenueView3D* view);
+    // Stores the view's camera in the project unless a zoom anchor frames it.
+    void StoreCamera(std::uint64_t viewId);
     view::VenueView3D* FindView(std::uint64_t viewId) const;
 
     // ---- Declared here, built with selection -----------------------------
-    void SetSelection(const std::vector<Id>& ids, bool fromView);
+    // The one road of every selection change. Replace proposes the listed
+    // entities, extend toggles each; updateList tells the entity list.
+    void SetSelection(bool replace, const std::vector<view::EntityPtr>& entities, bool updateList, bool fromView);
+    // Flips one entity; its previous state (false for null).
+    bool ToggleEntitySelected(const view::EntityPtr& entity);
     void SelectAll();
     int SelectedCount() const;
 
     // ---- Declared here, built with adorners, titles and framing -----------
+    // Kind 1 selection, 2 listener plane; RemoveAdorners takes 3 for all kinds.
+    void AddAdorner(view::VenueView3D* view, const view::EntityPtr& entity, int kind);
+    void RemoveAdorners(view::VenueView3D* view, const view::EntityPtr& entity, int kind);
     void UpdateViews();
     void UpdateViewTitle(view::VenueView3D* view);
-    math::BBox EntitiesBoundingBox();
+    math::BBox EntitiesBoundingBox(bool onlyShown);
     void FrameViewOnDefaultBox(view::VenueView3D* view);
+    void SetViewColors(const QColor& grid1, const QColor& grid2, const QColor& grid3, const QColor& background);
 
     // ---- Declared here, built with adding, removing and loading -----------
     void Reset(bool firstReset);
@@ -214,6 +223,11 @@ public slots:
 protected:
     // Makes the view's mouse handler, keeps it and enters the view in views.
     void AttachMouseHandler(view::VenueView3D* view);
+    // The stored theme colours into one view.
+    void ApplyViewColors(view::VenueView3D* view);
+    // Zooms one view keeping the world point under the cursor in place.
+    void AnchoredZoom(view::VenueView3D* view, view::VenueView3D* other, void (ModelAdapter::*setter)(double, bool),
+                      double level, double x, double y);
 
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;

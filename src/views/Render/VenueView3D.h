@@ -40,6 +40,9 @@ public:
     void setGridLabels(const std::string& horizontalAxis, const std::string& verticalAxis, const std::string& title);
     void setGridMode(bool metric);
     bool metricGrid() const { return m_metricGrid; }
+    const std::string& horizontalAxisLabel() const { return m_horizontalAxisLabel; }
+    const std::string& verticalAxisLabel() const { return m_verticalAxisLabel; }
+    const std::string& title() const { return m_title; }
 
     void addEntity(const EntityPtr& entity);
     void insertEntityBefore(const EntityPtr& entity, const EntityPtr& before);
