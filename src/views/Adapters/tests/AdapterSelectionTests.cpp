@@ -141,6 +141,9 @@ TEST(AdapterSelection, ListSelectAllVetoAndListenerPlanesStay)
 
     // A click on a row of the list (real mouse events) selects that item only;
     // Ctrl+click adds another.
+    // The views stay hidden: the offscreen platform has no OpenGL.
+    f.plan->hide();
+    f.side->hide();
     f.tab.resize(400, 300);
     f.list->resize(400, 300);
     f.tab.show();

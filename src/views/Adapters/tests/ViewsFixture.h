@@ -84,8 +84,10 @@ public:
         node->setTransform(math::MakeTranslation(x, y, 0));
         view::EntityPtr entity = Links().EntityForNode(node);
         entity->setTransform(math::MakeTranslation(x, y, 0));
-        for (view::VenueView3D* v : Views())
-            v->addEntity(entity);
+        for (view::VenueView3D* v : Views()) {
+            if (!v->containsEntity(entity))
+                v->addEntity(entity);
+        }
         return node;
     }
     view::EntityPtr EntityOf(const Node::Ptr& node) const { return Links().EntityForNode(node); }
