@@ -52,6 +52,10 @@ endfunction()
 # binary of every .cpp in <dir>/tests, if there are any.
 function(quanvel_glob_tests TARGET DIR)
   cmake_parse_arguments(G "OWN_MAIN" "" "LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  # A build without the application tests the engine and the map pipeline only.
+  if(NOT QUANVEL_BUILD_APP AND DIR MATCHES "^${PROJECT_SOURCE_DIR}/src/")
+    return()
+  endif()
   file(GLOB _t CONFIGURE_DEPENDS "${DIR}/tests/*.cpp")
   if(_t)
     set(_own_main "")

@@ -1,6 +1,7 @@
 #include "src/views/VelkorApp.h"
 
 #include "acoustics/engine/AcousticsRegistry.h"
+#include "src/data/Field/AudioEngineHandler.h"
 
 #include <QFileOpenEvent>
 
@@ -58,7 +59,10 @@ void VelkorApp::shutdown(VelkorApp* app)
         return;
     // The handler goes first: it listens to the engine and must be unhooked
     // and joined before the engine is released.
-    app->m_engineHandler.reset();
+    if (app->m_engineHandler) {
+        app->m_engineHandler->Stop();
+        app->m_engineHandler.reset();
+    }
     app->setEngine(nullptr);
     acoustics::releaseAcousticsInstance(kEngineId);
     delete app;
@@ -67,6 +71,8 @@ void VelkorApp::shutdown(VelkorApp* app)
 bool VelkorApp::initialize()
 {
     setEngine(acoustics::getAcousticsInstance(kEngineId));
+    // Made even without an engine; it registers as the engine's listener.
+    m_engineHandler = std::make_shared<field::AudioEngineHandler>(engine());
     return engine() != nullptr;
 }
 
@@ -75,6 +81,8 @@ bool VelkorApp::restartEngine()
     setEngine(nullptr);
     acoustics::releaseAcousticsInstance(kEngineId);
     setEngine(acoustics::getAcousticsInstance(kEngineId));
+    if (m_engineHandler)
+        m_engineHandler->AttachToEngine();
     return engine() != nullptr;
 }
 

@@ -29,14 +29,17 @@ public:
     // The application object, or null before create and after shutdown.
     static VelkorApp* instance();
 
-    // Releases the message handler and engine 0, then deletes the application
-    // object. Afterwards instance() and CurrentAcousticsEngine() are empty.
+    // Stops and releases the map pipeline's engine-side handler (joining its
+    // thread), releases engine 0, then deletes the application object.
+    // Afterwards instance() and CurrentAcousticsEngine() are empty.
     static void shutdown(VelkorApp* app);
 
-    // Engine 0 from the registry. True when there is one.
+    // Engine 0 from the registry and the engine-side handler of the map
+    // pipeline listening to it. True when there is an engine.
     bool initialize();
 
-    // Drops engine 0 from the registry and takes a new one. True when there is one.
+    // Drops engine 0 from the registry and takes a new one, to which the
+    // handler then listens. True when there is one.
     bool restartEngine();
 
     // The file of the most recent file-open event; empty until one arrives.

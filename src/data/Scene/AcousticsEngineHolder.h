@@ -4,11 +4,15 @@
 // object replaces on every New and Open. Scene nodes reach the engine through
 // CurrentAcousticsEngine, which asks the holder that exists now. The
 // application object is such a holder; tests that need no toolkit application
-// create a plain one.
+// create a plain one. The engine is read from engine threads and the map
+// pipeline's handler thread while the user-interface thread replaces it, so it
+// is kept under a lock.
 
 #include "acoustics/engine/IVelkorAcoustics.h"
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 namespace quanvel {
@@ -28,16 +32,30 @@ public:
     // The holder that exists now, or null.
     static AcousticsEngineHolder* currentHolder() { return current(); }
 
-    std::shared_ptr<acoustics::IVelkorAcoustics> engine() const { return engine_; }
-    void setEngine(std::shared_ptr<acoustics::IVelkorAcoustics> engine) { engine_ = std::move(engine); }
+    std::shared_ptr<acoustics::IVelkorAcoustics> engine() const
+    {
+        std::lock_guard<std::mutex> guard(engineLock_);
+        return engine_;
+    }
+    void setEngine(std::shared_ptr<acoustics::IVelkorAcoustics> engine)
+    {
+        {
+            std::lock_guard<std::mutex> guard(engineLock_);
+            engine_.swap(engine);
+        }
+        // The engine replaced goes here, outside the lock: its destruction
+        // joins its threads, which may ask for the engine meanwhile.
+        engine.reset();
+    }
 
 private:
-    static AcousticsEngineHolder*& current()
+    static std::atomic<AcousticsEngineHolder*>& current()
     {
-        static AcousticsEngineHolder* holder = nullptr;
+        static std::atomic<AcousticsEngineHolder*> holder{nullptr};
         return holder;
     }
 
+    mutable std::mutex engineLock_;
     std::shared_ptr<acoustics::IVelkorAcoustics> engine_;
 };
 

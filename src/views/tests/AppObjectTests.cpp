@@ -1,6 +1,9 @@
 // The application object: engine 0 for the whole run, replaced on a project
 // clear, released at shut-down; the file of a desktop file-open event.
 #include "acoustics/engine/AcousticsRegistry.h"
+#include "src/data/Field/AudioEngineHandler.h"
+#include "src/data/Field/FieldManager.h"
+#include "src/data/Field/tests/PyxoArray.h"
 #include "src/data/Scene/CurrentAcousticsEngine.h"
 #include "src/views/VelkorApp.h"
 #include "src/views/tests/StartupTestApp.h"
@@ -9,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace quanvel {
 namespace {
@@ -59,6 +64,56 @@ TEST_F(AppObject, ShutdownLeavesNoInstanceAndNoEngine)
     EXPECT_TRUE(engine.expired()) << "engine 0 left the registry and was destroyed";
     test::ensureApplication();
 }
+
+#ifdef QUANVEL_LOUDSPEAKERS_DIR
+// The map pipeline's engine-side handler lives as long as the application
+// object, follows each new engine, and is stopped and joined at shut-down
+// before the engine goes.
+TEST_F(AppObject, MapHandlerFollowsEachNewEngineAndIsJoinedAtShutdown)
+{
+    std::weak_ptr<field::AudioEngineHandler> handler = app->engineHandler();
+    ASSERT_FALSE(handler.expired());
+    ASSERT_TRUE(app->restartEngine());
+    EXPECT_EQ(app->engineHandler(), handler.lock());
+
+    // A calculation of the new engine reaches the handler, which posts the
+    // chunk back with its result.
+    field::FieldManager broker;
+    app->engineHandler()->Start(&broker.messenger(field::FieldManager::AudioSide));
+    const auto array = test::pyxoArray(QUANVEL_LOUDSPEAKERS_DIR, 1, 0.0, -3.0, 2.0);
+    ASSERT_TRUE(array);
+    app->engine()->addLoudspeakerCluster(array);
+    auto chunk = std::make_shared<field::FieldChunk>(field::FieldChunk::Surface);
+    field::FieldChunk::Grid grid;
+    grid.points = {{0.0, 0.0, 1.2, 1}, {1.0, 0.0, 1.2, 2}};
+    grid.gridColumns = 2;
+    grid.gridRows = 1;
+    chunk->SwapInGrid(std::move(grid));
+    broker.messenger(field::FieldManager::UiSide).Post(field::FieldMessage::ChunksAdded, field::FieldChunkList{chunk});
+    broker.messenger(field::FieldManager::UiSide).Post(field::FieldMessage::Recalculate);
+    bool updated = false;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !updated && std::chrono::steady_clock::now() < until;) {
+        field::FieldMessagePtr message = broker.messenger(field::FieldManager::UiSide).Receive();
+        if (message && message->kind == field::FieldMessage::ChunksUpdated)
+            updated = true;
+        else if (!message)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(updated);
+    {
+        std::lock_guard<std::recursive_timed_mutex> guard(chunk->lock);
+        EXPECT_TRUE(chunk->pendingResult && chunk->pendingResult->getDataSet());
+    }
+    app->engine()->removeLoudspeakerCluster(array);
+
+    std::weak_ptr<acoustics::IVelkorAcoustics> engine = app->engine();
+    VelkorApp::shutdown(app);
+    EXPECT_TRUE(handler.expired()) << "released, its thread joined";
+    EXPECT_TRUE(engine.expired());
+    test::ensureApplication();
+}
+#endif
 
 TEST_F(AppObject, KeepsTheFileOfTheLatestFileOpenEvent)
 {

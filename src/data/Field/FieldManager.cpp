@@ -1,0 +1,176 @@
+#include "src/data/Field/FieldManager.h"
+
+#include <utility>
+
+namespace quanvel::field {
+
+namespace {
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+int otherSide(int side)
+{
+    return side == FieldManager::UiSide ? FieldManager::AudioSide : FieldManager::UiSide;
+}
+} // namespace
+
+FieldManager::Messenger::Messenger(FieldManager* manager, int side)
+    : manager_(manager)
+    , side_(side)
+    , release_([manager, receiver = otherSide(side)](FieldMessage* message) {
+        manager->Release(receiver, message->chunks);
+    })
+{
+}
+
+FieldMessagePtr FieldManager::Messenger::Receive()
+{
+    return manager_->Receive(side_);
+}
+
+void FieldManager::Messenger::Post(std::int32_t kind, const NodeList& nodes)
+{
+    manager_->Post(side_, std::make_shared<FieldMessage>(kind, nodes, FieldChunkList{}, release_));
+}
+
+void FieldManager::Messenger::Post(std::int32_t kind, const FieldChunkList& chunks)
+{
+    manager_->Post(side_, std::make_shared<FieldMessage>(kind, NodeList{}, chunks, release_));
+}
+
+FieldMessagePtr FieldManager::Messenger::Checkout(const FieldChunkList& chunks)
+{
+    return manager_->Checkout(side_, chunks);
+}
+
+FieldManager::FieldManager() : uiMessenger_(this, UiSide), audioMessenger_(this, AudioSide) {}
+
+FieldManager::~FieldManager()
+{
+    // Queued messages go first, while the sets their release callables use
+    // still exist. Moved out so that the releases run without a queue in flux.
+    std::deque<FieldMessagePtr> ui;
+    std::deque<FieldMessagePtr> audio;
+    {
+        Guard guard(lock_);
+        ui.swap(uiMessages_);
+        audio.swap(audioMessages_);
+        uiCount_ = 0;
+        audioCount_ = 0;
+    }
+    ui.clear();
+    audio.clear();
+}
+
+bool FieldManager::knows(const FieldChunkPtr& chunk) const
+{
+    return unownedChunks_.count(chunk) != 0 || uiOwnedChunks_.count(chunk) != 0
+           || audioOwnedChunks_.count(chunk) != 0;
+}
+
+void FieldManager::Post(int side, const FieldMessagePtr& message)
+{
+    if (!message)
+        return;
+    Guard guard(lock_);
+    // A removal leaves a chunk with its owner: it returns to the pool when the
+    // owner drops its message, and the removal is then claimed in its turn,
+    // after every earlier message for the same chunk. Taking the chunk away
+    // from its owner here would leave it nowhere, and the removal could never
+    // be claimed, so the engine would go on computing a deleted map.
+    if (message->kind == FieldMessage::ChunksAdded || message->kind == FieldMessage::ChunksRemoved) {
+        for (const FieldChunkPtr& chunk : message->chunks)
+            if (chunk && !knows(chunk))
+                unownedChunks_.insert(chunk);
+    }
+    if (side == UiSide) {
+        audioMessages_.push_back(message);
+        ++audioCount_;
+    } else {
+        uiMessages_.push_back(message);
+        ++uiCount_;
+    }
+}
+
+FieldMessagePtr FieldManager::Receive(int side)
+{
+    Guard guard(lock_);
+    std::deque<FieldMessagePtr>& queue = side == UiSide ? uiMessages_ : audioMessages_;
+    std::atomic<std::int32_t>& count = side == UiSide ? uiCount_ : audioCount_;
+    if (count == 0)
+        return nullptr;
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
+        const FieldMessagePtr& candidate = *it;
+        if (FieldMessage::CarriesChunks(candidate->kind) && !Claim(side, candidate->chunks))
+            continue;
+        FieldMessagePtr taken = candidate;
+        queue.erase(it);
+        --count;
+        return taken;
+    }
+    return nullptr;
+}
+
+bool FieldManager::Claim(int side, const FieldChunkList& chunks)
+{
+    Guard guard(lock_);
+    ChunkSet& own = ownedBy(side);
+    FieldChunkList moved;
+    for (const FieldChunkPtr& chunk : chunks) {
+        if (own.count(chunk) != 0)
+            continue;
+        auto free = unownedChunks_.find(chunk);
+        if (free == unownedChunks_.end()) {
+            for (const FieldChunkPtr& back : moved) {
+                own.erase(back);
+                unownedChunks_.insert(back);
+            }
+            return false;
+        }
+        unownedChunks_.erase(free);
+        own.insert(chunk);
+        moved.push_back(chunk);
+    }
+    return true;
+}
+
+void FieldManager::Release(int side, const FieldChunkList& chunks)
+{
+    Guard guard(lock_);
+    ChunkSet& own = ownedBy(side);
+    for (const FieldChunkPtr& chunk : chunks) {
+        auto owned = own.find(chunk);
+        if (owned == own.end())
+            continue;
+        own.erase(owned);
+        unownedChunks_.insert(chunk);
+    }
+}
+
+FieldMessagePtr FieldManager::Checkout(int side, const FieldChunkList& chunks)
+{
+    Guard guard(lock_);
+    if (!Claim(side, chunks))
+        return nullptr;
+    return std::make_shared<FieldMessage>(FieldMessage::Checkout, NodeList{}, chunks,
+                                          [this, side](FieldMessage* message) { Release(side, message->chunks); });
+}
+
+std::int32_t FieldManager::queuedFor(int side) const
+{
+    Guard guard(lock_);
+    return side == UiSide ? uiCount_.load() : audioCount_.load();
+}
+
+bool FieldManager::isUnowned(const FieldChunkPtr& chunk) const
+{
+    Guard guard(lock_);
+    return unownedChunks_.count(chunk) != 0;
+}
+
+bool FieldManager::isOwnedBy(int side, const FieldChunkPtr& chunk) const
+{
+    Guard guard(lock_);
+    return (side == UiSide ? uiOwnedChunks_ : audioOwnedChunks_).count(chunk) != 0;
+}
+
+} // namespace quanvel::field

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "src/data/Field/IFieldMessenger.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+
+namespace quanvel::field {
+
+// The broker between the two sides of the map pipeline: side 0 is the map
+// adapter on the user-interface thread, side 1 the engine-side handler. Each
+// side posts and receives through its own messenger. Messages that carry
+// chunks are handed to a side only when it can claim all of their chunks, and
+// the chunks become free again when that side drops the message, so no chunk
+// is worked on by both sides at once and neither side waits for the other.
+//
+// The broker's lock is always the last one taken: nothing here calls out
+// while holding it, except the release of a dropped message, which only
+// comes back into the broker.
+class FieldManager
+{
+public:
+    enum Side : int
+    {
+        UiSide = 0,
+        AudioSide = 1,
+    };
+
+    class Messenger : public IFieldMessenger
+    {
+    public:
+        Messenger(FieldManager* manager, int side);
+
+        FieldMessagePtr Receive() override;
+        using IFieldMessenger::Post;
+        void Post(std::int32_t kind, const NodeList& nodes) override;
+        void Post(std::int32_t kind, const FieldChunkList& chunks) override;
+        FieldMessagePtr Checkout(const FieldChunkList& chunks) override;
+
+    private:
+        FieldManager* manager_;
+        int side_;
+        // Hands a received message's chunks back from the receiving side.
+        FieldMessage::Release release_;
+    };
+
+    FieldManager();
+    ~FieldManager();
+    FieldManager(const FieldManager&) = delete;
+    FieldManager& operator=(const FieldManager&) = delete;
+
+    IFieldMessenger& messenger(int side) { return side == UiSide ? uiMessenger_ : audioMessenger_; }
+
+    // Queues message for the other side. A removal (kind 2) of a chunk the
+    // broker has never seen makes the chunk claimable, so that it is handed out.
+    void Post(int side, const FieldMessagePtr& message);
+    // The first queued message this side may take, or empty. Later messages
+    // overtake earlier ones whose chunks are busy.
+    FieldMessagePtr Receive(int side);
+    // All or nothing: true when the side owns every chunk afterwards; on
+    // failure the chunks this call took are free again.
+    bool Claim(int side, const FieldChunkList& chunks);
+    // Frees the chunks this side owns; others are left alone.
+    void Release(int side, const FieldChunkList& chunks);
+    // A kind-0 message holding the claimed chunks for this side, or empty.
+    FieldMessagePtr Checkout(int side, const FieldChunkList& chunks);
+
+    // Queue lengths and chunk whereabouts, for checks.
+    std::int32_t queuedFor(int side) const;
+    bool isUnowned(const FieldChunkPtr& chunk) const;
+    bool isOwnedBy(int side, const FieldChunkPtr& chunk) const;
+
+private:
+    using ChunkSet = std::set<FieldChunkPtr>;
+
+    ChunkSet& ownedBy(int side) { return side == UiSide ? uiOwnedChunks_ : audioOwnedChunks_; }
+    bool knows(const FieldChunkPtr& chunk) const;
+
+    mutable std::recursive_mutex lock_;
+    Messenger uiMessenger_;
+    Messenger audioMessenger_;
+    std::deque<FieldMessagePtr> uiMessages_;
+    std::atomic<std::int32_t> uiCount_{0};
+    std::deque<FieldMessagePtr> audioMessages_;
+    std::atomic<std::int32_t> audioCount_{0};
+    ChunkSet unownedChunks_;
+    ChunkSet uiOwnedChunks_;
+    ChunkSet audioOwnedChunks_;
+};
+
+} // namespace quanvel::field

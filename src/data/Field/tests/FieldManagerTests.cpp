@@ -1,0 +1,200 @@
+#include "src/data/Field/FieldManager.h"
+
+#include <gtest/gtest.h>
+
+namespace quanvel::field {
+namespace {
+
+constexpr int Ui = FieldManager::UiSide;
+constexpr int Audio = FieldManager::AudioSide;
+
+FieldChunkPtr newChunk()
+{
+    return std::make_shared<FieldChunk>(FieldChunk::Surface);
+}
+
+struct Broker : ::testing::Test
+{
+    FieldManager broker;
+    IFieldMessenger& ui = broker.messenger(Ui);
+    IFieldMessenger& audio = broker.messenger(Audio);
+
+    // Posts kind 1 from the user-interface side and lets the engine side take
+    // it; the engine side owns the chunk while it keeps the message.
+    FieldMessagePtr addedAndHeldByAudio(const FieldChunkPtr& chunk)
+    {
+        ui.Post(FieldMessage::ChunksAdded, FieldChunkList{chunk});
+        FieldMessagePtr held = audio.Receive();
+        EXPECT_TRUE(held && held->kind == FieldMessage::ChunksAdded);
+        EXPECT_TRUE(broker.isOwnedBy(Audio, chunk));
+        return held;
+    }
+};
+
+TEST_F(Broker, EmptyQueueGivesNothingAndLeavesTheChunksAlone)
+{
+    const FieldChunkPtr chunk = newChunk();
+    ui.Post(FieldMessage::ChunksAdded, FieldChunkList{chunk});
+    EXPECT_FALSE(ui.Receive());
+    EXPECT_TRUE(broker.isUnowned(chunk));
+    EXPECT_EQ(broker.queuedFor(Audio), 1);
+}
+
+// A chunk message waits while the other side holds its chunk; messages behind
+// it overtake; dropping the holding message frees the chunk for the waiting one.
+TEST_F(Broker, BusyChunkMessagesWaitAndOthersOvertake)
+{
+    const FieldChunkPtr chunk = newChunk();
+    FieldMessagePtr held = addedAndHeldByAudio(chunk);
+
+    audio.Post(FieldMessage::ChunksUpdated, FieldChunkList{chunk});
+    audio.Post(FieldMessage::CalculationFinished);
+    FieldMessagePtr first = ui.Receive();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->kind, FieldMessage::CalculationFinished);
+    EXPECT_FALSE(ui.Receive());
+    EXPECT_EQ(broker.queuedFor(Ui), 1);
+
+    held.reset();
+    EXPECT_TRUE(broker.isUnowned(chunk));
+    FieldMessagePtr update = ui.Receive();
+    ASSERT_TRUE(update);
+    EXPECT_EQ(update->kind, FieldMessage::ChunksUpdated);
+    EXPECT_TRUE(broker.isOwnedBy(Ui, chunk));
+    update.reset();
+    EXPECT_TRUE(broker.isUnowned(chunk));
+    EXPECT_EQ(broker.queuedFor(Ui), 0);
+}
+
+TEST_F(Broker, ClaimsAreAllOrNothing)
+{
+    const FieldChunkPtr free = newChunk();
+    const FieldChunkPtr alreadyMine = newChunk();
+    const FieldChunkPtr theirs = newChunk();
+    const FieldChunkPtr unknown = newChunk();
+    ui.Post(FieldMessage::ChunksAdded, FieldChunkList{free, alreadyMine, theirs});
+    ASSERT_TRUE(broker.Claim(Ui, {alreadyMine}));
+    ASSERT_TRUE(broker.Claim(Audio, {theirs}));
+
+    struct Case
+    {
+        const char* name;
+        FieldChunkList list;
+        bool claimed;
+    };
+    const Case cases[] = {
+        {"third chunk held by the other side", {free, alreadyMine, theirs}, false},
+        {"chunk the broker never saw", {free, unknown}, false},
+        {"empty list", {}, true},
+        {"free and own chunks", {free, alreadyMine}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(broker.Claim(Ui, c.list), c.claimed);
+        const bool tookFree = c.claimed && !c.list.empty();
+        EXPECT_EQ(broker.isOwnedBy(Ui, free), tookFree);
+        EXPECT_EQ(broker.isUnowned(free), !tookFree);
+        EXPECT_TRUE(broker.isOwnedBy(Ui, alreadyMine));
+        EXPECT_TRUE(broker.isOwnedBy(Audio, theirs));
+        broker.Release(Ui, {free});
+    }
+
+    // Releasing what the side does not own changes nothing.
+    broker.Release(Ui, {theirs, unknown});
+    EXPECT_TRUE(broker.isOwnedBy(Audio, theirs));
+    EXPECT_FALSE(broker.isUnowned(unknown));
+
+    // Checkout holds the chunks until the message goes.
+    {
+        FieldMessagePtr checkout = ui.Checkout({free});
+        ASSERT_TRUE(checkout);
+        EXPECT_EQ(checkout->kind, FieldMessage::Checkout);
+        EXPECT_TRUE(broker.isOwnedBy(Ui, free));
+        EXPECT_FALSE(audio.Checkout({free}));
+    }
+    EXPECT_TRUE(broker.isUnowned(free));
+}
+
+TEST_F(Broker, PostsLeaveOwnedChunksWithTheirOwnerAndEmptyChunkMessagesAlwaysPass)
+{
+    const FieldChunkPtr chunk = newChunk();
+    FieldMessagePtr held = addedAndHeldByAudio(chunk);
+    ui.Post(FieldMessage::ChunksAdded, FieldChunkList{chunk});
+    EXPECT_TRUE(broker.isOwnedBy(Audio, chunk));
+    EXPECT_FALSE(broker.isUnowned(chunk));
+
+    for (std::int32_t kind : {FieldMessage::ChunksAdded, FieldMessage::ChunksRemoved, FieldMessage::ChunksUpdated}) {
+        audio.Post(kind, FieldChunkList{});
+        FieldMessagePtr message = ui.Receive();
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->kind, kind);
+    }
+}
+
+// A removal must reach the engine side whatever the chunk's state when it was
+// posted, and after the messages posted before it for the same chunk.
+TEST_F(Broker, EveryRemovalIsHandedOutInItsTurn)
+{
+    // Posted while the engine side holds the chunk: handed out after the
+    // update posted before it.
+    const FieldChunkPtr busy = newChunk();
+    FieldMessagePtr held = addedAndHeldByAudio(busy);
+    ui.Post(FieldMessage::ChunksUpdated, FieldChunkList{busy});
+    ui.Post(FieldMessage::ChunksRemoved, FieldChunkList{busy});
+    FieldMessagePtr update = audio.Receive();
+    ASSERT_TRUE(update);
+    EXPECT_EQ(update->kind, FieldMessage::ChunksUpdated);
+    FieldMessagePtr removal = audio.Receive();
+    ASSERT_TRUE(removal);
+    EXPECT_EQ(removal->kind, FieldMessage::ChunksRemoved);
+    held.reset();
+    update.reset();
+    removal.reset();
+    EXPECT_TRUE(broker.isUnowned(busy));
+
+    // Posted while the posting side itself holds the chunk: handed out once
+    // it lets go.
+    const FieldChunkPtr mine = newChunk();
+    ui.Post(FieldMessage::ChunksAdded, FieldChunkList{mine});
+    audio.Receive().reset();
+    FieldMessagePtr checkout = ui.Checkout({mine});
+    ASSERT_TRUE(checkout);
+    ui.Post(FieldMessage::ChunksRemoved, FieldChunkList{mine});
+    EXPECT_FALSE(audio.Receive());
+    checkout.reset();
+    removal = audio.Receive();
+    ASSERT_TRUE(removal);
+    EXPECT_EQ(removal->kind, FieldMessage::ChunksRemoved);
+    removal.reset();
+
+    // Posted for a free chunk, and for one never posted as added.
+    const FieldChunkPtr free = newChunk();
+    const FieldChunkPtr neverAdded = newChunk();
+    ui.Post(FieldMessage::ChunksAdded, FieldChunkList{free});
+    audio.Receive().reset();
+    ui.Post(FieldMessage::ChunksRemoved, FieldChunkList{free});
+    ui.Post(FieldMessage::ChunksRemoved, FieldChunkList{neverAdded});
+    for (const FieldChunkPtr& chunk : {free, neverAdded}) {
+        FieldMessagePtr message = audio.Receive();
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->kind, FieldMessage::ChunksRemoved);
+        EXPECT_EQ(message->chunks.front(), chunk);
+    }
+    EXPECT_EQ(broker.queuedFor(Audio), 0);
+}
+
+TEST(FieldManager, DestructionReleasesQueuedMessagesWhileItsSetsExist)
+{
+    const FieldChunkPtr chunk = newChunk();
+    {
+        FieldManager broker;
+        broker.messenger(Ui).Post(FieldMessage::ChunksAdded, FieldChunkList{chunk});
+        broker.messenger(Ui).Post(FieldMessage::ChunksRemoved, FieldChunkList{chunk});
+        broker.messenger(Audio).Post(FieldMessage::ChunksUpdated, FieldChunkList{chunk});
+        EXPECT_GT(chunk.use_count(), 3);
+    }
+    EXPECT_EQ(chunk.use_count(), 1);
+}
+
+} // namespace
+} // namespace quanvel::field
