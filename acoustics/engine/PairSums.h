@@ -26,7 +26,8 @@ std::string simdTargetName(std::int64_t target);
 
 // Restricts the vector code to one instruction set of simdTargets(); 0 goes
 // back to the best one. The environment variable QUANVEL_SIMD does the same
-// at start-up with a target name ("AVX3", "AVX2", "SSE4", "SSSE3", "EMU128").
+// at start-up with a target name as the library gives it ("AVX3", "AVX2",
+// "SSE4", "SSSE3", "SCALAR"); an unknown name leaves the best one.
 void forceSimdTarget(std::int64_t target);
 
 } // namespace quanvel::acoustics
