@@ -1,0 +1,170 @@
+#pragma once
+
+#include "src/data/Field/FieldChunk.h"
+#include "src/data/Field/FieldManager.h"
+#include "src/data/Field/IFieldMessenger.h"
+#include "src/data/ThreadedTaskQueue.h"
+#include "src/math/Vector3T.h"
+#include "src/views/Adapters/AdapterBase.h"
+#include "src/views/Adapters/SplColorScale.h"
+#include "src/views/GridControl/IBindablePropertyEventListener.h"
+#include "src/views/Render/Entity.h"
+
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace quanvel {
+
+class LoudspeakerClusterNode;
+class Node;
+class SplPropertiesControl;
+
+namespace view {
+class FieldEntity;
+}
+
+// The user-interface side of the SPL map pipeline. It keeps one map per venue
+// surface (at listener height, plan view), one per loudspeaker array (on its
+// median plane, side view) and, while there is an array, one for the plane
+// through all arrays. Each map pairs the model node with a field chunk and the
+// entity that draws it. Model changes queue tessellations on a background
+// thread; the finished chunks go to the engine side through the broker; a
+// 50 ms poll takes the results back and paints them on the colour scale.
+//
+// Everything here runs on the user-interface thread, except the tessellation
+// tasks, which touch only their chunk.
+class SplAdapter : public AdapterBase, public field::IFieldMessenger, public IBindablePropertyEventListener
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kPollIntervalMs = 50;
+
+    struct QuadPoints
+    {
+        math::Vec3 p1, p2, p3, p4;
+    };
+    // The corners of an array's median plane; for no array, of the plane through all arrays.
+    using QuadPointsFunction = std::function<QuadPoints(const std::shared_ptr<LoudspeakerClusterNode>&)>;
+
+    enum PairingType : std::int32_t { Surface = 1, Speaker = 2 };
+
+    struct UpdatePairing
+    {
+        std::int32_t type = Surface;
+        std::shared_ptr<Node> node; // empty for the plane through all arrays
+        field::FieldChunkPtr chunk;
+        std::shared_ptr<view::FieldEntity> entity;
+        // When the node last changed, when a result of the chunk's current
+        // grid last arrived, when the entity was last updated from the chunk.
+        std::uint64_t nodeStamp = 0;
+        std::uint64_t resultStamp = 0;
+        std::uint64_t entityStamp = 0;
+        std::array<math::Vec3, 4> corners{};
+        // Tessellations queued and not yet completed: until they are, no
+        // result is one of the grid the node asks for.
+        int tessellationsPending = 0;
+    };
+    using PairingPtr = std::shared_ptr<UpdatePairing>;
+
+    explicit SplAdapter(SplPropertiesControl* control, QObject* parent = nullptr);
+    ~SplAdapter() override;
+
+    // 1 everything changed, 2 added, 3 modified, 4 removed.
+    void NodeChanged(int change, const std::shared_ptr<Node>& node);
+    void UpdateSplMaps(bool keepCurrentSpeaker);
+    void Recalculate();
+    void SetAutoCalculate(bool on);
+    void SetShowSplMap(bool on);
+    void SetCurrentSpeaker(const std::shared_ptr<Node>& node);
+    void RefreshSpeaker(const std::shared_ptr<Node>& node);
+    void HandleEntityVisibility(const std::shared_ptr<Node>& node);
+    void setQuadPointsFunction(QuadPointsFunction function) { quadPoints_ = std::move(function); }
+
+    // Side 0 of the broker.
+    field::FieldMessagePtr Receive() override;
+    using field::IFieldMessenger::Post;
+    void Post(std::int32_t kind, const field::NodeList& nodes) override;
+    void Post(std::int32_t kind, const field::FieldChunkList& chunks) override;
+    field::FieldMessagePtr Checkout(const field::FieldChunkList& chunks) override;
+    // Side 1 of the broker, for the engine-side handler.
+    field::IFieldMessenger* engineMessenger();
+
+    void onBoundPropertyChanged(BoundPropertyEvent eventType, const QString& name, const QVariant& value) override;
+    void PushSettingsToControl();
+
+    const std::vector<PairingPtr>& pairings() const { return pairings_; }
+    bool isRetired(std::uint64_t chunkId) const { return retiredChunkIds_.count(chunkId) != 0; }
+    bool autoCalculate() const { return autoCalculate_; }
+    bool showSplMap() const { return showSplMap_; }
+    const std::shared_ptr<Node>& currentSpeaker() const { return currentSpeaker_; }
+    const field::FieldChunkPtr& medianPlaneChunk() const { return medianPlaneChunk_; }
+    const SplColorScale& colorScale() const { return colorScale_; }
+    double dataMax() const { return dataMax_; }
+
+public slots:
+    // Runs finished tessellations' completions, then takes the engine side's messages.
+    void PollEngineMessages();
+    // Fits the colour range to the highest level of the visible maps.
+    void AutoAdjustRange();
+    virtual void RepaintSplMaps();
+
+signals:
+    void RebuildAll();
+    void EntityUpdate(bool sideView, bool add, quanvel::view::EntityPtr entity);
+
+public:
+    void UpdateChunkToEntity(const field::FieldChunkPtr& chunk);
+
+private:
+    std::uint64_t takeStamp() { return stampCounter_++; }
+    PairingPtr FindPairing(const std::shared_ptr<Node>& node, const field::FieldChunkPtr& chunk,
+                           const std::shared_ptr<view::FieldEntity>& entity) const;
+    PairingPtr FindOrAddPairing(std::int32_t type, const std::shared_ptr<Node>& node,
+                                const field::FieldChunkPtr& chunk, const std::shared_ptr<view::FieldEntity>& entity);
+    std::shared_ptr<view::FieldEntity> MakeFieldEntity(const std::shared_ptr<Node>& node,
+                                                       const field::FieldChunkPtr& chunk);
+    PairingPtr MakeSpeakerPairing(const std::shared_ptr<Node>& node);
+    void RemovePairing(PairingPtr pairing, bool post);
+    void ErasePairings(const std::shared_ptr<Node>& node, const field::FieldChunkPtr& chunk,
+                       const std::shared_ptr<view::FieldEntity>& entity);
+    int SpeakerPairingCount() const;
+    void ResetPairingEntity(const PairingPtr& pairing);
+    void ProcessSurface(int action, const std::shared_ptr<Node>& node, bool post);
+    void ProcessSpeaker(int action, const std::shared_ptr<Node>& node, bool post);
+    void TesselateSpeaker(const PairingPtr& pairing, bool isNew, bool post);
+    void QueueTessellation(const PairingPtr& pairing, double resolution, const math::Mat4& transform, bool isNew,
+                           bool post, const std::array<math::Vec3, 4>& corners);
+    void RetessellateSpeakers();
+    void CleanSplMaps(bool destroying);
+    void UpdateVisibility(const PairingPtr& pairing);
+    void UpdateVisibilityAll();
+    void PushColourMapToControl();
+    void SetSplRange(double lower, double upper);
+    bool ResultIsCurrent(const UpdatePairing& pairing) const;
+
+    QTimer pollTimer_;
+    field::FieldManager fieldManager_;
+    field::IFieldMessenger* uiMessenger_ = nullptr;
+    std::vector<PairingPtr> pairings_;
+    std::set<std::uint64_t> retiredChunkIds_;
+    SplColorScale colorScale_;
+    SplPropertiesControl* splPropertiesControl_ = nullptr;
+    field::FieldChunkPtr medianPlaneChunk_;
+    std::shared_ptr<Node> currentSpeaker_;
+    QuadPointsFunction quadPoints_;
+    bool autoCalculate_ = false;
+    bool showSplMap_ = true;
+    double dataMax_ = 0.0;
+    double rangeSpan_ = 30.0;
+    ThreadedTaskQueue taskQueue_;
+    std::uint64_t stampCounter_ = 1;
+};
+
+} // namespace quanvel

@@ -1,0 +1,488 @@
+// The SPL map adapter against a scripted engine side: the test takes what
+// the adapter posts through the broker's engine-side messenger and answers
+// with results of known levels, as the engine-side handler would.
+#include "acoustics/beams/LoudspeakerCluster.h"
+#include "acoustics/beams/LoudspeakerRegistry.h"
+#include "acoustics/engine/DataSet.h"
+#include "acoustics/engine/FieldPointsData.h"
+#include "src/data/Project/ProjectSettings.h"
+#include "src/data/Scene/BeamSpeakerClusterNode.h"
+#include "src/data/Scene/QuadNode.h"
+#include "src/data/SplTypes.h"
+#include "src/data/tests/FreshProject.h"
+#include "src/data/tests/LogCapture.h"
+#include "src/views/Adapters/SplAdapter.h"
+#include "src/views/GridControl/BindableProperty.h"
+#include "src/views/Render/FieldEntity.h"
+#include "src/views/Tabs/Speaker/SplPropertiesControl.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace quanvel;
+using field::FieldMessage;
+
+namespace {
+
+// Levels given per point by a function of its position; the range is that of
+// the last extraction, as the engine's data sets report it.
+class LevelDataSet : public acoustics::DataSet
+{
+public:
+    explicit LevelDataSet(std::vector<acoustics::ValueEntry> values) : values_(std::move(values)) {}
+    void getValues(std::vector<acoustics::ValueEntry>& out, int, double) override
+    {
+        out = values_;
+        extracted_ = true;
+    }
+    void getRange(double& minimum, double& maximum) const override
+    {
+        minimum = maximum = 0;
+        if (!extracted_ || values_.empty())
+            return;
+        auto [lo, hi] = std::minmax_element(values_.begin(), values_.end(),
+                                            [](const auto& a, const auto& b) { return a.value < b.value; });
+        minimum = lo->value;
+        maximum = hi->value;
+    }
+
+private:
+    std::vector<acoustics::ValueEntry> values_;
+    bool extracted_ = false;
+};
+
+using LevelFunction = std::function<double(const acoustics::FieldPoint&)>;
+
+std::shared_ptr<acoustics::FieldPointsData> resultFor(const acoustics::FieldPoints& points, const LevelFunction& level)
+{
+    auto result = std::make_shared<acoustics::FieldPointsData>();
+    result->copyPoints(points);
+    std::vector<acoustics::ValueEntry> values;
+    for (const acoustics::FieldPoint& p : result->getPoints())
+        values.push_back({p.id, level(p)});
+    result->setDataSet(std::make_shared<LevelDataSet>(std::move(values)));
+    return result;
+}
+
+// A panel that notes what the adapter asks of it.
+class RecordingPanel : public SplPropertiesControl
+{
+public:
+    void setSplRange(double lower, double upper) override
+    {
+        ranges.emplace_back(lower, upper);
+        SplPropertiesControl::setSplRange(lower, upper);
+    }
+    void setSliderValues(double lower, double upper) override { sliders.emplace_back(lower, upper); }
+    std::vector<std::pair<double, double>> ranges, sliders;
+};
+
+class CountingAdapter : public SplAdapter
+{
+public:
+    using SplAdapter::SplAdapter;
+    void RepaintSplMaps() override
+    {
+        ++repaints;
+        SplAdapter::RepaintSplMaps();
+    }
+    int repaints = 0;
+};
+
+struct EntityEvent
+{
+    bool sideView, add;
+    view::EntityPtr entity;
+};
+
+// Everything the engine side received, kept apart from the messages so that
+// the chunks go back to the broker at once.
+struct EngineSide
+{
+    explicit EngineSide(field::IFieldMessenger* m) : messenger(m) {}
+    void take()
+    {
+        while (field::FieldMessagePtr message = messenger->Receive()) {
+            kinds.push_back(message->kind);
+            for (const auto& chunk : message->chunks)
+                chunks.emplace_back(message->kind, chunk);
+        }
+    }
+    int count(int kind) const { return int(std::count(kinds.begin(), kinds.end(), kind)); }
+    bool received(int kind, const field::FieldChunkPtr& chunk) const
+    {
+        return std::find(chunks.begin(), chunks.end(), std::make_pair(kind, chunk)) != chunks.end();
+    }
+    // A result of the chunk's points as they stand, handed back as the handler does.
+    void answer(const field::FieldChunkPtr& chunk, const LevelFunction& level)
+    {
+        answerWith(chunk, resultFor(chunk->points, level));
+    }
+    void answerWith(const field::FieldChunkPtr& chunk, const std::shared_ptr<acoustics::FieldPointsData>& result)
+    {
+        {
+            std::lock_guard<std::recursive_timed_mutex> lock(chunk->lock);
+            chunk->pendingResult = result;
+        }
+        messenger->Post(FieldMessage::ChunksUpdated, field::FieldChunkList{chunk});
+    }
+    field::IFieldMessenger* messenger;
+    std::vector<int> kinds;
+    std::vector<std::pair<int, field::FieldChunkPtr>> chunks;
+};
+
+std::shared_ptr<QuadNode> makeSurface(const std::string& name, double x0, double y0, double w, double d,
+                                      double height = 1.0)
+{
+    return QuadNode::create(name, {x0, y0, 0}, {x0 + w, y0, 0}, {x0 + w, y0 + d, 0}, {x0, y0 + d, 0}, Qt::gray, height,
+                            0.0);
+}
+
+std::shared_ptr<LoudspeakerClusterNode> makeSpeaker(const std::string& name)
+{
+    auto node = BeamSpeakerClusterNode::create(acoustics::createLoudspeakerCluster());
+    node->setName(name);
+    return node;
+}
+
+// A median plane stand-in: 4 m wide and 3 m tall in x-z, shifted along x by
+// the array's x position; the plane through all arrays is 10 m wide.
+SplAdapter::QuadPoints planeOf(const std::shared_ptr<LoudspeakerClusterNode>& node)
+{
+    if (!node)
+        return {{-5, 0, 0}, {5, 0, 0}, {5, 0, 3}, {-5, 0, 3}};
+    const double x = node->localTransform()[3];
+    return {{x - 2, 0, 0}, {x + 2, 0, 0}, {x + 2, 0, 3}, {x - 2, 0, 3}};
+}
+
+class SplAdapterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        test::freshProject();
+        adapter = std::make_unique<CountingAdapter>(&panel);
+        engine = std::make_unique<EngineSide>(adapter->engineMessenger());
+        QObject::connect(adapter.get(), &SplAdapter::EntityUpdate,
+                         [this](bool side, bool add, view::EntityPtr e) { events.push_back({side, add, e}); });
+        adapter->setQuadPointsFunction(planeOf);
+    }
+    void TearDown() override
+    {
+        adapter.reset();
+        test::freshProject();
+    }
+
+    // Polls as the timer does until the condition holds; false after 10 s.
+    bool pollUntil(const std::function<bool()>& condition)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                adapter->PollEngineMessages();
+                engine->take();
+                return condition();
+            },
+            10000);
+    }
+
+    SplAdapter::PairingPtr pairingOf(const std::shared_ptr<Node>& node) const
+    {
+        for (const auto& p : adapter->pairings())
+            if (p->node == node)
+                return p;
+        return {};
+    }
+
+    // Adds a surface and an array (so that maps may show) and waits for the
+    // surface's first tessellation to reach the engine side.
+    SplAdapter::PairingPtr surfaceWithArray(const std::shared_ptr<QuadNode>& surface)
+    {
+        speaker = makeSpeaker("Array 1");
+        adapter->NodeChanged(2, speaker);
+        adapter->NodeChanged(2, surface);
+        auto p = pairingOf(surface);
+        if (p && !pollUntil([&] { return engine->received(FieldMessage::ChunksAdded, p->chunk); }))
+            return {};
+        return p;
+    }
+
+    RecordingPanel panel;
+    std::unique_ptr<CountingAdapter> adapter;
+    std::unique_ptr<EngineSide> engine;
+    std::vector<EntityEvent> events;
+    std::shared_ptr<LoudspeakerClusterNode> speaker;
+};
+
+TEST_F(SplAdapterTest, TheFirstArrayBringsTwoMedianPlanesAndShowsTheOneOfAllArrays)
+{
+    auto array = makeSpeaker("Array 1");
+    adapter->NodeChanged(2, array);
+    ASSERT_EQ(adapter->pairings().size(), 2u);
+    ASSERT_EQ(events.size(), 2u);
+    for (const EntityEvent& e : events) {
+        EXPECT_TRUE(e.sideView);
+        EXPECT_TRUE(e.add);
+    }
+    engine->take();
+    EXPECT_EQ(engine->kinds, std::vector<int>{FieldMessage::SpeakerAdded});
+    ASSERT_TRUE(pollUntil([&] { return engine->count(FieldMessage::ChunksAdded) == 2; }));
+
+    auto all = adapter->pairings()[0];
+    auto own = adapter->pairings()[1];
+    EXPECT_EQ(all->node, nullptr);
+    EXPECT_EQ(all->chunk, adapter->medianPlaneChunk());
+    EXPECT_EQ(own->node, array);
+    EXPECT_TRUE(all->entity->isVisible());
+    EXPECT_FALSE(own->entity->isVisible());
+    EXPECT_EQ(all->entity->name(), "FieldEntity for null");
+    EXPECT_EQ(own->entity->name(), "FieldEntity for Array 1");
+    // The array's own plane is computed with that array alone.
+    EXPECT_EQ(own->chunk->clusterId, std::int64_t(array->getCluster()->getId()));
+    EXPECT_EQ(all->chunk->clusterId, -1);
+    EXPECT_EQ(own->chunk->gridColumns * own->chunk->gridRows, 5 * 4);
+
+    adapter->SetCurrentSpeaker(array);
+    EXPECT_FALSE(all->entity->isVisible());
+    EXPECT_TRUE(own->entity->isVisible());
+
+    // Removing the last array removes the plane of all arrays too.
+    adapter->NodeChanged(4, array);
+    EXPECT_TRUE(adapter->pairings().empty());
+    EXPECT_EQ(adapter->medianPlaneChunk(), nullptr);
+    engine->take();
+    EXPECT_TRUE(engine->received(FieldMessage::ChunksRemoved, all->chunk));
+    EXPECT_TRUE(engine->received(FieldMessage::ChunksRemoved, own->chunk));
+    EXPECT_EQ(engine->count(FieldMessage::SpeakerRemoved), 1);
+}
+
+TEST_F(SplAdapterTest, ASurfaceMapShowsTheEngineLevelsOnceComputedForItsCurrentPlace)
+{
+    auto surface = makeSurface("Floor", 0, 0, 4, 2);
+    auto p = surfaceWithArray(surface);
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(p->entity->isVisible());
+    EXPECT_FALSE(events.empty());
+    EXPECT_FALSE(std::find_if(events.begin(), events.end(), [&](const EntityEvent& e) {
+                     return e.entity == p->entity && !e.sideView && e.add;
+                 }) == events.end());
+
+    engine->answer(p->chunk, [](const acoustics::FieldPoint& q) { return 90 + q.x; });
+    ASSERT_TRUE(pollUntil([&] { return p->entity->isVisible(); }));
+    ASSERT_EQ(p->entity->packedValues().size(), 15u); // 5 x 3 points at 1 m
+    EXPECT_EQ(p->entity->gridWidth() * p->entity->gridHeight(), 15);
+    for (const math::Vec3& point : p->entity->points())
+        EXPECT_DOUBLE_EQ(point.z, 1.0); // listener height
+
+    // A move of the same size: the map hides at once, and a result of the old
+    // grid that arrives afterwards does not bring it back at the old place.
+    const auto oldResult = resultFor(p->chunk->points, [](const acoustics::FieldPoint&) { return 100.0; });
+    surface->setP1({10, 0, 0});
+    surface->setP2({14, 0, 0});
+    surface->setP3({14, 2, 0});
+    surface->setP4({10, 2, 0});
+    adapter->NodeChanged(3, surface);
+    EXPECT_FALSE(p->entity->isVisible());
+    ASSERT_TRUE(pollUntil([&] { return engine->received(FieldMessage::ChunksUpdated, p->chunk); }));
+    engine->answerWith(p->chunk, oldResult);
+    adapter->PollEngineMessages(); // the chunk is free: its message is taken at once
+    {
+        std::lock_guard<std::recursive_timed_mutex> lock(p->chunk->lock);
+        ASSERT_EQ(p->chunk->currentResult, oldResult);
+    }
+    EXPECT_FALSE(p->entity->isVisible());
+    EXPECT_LT(p->entity->points().front().x, 5.0); // still the old picture, hidden
+
+    engine->answer(p->chunk, [](const acoustics::FieldPoint& q) { return 80 + q.x - 10; });
+    ASSERT_TRUE(pollUntil([&] { return p->entity->isVisible(); }));
+    for (const math::Vec3& point : p->entity->points())
+        EXPECT_GE(point.x, 10.0);
+
+    // Hidden with its surface.
+    surface->setVisible(false);
+    adapter->HandleEntityVisibility(surface);
+    EXPECT_FALSE(p->entity->isVisible());
+}
+
+TEST_F(SplAdapterTest, ARemovedMapNeverReturnsToTheEngineOrTheViews)
+{
+    auto surface = makeSurface("Floor", 0, 0, 4, 2);
+    auto p = surfaceWithArray(surface);
+    ASSERT_TRUE(p);
+    const auto chunk = p->chunk;
+    const auto entity = p->entity;
+
+    // Modified, then removed before the new tessellation is collected.
+    adapter->NodeChanged(3, surface);
+    adapter->NodeChanged(4, surface);
+    EXPECT_EQ(pairingOf(surface), nullptr);
+    EXPECT_TRUE(adapter->isRetired(chunk->id));
+    int removals = 0;
+    for (const EntityEvent& e : events)
+        removals += (e.entity == entity && !e.add) ? 1 : 0;
+    EXPECT_EQ(removals, 2);
+    ASSERT_TRUE(pollUntil([&] { return engine->received(FieldMessage::ChunksRemoved, chunk); }));
+    // The pending tessellation completes without posting the chunk again.
+    const auto addedOrUpdated = [&] {
+        return std::count_if(engine->chunks.begin(), engine->chunks.end(), [&](const auto& kc) {
+            return kc.second == chunk && (kc.first == FieldMessage::ChunksAdded || kc.first == FieldMessage::ChunksUpdated);
+        });
+    };
+    // A recalculation request completes after every tessellation queued before it.
+    adapter->Recalculate();
+    ASSERT_TRUE(pollUntil([&] { return engine->count(FieldMessage::Recalculate) == 1; }));
+    EXPECT_EQ(addedOrUpdated(), 1); // the first tessellation only
+
+    // A result still on its way for the removed map is not painted.
+    test::LogCapture log;
+    engine->answer(chunk, [](const acoustics::FieldPoint&) { return 99.0; });
+    adapter->PollEngineMessages();
+    EXPECT_FALSE(entity->isVisible());
+    EXPECT_TRUE(entity->packedValues().empty());
+    const auto texts = log.texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Unknown chunk returned from engine"), 1);
+}
+
+struct RangeCase
+{
+    double highest;
+    double lower, upper; // expected; those of the case before when unchanged
+};
+
+TEST_F(SplAdapterTest, TheAutomaticRangeFollowsTheHighestVisibleLevel)
+{
+    auto surface = makeSurface("Floor", 0, 0, 4, 2);
+    auto p = surfaceWithArray(surface);
+    ASSERT_TRUE(p);
+    ProjectSettings& s = ProjectDefinition::instance().settings();
+    s.setSplAutoAdjustRange(true);
+    const RangeCase cases[] = {{95.4, 65, 95}, {140, 102, 132}, {50, 36, 50}, {25, 36, 50}, {132.5, 102, 132}};
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.highest);
+        engine->answer(p->chunk, [&](const acoustics::FieldPoint& q) { return c.highest - q.x; });
+        const auto before = p->entityStamp;
+        ASSERT_TRUE(pollUntil([&] { return p->entityStamp > before && p->entity->isVisible(); }));
+        panel.ranges.clear();
+        engine->messenger->Post(FieldMessage::CalculationFinished);
+        adapter->PollEngineMessages();
+        EXPECT_EQ(s.getSplLowValue(), c.lower);
+        EXPECT_EQ(s.getSplHighValue(), c.upper);
+        EXPECT_EQ(adapter->colorScale().minLevel(), c.lower);
+        EXPECT_EQ(adapter->colorScale().maxLevel(), c.upper);
+        if (c.highest > 30) {
+            ASSERT_FALSE(panel.ranges.empty());
+            EXPECT_EQ(panel.ranges.back(), std::make_pair(c.lower, c.upper));
+            EXPECT_EQ(panel.lowerDb(), c.lower);
+        } else {
+            EXPECT_TRUE(panel.ranges.empty());
+        }
+    }
+}
+
+TEST_F(SplAdapterTest, DisplaySettingsFromThePanelReachTheProject)
+{
+    ProjectSettings& s = ProjectDefinition::instance().settings();
+    panel.setEventListener(adapter.get());
+    s.setSplAutoAdjustRange(false);
+
+    // The mode as the panel sends it: the mode itself, not 0.
+    const int repaints = adapter->repaints;
+    ASSERT_TRUE(panel.property(QStringLiteral("Spl_Mode"))->setBoundValue(QStringLiteral("1/3 Octave"), true));
+    EXPECT_EQ(s.getSplOctaveMode(), 3);
+    EXPECT_EQ(adapter->repaints, repaints + 1);
+    adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Mode"), QVariant::fromValue(SplTypes::Octave));
+    EXPECT_EQ(s.getSplOctaveMode(), 1);
+
+    // A band the mode lacks comes as 0 Hz: not stored.
+    adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Freq"), 0.0);
+    EXPECT_EQ(s.getSplFreqCtr(), 1000.0);
+    adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Freq"), 2000.0);
+    EXPECT_EQ(s.getSplFreqCtr(), 2000.0);
+
+    struct Case
+    {
+        const char* name;
+        double value, lower, upper;
+        bool repaint;
+    };
+    s.setSplLowValue(80);
+    s.setSplHighValue(110);
+    const Case cases[] = {
+        {"Spl_Min_dB", 70, 70, 110, true},
+        {"Spl_Max_dB", 100, 70, 100, true},
+        {"Spl_Max_dB", 100, 70, 100, false}, // the same range again: nothing
+        {"Spl_Min_dB", 120, 100, 100, true}, // above the upper: both bounds the upper level
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.value);
+        const int before = adapter->repaints;
+        adapter->onBoundPropertyChanged(ValueChanged, QString::fromLatin1(c.name), c.value);
+        EXPECT_EQ(s.getSplLowValue(), c.lower);
+        EXPECT_EQ(s.getSplHighValue(), c.upper);
+        EXPECT_EQ(adapter->repaints, before + (c.repaint ? 1 : 0));
+    }
+    // Focus events change nothing.
+    adapter->onBoundPropertyChanged(FocusLost, QStringLiteral("Spl_Min_dB"), 50.0);
+    EXPECT_EQ(s.getSplLowValue(), 100);
+
+    adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Relative_Or_Absolute"), true);
+    adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Auto_Adjust"), true);
+    EXPECT_TRUE(s.getSplAutoAdjustRange());
+}
+
+TEST_F(SplAdapterTest, ANewResolutionTessellatesEveryMapAgainAndOldResultsAreIgnored)
+{
+    auto surface = makeSurface("Floor", 0, 0, 4, 2);
+    auto p = surfaceWithArray(surface);
+    ASSERT_TRUE(p);
+    // The maps are rebuilt from the venue.
+    const auto& root = ProjectDefinition::instance().venue().root();
+    root->addChild(surface);
+    root->addChild(speaker);
+    engine->answer(p->chunk, [](const acoustics::FieldPoint&) { return 90.0; });
+    ASSERT_TRUE(pollUntil([&] { return p->entity->isVisible(); }));
+    const auto oldChunk = p->chunk;
+    const auto oldResult = resultFor(oldChunk->points, [](const acoustics::FieldPoint&) { return 100.0; });
+
+    adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Res"), 0.5);
+    EXPECT_EQ(ProjectDefinition::instance().settings().getSplResolution(), 0.5);
+    auto q = pairingOf(surface);
+    ASSERT_TRUE(q);
+    EXPECT_NE(q->chunk, oldChunk);
+    EXPECT_TRUE(adapter->isRetired(oldChunk->id));
+    ASSERT_TRUE(pollUntil([&] { return engine->received(FieldMessage::ChunksAdded, q->chunk); }));
+    EXPECT_TRUE(engine->received(FieldMessage::ChunksRemoved, oldChunk));
+    EXPECT_EQ(q->chunk->gridColumns * q->chunk->gridRows, 9 * 5);
+    engine->answerWith(oldChunk, oldResult); // retired: ignored
+    engine->answer(q->chunk, [](const acoustics::FieldPoint&) { return 90.0; });
+    ASSERT_TRUE(pollUntil([&] { return q->entity->isVisible(); }));
+    EXPECT_EQ(q->entity->packedValues().size(), 45u);
+    // The same resolution again rebuilds nothing.
+    adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Res"), 0.5);
+    EXPECT_EQ(pairingOf(surface), q);
+}
+
+TEST_F(SplAdapterTest, WithoutAPanelSettingsAreNotPushedAndTheRangeStillFits)
+{
+    test::LogCapture log;
+    adapter.reset();
+    adapter = std::make_unique<CountingAdapter>(nullptr);
+    engine = std::make_unique<EngineSide>(adapter->engineMessenger());
+    adapter->setQuadPointsFunction(planeOf);
+    const auto texts = log.texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Missing splPropertiesControl_"), 1);
+
+    auto surface = makeSurface("Floor", 0, 0, 4, 2);
+    auto p = surfaceWithArray(surface);
+    ASSERT_TRUE(p);
+    engine->answer(p->chunk, [](const acoustics::FieldPoint&) { return 95.4; });
+    ASSERT_TRUE(pollUntil([&] { return p->entity->isVisible(); }));
+    adapter->AutoAdjustRange();
+    EXPECT_EQ(ProjectDefinition::instance().settings().getSplLowValue(), 65);
+    EXPECT_EQ(ProjectDefinition::instance().settings().getSplHighValue(), 95);
+}
+
+} // namespace
