@@ -8,6 +8,7 @@
 #include "src/math/FloatCompare.h"
 #include "src/views/Adapters/ZoomScale.h"
 #include "src/views/Render/GridEntity.h"
+#include "src/views/Render/ListenerPlaneAdorner.h"
 #include "src/views/Render/SelectionBoxEntity.h"
 #include "src/views/Render/VenueView3D.h"
 
@@ -281,7 +282,9 @@ void ModelAdapter::onThemeChanged(const UiTypes::UiTheme& theme)
 void ModelAdapter::ApplyThemeToEntity(const view::EntityPtr& entity)
 {
     const ThemeColors colors = themeColors(dayTheme);
-    if (auto box = std::dynamic_pointer_cast<view::SelectionBoxEntity>(entity)) {
+    if (auto plane = std::dynamic_pointer_cast<view::ListenerPlaneAdorner>(entity)) {
+        plane->setColor(colors.listenerPlane);
+    } else if (auto box = std::dynamic_pointer_cast<view::SelectionBoxEntity>(entity)) {
         box->setColor(colors.rubberBand);
         box->markDirty();
     }

@@ -2,6 +2,7 @@
 // buttons of a tab.
 #include "src/views/Adapters/ZoomScale.h"
 #include "src/views/Adapters/tests/ViewsFixture.h"
+#include "src/views/Render/ListenerPlaneAdorner.h"
 #include "src/views/Render/SelectionBoxEntity.h"
 
 #include <QUndoStack>
@@ -133,7 +134,15 @@ TEST(AdapterFraming, ThemeColoursReachEveryViewAlsoLaterOnes)
 {
     ViewsFixture f;
     AdornedAdapter& a = *f.adapter;
+    // A surface's listener plane in the side view, linked as an adorner.
+    auto node = a.AddShownSurface("Stalls");
+    const view::EntityPtr entity = a.EntityOf(node);
+    auto plane = std::make_shared<view::ListenerPlaneAdorner>(&f.side->viewport(), entity, 0.0);
+    f.side->addEntity(plane);
+    a.LinkAdornerForTest(plane, f.side, entity, node);
+
     a.onThemeChanged(UiTypes::Night);
+    EXPECT_EQ(plane->color(), QColor(204, 204, 204, 255));
     EXPECT_FALSE(a.IsDayTheme());
     for (view::VenueView3D* v : {f.plan, f.side}) {
         EXPECT_EQ(v->backgroundColor(), QColor(QStringLiteral("#000000")));
@@ -145,6 +154,7 @@ TEST(AdapterFraming, ThemeColoursReachEveryViewAlsoLaterOnes)
     a.SetSideView(&later);
     EXPECT_EQ(later.backgroundColor(), QColor(QStringLiteral("#000000")));
     a.onThemeChanged(UiTypes::Day);
+    EXPECT_EQ(plane->color(), QColor(119, 119, 119, 255));
     for (view::VenueView3D* v : {f.plan, f.side, &later}) {
         EXPECT_EQ(v->backgroundColor(), QColor(QStringLiteral("#FFFFFF")));
         EXPECT_EQ(v->selectionBox()->color(), QColor(0, 0, 0));

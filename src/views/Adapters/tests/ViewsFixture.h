@@ -91,6 +91,11 @@ public:
         return node;
     }
     view::EntityPtr EntityOf(const Node::Ptr& node) const { return Links().EntityForNode(node); }
+    void LinkAdornerForTest(const view::EntityPtr& adorner, view::VenueView3D* v, const view::EntityPtr& entity,
+                            const Node::Ptr& node)
+    {
+        links.LinkAdorner(adorner, v, entity, node);
+    }
 
     std::vector<std::pair<std::vector<Id>, std::vector<Id>>> allowCalls;
     std::vector<std::pair<std::vector<Id>, std::vector<Id>>> changedCalls;
