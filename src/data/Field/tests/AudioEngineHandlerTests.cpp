@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <future>
 #include <stdexcept>
@@ -94,6 +95,14 @@ struct Handler : ::testing::Test
     {
         return engine->waitUntil([this] { return broker.queuedFor(Audio) == 0; });
     }
+    // Waits until the engine side has dropped its message for the chunk.
+    bool released(const FieldChunkPtr& chunk)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!broker.isUnowned(chunk) && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        return broker.isUnowned(chunk);
+    }
     std::size_t submittedCount()
     {
         return engine->read([this] { return engine->submitted.size(); });
@@ -155,7 +164,7 @@ TEST_F(Handler, KeepsNewerResultsAndPostsTheChunkBack)
     const FieldChunkPtr unknown = chunkWithPoints();
     ui.Post(FieldMessage::ChunksAdded, FieldChunkList{chunk});
     ASSERT_TRUE(engine->waitUntil([&] { return engine->submitted.size() == 1; }));
-    ASSERT_TRUE(drained());
+    ASSERT_TRUE(released(chunk));
 
     auto receiveKind = [&]() -> std::int32_t {
         FieldMessagePtr message = ui.Receive();
