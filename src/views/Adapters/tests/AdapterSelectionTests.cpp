@@ -150,14 +150,14 @@ TEST(AdapterSelection, ListSelectAllVetoAndListenerPlanesStay)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.tab));
     const auto rowCentre = [&](int row) { return f.list->visualRect(f.list->model()->index(row, 1)).center(); };
     QTest::qWait(0); // the list's own selection suppression ends with the event loop
-    QTRY_VERIFY(!f.list->isSelectionHandlingSuppressed());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.list->isSelectionHandlingSuppressed(); }));
     QTest::mouseClick(f.list->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(1));
-    QTRY_COMPARE(a.Selection().Selected(), std::vector<Id>{B->uniqueId()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a.Selection().Selected() == std::vector<Id>{B->uniqueId()}; }));
     EXPECT_FALSE(a.lastFromView);
     EXPECT_FALSE(A->isSelected());
     EXPECT_EQ(a.refilled.back(), B);
     QTest::mouseClick(f.list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(0));
-    QTRY_COMPARE(a.SelectedCount(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a.SelectedCount() == 2; }));
     EXPECT_TRUE(A->isSelected());
     EXPECT_EQ(adornerKinds(f.plan, A), (std::map<int, int>{{1, 1}}));
     EXPECT_EQ(adornerKinds(f.side, B), (std::map<int, int>{{1, 1}}));

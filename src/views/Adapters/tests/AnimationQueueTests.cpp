@@ -61,7 +61,7 @@ TEST(AdapterAnimationQueue, TimerDrivesTheQueueAndDestructionDropsPendingSteps)
                 return true;
             },
             [&](bool) { doneCalled = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(runs >= 3, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return runs >= 3; }, 5000));
     }
     EXPECT_FALSE(doneCalled);
 }

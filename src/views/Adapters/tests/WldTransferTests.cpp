@@ -199,7 +199,7 @@ TEST(WldTransfer, ListenerReceivesTheDocumentThenTheEndOfTheStream)
     EXPECT_EQ(r.message, QString::number(utf8.size()));
     EXPECT_FALSE(transferer.isBusy());
 
-    QTRY_COMPARE_WITH_TIMEOUT(peer.ended(), 1, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.ended() == 1; }, 10000));
     ASSERT_EQ(peer.streams.size(), 1u);
     EXPECT_EQ(peer.streams[0]->bytes, utf8);
     QDomDocument doc;
@@ -227,12 +227,12 @@ TEST(WldTransfer, SendRightAfterASuccessArrivesWhole)
             Qt::QueuedConnection);
     transferer.transfer(first);
 
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.count() == 2; }, 20000));
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(reportOf(spy, i).ok) << i << ": " << reportOf(spy, i).message.toStdString();
     EXPECT_EQ(reportOf(spy, 0).message, QString::number(first.toUtf8().size()));
     EXPECT_EQ(reportOf(spy, 1).message, QString::number(second.toUtf8().size()));
-    QTRY_COMPARE_WITH_TIMEOUT(peer.ended(), 2, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.ended() == 2; }, 10000));
     ASSERT_EQ(peer.streams.size(), 2u);
     EXPECT_TRUE(peer.streams[0]->bytes == first.toUtf8());
     EXPECT_TRUE(peer.streams[1]->bytes == second.toUtf8());
@@ -282,9 +282,9 @@ TEST(WldTransfer, FailuresAreReportedOnceWithTheirReason)
         const size_t before = good.streams.size();
         Target target(good.port(), kShortInterval);
         transferer.transfer(QStringLiteral("next"));
-        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return spy.count() == 2; }, 10000));
         EXPECT_TRUE(reportOf(spy, 1).ok) << reportOf(spy, 1).message.toStdString();
-        QTRY_COMPARE_WITH_TIMEOUT(good.ended(), int(before) + 1, 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return good.ended() == int(before) + 1; }, 10000));
         EXPECT_EQ(good.streams.back()->bytes, QByteArray("next"));
     }
 }
@@ -299,11 +299,11 @@ TEST(WldTransfer, SendWhileBusyIsDroppedAndEmptyTextSendsNothing)
     transferer.transfer(QStringLiteral("first"));
     transferer.transfer(QStringLiteral("second"));
     ASSERT_TRUE(spy.wait(10000));
-    QTRY_COMPARE_WITH_TIMEOUT(peer.ended(), 1, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.ended() == 1; }, 10000));
 
     transferer.transfer(QString());
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(peer.ended(), 2, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.count() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.ended() == 2; }, 10000));
 
     // One report per started send, none for the dropped one.
     ASSERT_EQ(peer.streams.size(), 2u);
@@ -328,7 +328,7 @@ TEST(WldTransfer, SendFromTheReportIsDropped)
     transferer.transfer(QStringLiteral("once"));
     ASSERT_TRUE(spy.wait(10000));
     EXPECT_FALSE(transferer.isBusy());
-    QTRY_COMPARE_WITH_TIMEOUT(peer.ended(), 1, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.ended() == 1; }, 10000));
     EXPECT_EQ(peer.streams.size(), 1u);
 }
 
@@ -344,21 +344,21 @@ TEST(WldTransfer, DestroyedWhileBusy)
         auto transferer = std::make_unique<WldFileTransferer>();
         QObject::connect(transferer.get(), &WldFileTransferer::transferCompleted, [&] { ++reports; });
         transferer->transfer(draining ? bigText(24) : QStringLiteral("gone"));
-        QTRY_COMPARE_WITH_TIMEOUT(peer.streams.size(), size_t(1), 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer.streams.size() == size_t(1); }, 10000));
         if (draining) { // the first check has written into the socket
-            QTRY_VERIFY_WITH_TIMEOUT(peer.streams[0]->socket->bytesAvailable() > 0, 10000);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return peer.streams[0]->socket->bytesAvailable() > 0; }, 10000));
         } else {
             EXPECT_TRUE(transferer->isBusy());
         }
         transferer.reset();
 
         peer.resumeReading();
-        QTRY_COMPARE_WITH_TIMEOUT(peer.ended(), 1, 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer.ended() == 1; }, 10000));
         EXPECT_LT(peer.streams[0]->bytes.size(), draining ? 24 * 1024 * 1024 : 1);
         // Checks left pending by the transferer would have run by now.
         QElapsedTimer clock;
         clock.start();
-        QTRY_VERIFY_WITH_TIMEOUT(clock.elapsed() > 4 * kShortInterval, 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return clock.elapsed() > 4 * kShortInterval; }, 10000));
         EXPECT_EQ(reports, 0);
     }
 }
@@ -385,7 +385,7 @@ TEST(WldTransfer, ChecksRunOnceASecond)
         Target target(closedPort(), WldTransferTarget().intervalMs);
         clock.start();
         transferer.transfer(QStringLiteral("timed"));
-        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 15000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return spy.count() == 2; }, 15000));
     }
     const qint64 failure = clock.elapsed();
     EXPECT_FALSE(reportOf(spy, 1).ok);

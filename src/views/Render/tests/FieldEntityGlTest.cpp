@@ -88,7 +88,7 @@ TEST(ViewRender, SplMapShowsTheScaleColoursAtAndBetweenFieldPoints)
     hand([](int j) { return j % 2 == 0 ? 80.0 : 110.0; });
     EXPECT_TRUE(map->isDirty());
     const int before = shown.frames->count();
-    QTRY_VERIFY(shown.frames->count() > before);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.frames->count() > before; }));
     shown.settle();
     frame = shown.frame();
     for (int column : {6, 7, 48, 49, 50, 51}) {

@@ -85,8 +85,8 @@ TEST(ViewRender, IdleViewDrawsNothingAndOneChangeGivesOneFrame)
 
     const int framesBefore = shown.frames->count();
     e->setLocked(true);
-    QTRY_COMPARE(shown.view.repaintsRequested(), before + 1);
-    QTRY_VERIFY(shown.frames->count() > framesBefore);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.view.repaintsRequested() == before + 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.frames->count() > framesBefore; }));
     QTest::qWait(view::VenueView3D::kRepaintIntervalMs * 8);
     EXPECT_EQ(shown.view.repaintsRequested(), before + 1);
     EXPECT_TRUE(e->IsDrawnBy(shown.view.uniqueId()));
@@ -227,7 +227,7 @@ TEST(ViewRender, DroppedEntityLeavesNoBufferOrTextureBehind)
     EXPECT_EQ(opengl::GLObjectKeeper::KeptCount(), 2);
 
     const int before = shown.frames->count();
-    QTRY_VERIFY(shown.frames->count() > before); // the removal repaints
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.frames->count() > before; })); // the removal repaints
     EXPECT_EQ(opengl::GLObjectKeeper::KeptCount(), 0);
     shown.view.makeCurrent();
     EXPECT_FALSE(gl->glIsBuffer(buffer));
@@ -301,8 +301,10 @@ TEST(ViewRender, MouseAndWheelEventsAreCopiedIntoRecords)
     std::vector<view::MouseEvent> events;
     QObject::connect(&shown.view, &view::VenueView3D::mouseEvent,
                      [&](const view::MouseEvent& me) { events.push_back(me); });
-    QTest::mouseMove(&shown.view, QPoint(30, 40));
-    QTRY_VERIFY(!events.empty());
+    // To the window, not the widget: the widget's move goes through the shared
+    // display's pointer, which other tests on the same display move too.
+    QTest::mouseMove(shown.view.windowHandle(), QPoint(30, 40));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.empty(); }));
     EXPECT_EQ(events.back().type, 5);
     EXPECT_EQ(events.back().buttons, 0);
     EXPECT_EQ(events.back().pos, QPointF(30, 40));
@@ -349,7 +351,7 @@ TEST(ViewRender, GridModeChangeRepaintsWithImperialLabels)
     const int before = shown.frames->count();
     shown.view.setGridMode(false);
     EXPECT_TRUE(shown.view.grid()->isDirty());
-    QTRY_VERIFY(shown.frames->count() > before);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.frames->count() > before; }));
     EXPECT_FALSE(shown.view.grid()->metricGrid());
     const double stepFeet = shown.view.grid()->verticalStep() / 0.3048;
     EXPECT_NEAR(stepFeet, std::round(stepFeet), 1e-9);
