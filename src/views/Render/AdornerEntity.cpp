@@ -1,6 +1,8 @@
 #include "src/views/Render/AdornerEntity.h"
 
 #include "src/math/FloatCompare.h"
+#include "src/views/Render/HitPoint.h"
+#include "src/views/Render/PickShapes.h"
 
 #include <algorithm>
 
@@ -73,6 +75,17 @@ void AdornerEntity::onBoundingBoxChanged(const math::BBox& box)
         return;
     m_visibleBox = box;
     markDirty();
+}
+
+std::shared_ptr<HitPoint> AdornerEntity::HitInsideAs(EntityPtr adorned, const math::Ray& ray,
+                                                    const std::array<math::Vec3, 4>& corners) const
+{
+    if (!adorned)
+        return {};
+    const GeometryPtr first = geometries().empty() ? GeometryPtr() : geometries().front();
+    if (const auto t = RayHitsQuad(ray, corners[0], corners[1], corners[2], corners[3]))
+        return std::make_shared<HitPoint>(std::move(adorned), first, ray, *t, 1);
+    return {};
 }
 
 } // namespace quanvel::view

@@ -5,6 +5,9 @@
 
 #include <QPointer>
 
+#include <array>
+#include <memory>
+
 namespace quanvel::view {
 
 // An entity drawn around another one to edit it. Adorners are sized in screen
@@ -39,8 +42,18 @@ protected:
     math::Vec3 cameraForward() const;
     // The name of the adorned entity, or "nullptr" when there is none.
     static std::string adornedName(const EntityPtr& adorned);
+    // A ray through the quadrilateral is a hit on the adorned entity itself
+    // (part 1), for adorners whose inside picks what they adorn; nothing when
+    // it misses or the adorned entity is not of the given kind.
+    template <class Adorned>
+    std::shared_ptr<HitPoint> HitInside(const math::Ray& ray, const std::array<math::Vec3, 4>& corners) const
+    {
+        return HitInsideAs(std::dynamic_pointer_cast<Adorned>(adornedEntity()), ray, corners);
+    }
 
 private:
+    std::shared_ptr<HitPoint> HitInsideAs(EntityPtr adorned, const math::Ray& ray,
+                                          const std::array<math::Vec3, 4>& corners) const;
     void onPixelsPerMeterChanged(double ppm);
     void onBoundingBoxChanged(const math::BBox& box);
 

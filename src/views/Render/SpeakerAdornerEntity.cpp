@@ -70,13 +70,7 @@ bool SpeakerAdornerEntity::RebuildGeometry()
 
 std::shared_ptr<HitPoint> SpeakerAdornerEntity::HitTest(const math::Ray& ray, EntityPtr, double)
 {
-    auto speaker = std::dynamic_pointer_cast<SpeakerEntity>(adornedEntity());
-    if (!speaker)
-        return {};
-    const GeometryPtr first = geometries().empty() ? GeometryPtr() : geometries().front();
-    if (const auto t = RayHitsQuad(ray, m_corners[0], m_corners[1], m_corners[2], m_corners[3]))
-        return std::make_shared<HitPoint>(speaker, first, ray, *t, 1);
-    return {};
+    return HitInside<SpeakerEntity>(ray, m_corners);
 }
 
 } // namespace quanvel::view

@@ -1,4 +1,5 @@
 #include "src/views/Render/CursorOverride.h"
+#include "src/views/Render/tests/OverrideCursorDepth.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -10,25 +11,6 @@
 #include <memory>
 
 using quanvel::view::CursorOverride;
-
-namespace {
-
-int overrideDepth()
-{
-    // Each restore pops one entry; count them and put them back.
-    int depth = 0;
-    std::vector<QCursor> popped;
-    while (const QCursor* c = QApplication::overrideCursor()) {
-        popped.push_back(*c);
-        QApplication::restoreOverrideCursor();
-        ++depth;
-    }
-    for (auto it = popped.rbegin(); it != popped.rend(); ++it)
-        QApplication::setOverrideCursor(*it);
-    return depth;
-}
-
-} // namespace
 
 TEST(ViewMouseHandler, CursorOverrideSetsOneCursorOnTheView)
 {
@@ -64,7 +46,7 @@ TEST(ViewMouseHandler, CursorOverrideSetsOneCursorOnTheView)
 
 TEST(ViewMouseHandler, CursorOverrideWithoutViewUsesOneApplicationCursor)
 {
-    ASSERT_EQ(overrideDepth(), 0);
+    ASSERT_EQ(quanvel::test::overrideCursorDepth(), 0);
     {
         CursorOverride cursor;
         cursor.setShape(Qt::SizeVerCursor);
@@ -72,11 +54,11 @@ TEST(ViewMouseHandler, CursorOverrideWithoutViewUsesOneApplicationCursor)
         cursor.setRotateCursor();
         cursor.setShape(Qt::SizeAllCursor);
         // Every new cursor replaced the last: one entry on the stack, not four.
-        EXPECT_EQ(overrideDepth(), 1);
+        EXPECT_EQ(quanvel::test::overrideCursorDepth(), 1);
         ASSERT_NE(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::SizeAllCursor);
         cursor.restore();
-        EXPECT_EQ(overrideDepth(), 0);
+        EXPECT_EQ(quanvel::test::overrideCursorDepth(), 0);
     }
 
     // A view that went away before its handler: nothing to undo on it, and
@@ -89,5 +71,5 @@ TEST(ViewMouseHandler, CursorOverrideWithoutViewUsesOneApplicationCursor)
     cursor.setShape(Qt::SizeHorCursor);
     cursor.setRotateCursor();
     cursor.restore();
-    EXPECT_EQ(overrideDepth(), 0);
+    EXPECT_EQ(quanvel::test::overrideCursorDepth(), 0);
 }

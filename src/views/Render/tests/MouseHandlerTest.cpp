@@ -11,6 +11,7 @@
 #include "src/views/Render/SpeakerSideMouseHandler.h"
 #include "src/views/Render/VenueMouseHandler.h"
 #include "src/views/Render/VenueView3D.h"
+#include "src/views/Render/tests/OverrideCursorDepth.h"
 #include "src/views/Render/tests/SceneFixtures.h"
 
 #include <QApplication>
@@ -593,24 +594,6 @@ TEST(ViewMouseHandler, EventSequencesGiveActionsAndCursors)
     EXPECT_EQ(unpickable, 2);
 }
 
-namespace {
-
-int overrideDepth()
-{
-    int depth = 0;
-    std::vector<QCursor> popped;
-    while (const QCursor* c = QApplication::overrideCursor()) {
-        popped.push_back(*c);
-        QApplication::restoreOverrideCursor();
-        ++depth;
-    }
-    for (auto it = popped.rbegin(); it != popped.rend(); ++it)
-        QApplication::setOverrideCursor(*it);
-    return depth;
-}
-
-} // namespace
-
 // Without a view the handler's cursor is the application's override cursor,
 // a stack shared with the rest of the program: a request repeated must not
 // push or pop again.
@@ -622,22 +605,22 @@ TEST(ViewMouseHandler, EachCursorRequestIsAppliedOnce)
     EXPECT_EQ(handler.cursorCode(), MouseHandler::CursorRestore);
 
     handler.ApplyCursor(MouseHandler::CursorRestore);
-    EXPECT_EQ(overrideDepth(), 1);
+    EXPECT_EQ(quanvel::test::overrideCursorDepth(), 1);
     handler.ApplyCursor(Qt::SizeVerCursor);
     handler.ApplyCursor(Qt::SizeVerCursor);
-    EXPECT_EQ(overrideDepth(), 2);
+    EXPECT_EQ(quanvel::test::overrideCursorDepth(), 2);
     handler.ApplyCursor(MouseHandler::CursorHold);
     EXPECT_EQ(handler.cursorCode(), MouseHandler::CursorHold);
     handler.ApplyCursor(MouseHandler::CursorKeep);
     EXPECT_EQ(handler.cursorCode(), MouseHandler::CursorHold);
-    EXPECT_EQ(overrideDepth(), 2);
+    EXPECT_EQ(quanvel::test::overrideCursorDepth(), 2);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::SizeVerCursor);
     handler.ApplyCursor(MouseHandler::CursorRotate);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BitmapCursor);
-    EXPECT_EQ(overrideDepth(), 2);
+    EXPECT_EQ(quanvel::test::overrideCursorDepth(), 2);
     handler.ApplyCursor(MouseHandler::CursorRestore);
     handler.ApplyCursor(MouseHandler::CursorRestore);
-    EXPECT_EQ(overrideDepth(), 1);
+    EXPECT_EQ(quanvel::test::overrideCursorDepth(), 1);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
 
     // A request outside the table is told once until another intervenes.
@@ -648,7 +631,7 @@ TEST(ViewMouseHandler, EachCursorRequestIsAppliedOnce)
     handler.ApplyCursor(42);
     const auto texts = log.texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "Unknown cursor request"), 2);
-    EXPECT_EQ(overrideDepth(), 1);
+    EXPECT_EQ(quanvel::test::overrideCursorDepth(), 1);
     QApplication::restoreOverrideCursor();
 }
 
