@@ -184,11 +184,10 @@ inline int weightIndex(double scaled)
 
 // The interference of every pair of arrivals in one band with centre f: the
 // sum over j < k of w(f |t_j - t_k|) (a cos A_j * a cos A_k + a sin A_j * a sin A_k),
-// where pairs whose band masks share no bit add nothing when CheckMasks is set.
+// where pairs whose band masks share no bit add nothing.
 // In delay order (sorted), the arrivals that can still interfere with arrival j
 // end before the first one more than the weighted range away (with a margin:
 // those in the margin weigh exactly 0), and that end only moves on as j does.
-template <bool CheckMasks>
 double bandCross(const double* t, const double* in, const double* quad, const std::uint32_t* m, std::size_t n,
                  double f, bool sorted)
 {
@@ -228,15 +227,11 @@ double bandCross(const double* t, const double* in, const double* quad, const st
                 _mm_srai_epi32(_mm_add_epi32(_mm_cvttpd_epi32(_mm_add_pd(scaled, scaled)), one), 1);
             const __m128d w = _mm_set_pd(weights[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1))],
                                          weights[_mm_cvtsi128_si32(index)]);
-            __m128d term = _mm_mul_pd(
+            const __m128d term = _mm_mul_pd(
                 w, _mm_add_pd(_mm_mul_pd(vij, _mm_loadu_pd(in + at)), _mm_mul_pd(vqj, _mm_loadu_pd(quad + at))));
-            if constexpr (CheckMasks)
-            {
-                const __m128i masks = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + at));
-                const __m128i disjoint = _mm_cmpeq_epi32(_mm_and_si128(masks, vmj), _mm_setzero_si128());
-                term = _mm_andnot_pd(_mm_castsi128_pd(_mm_unpacklo_epi32(disjoint, disjoint)), term);
-            }
-            return term;
+            const __m128i masks = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + at));
+            const __m128i disjoint = _mm_cmpeq_epi32(_mm_and_si128(masks, vmj), _mm_setzero_si128());
+            return _mm_andnot_pd(_mm_castsi128_pd(_mm_unpacklo_epi32(disjoint, disjoint)), term);
         };
         __m128d sum0 = _mm_setzero_pd(), sum1 = _mm_setzero_pd();
         for (; k + 4 <= end; k += 4)
@@ -254,7 +249,7 @@ double bandCross(const double* t, const double* in, const double* quad, const st
 #endif
         for (; k < end; ++k)
         {
-            if (CheckMasks && (mj & m[k]) == 0)
+            if ((mj & m[k]) == 0)
                 continue;
             const double scaled = std::fabs(f * (tj - t[k])) * 100.0;
             total += weights[weightIndex(scaled)] * (ij * in[k] + qj * quad[k]);
@@ -292,7 +287,7 @@ void sumBandMajor(const BandMajorArrivals& arrivals, double* out)
         const double* quad = lay.quadrature.data() + at;
         const std::uint32_t* m = lay.mask.data() + at;
         const double cross = lay.allPairs ? crossAllPairs(t, in, quad, n, f, lay.sorted)
-                                          : bandCross<true>(t, in, quad, m, n, f, lay.sorted);
+                                          : bandCross(t, in, quad, m, n, f, lay.sorted);
         out[b] = lay.power[b] + 2.0 * cross;
     }
 }

@@ -48,26 +48,24 @@ SpeakerEntity::SpeakerEntity(const std::string& name, const math::Vec3& centre, 
 
 void SpeakerEntity::setRotation(double r)
 {
-    if (math::AlmostEqual(r, m_rotation))
-        return;
-    double roll = 0.0;
-    double pitch = m_pitch;
-    double yaw = m_rotation;
-    const math::Mat4 turned = math::ApplyRotationDelta(roll, pitch, yaw, 0.0, m_pitch, r, transform());
-    m_rotation = r;
-    setTransform(turned);
-    markDirty();
+    if (!math::AlmostEqual(r, m_rotation))
+        turnTo(m_pitch, r);
 }
 
 void SpeakerEntity::setPitch(double p)
 {
-    if (math::AlmostEqual(p, m_pitch))
-        return;
+    if (!math::AlmostEqual(p, m_pitch))
+        turnTo(p, m_rotation);
+}
+
+void SpeakerEntity::turnTo(double p, double r)
+{
     double roll = 0.0;
     double pitch = m_pitch;
     double yaw = m_rotation;
-    const math::Mat4 turned = math::ApplyRotationDelta(roll, pitch, yaw, 0.0, p, m_rotation, transform());
+    const math::Mat4 turned = math::ApplyRotationDelta(roll, pitch, yaw, 0.0, p, r, transform());
     m_pitch = p;
+    m_rotation = r;
     setTransform(turned);
     markDirty();
 }

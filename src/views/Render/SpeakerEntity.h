@@ -61,6 +61,9 @@ protected:
     void setClusterGain(double dB) { m_clusterGain = dB; }
 
 private:
+    // Turns the array from its current pitch and rotation to the given ones.
+    void turnTo(double pitch, double rotation);
+
     QColor m_selectedColor;
     QColor m_unselectedColor;
     std::vector<OutlineFace> m_outline;
