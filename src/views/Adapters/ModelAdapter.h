@@ -22,6 +22,7 @@
 #include <QVariant>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -131,6 +132,9 @@ public:
     // Also refreshes the visibility of the node's SPL map.
     void SetVisibleValue(const Node::Ptr& node, int propertyId, bool value, bool undoable);
     void SetDoubleValue(const Node::Ptr& node, int propertyId, double value, bool undoable);
+    // A number the item's SPL map is built from (a surface's listener
+    // height): every applied change, also by undo and redo, rebuilds the map.
+    void SetMapDoubleValue(const Node::Ptr& node, int propertyId, double value, bool undoable);
     void SetColorValue(const Node::Ptr& node, int propertyId, const QColor& value, bool undoable);
     void SetStringValue(const Node::Ptr& node, int propertyId, const std::string& value, bool undoable);
 
@@ -177,12 +181,36 @@ public:
     void FrameViewOnDefaultBox(view::VenueView3D* view);
     void SetViewColors(const QColor& grid1, const QColor& grid2, const QColor& grid3, const QColor& background);
 
-    // ---- Declared here, built with adding, removing and loading -----------
-    void Reset(bool firstReset);
+    // ---- Adding, removing and loading ------------------------------------
+    // Where a node operation stands in a run of like operations: the run
+    // announces entitiesChanged once, at Last or Only.
+    enum BatchPosition : int { First = 0, Last = 1, Middle = 2, Only = 3 };
+    // A macro is undone in reverse order, so undo bodies swap First and Last.
+    static BatchPosition ReverseBatchPosition(BatchPosition position);
+    // The position of element index of a run of count elements.
+    static BatchPosition PositionInRun(std::size_t index, std::size_t count);
+
+    // Empties the tab (and removes its items from the current venue), then
+    // applies the project's stored zoom levels and cameras.
+    void Reset(bool defaultFraming);
+    // The tool bar's Add: the default item, placed on a free spot, selected.
     void AddNewItem(bool undoable);
-    void AddNode(const Node::Ptr& node, bool undoable, int batchPosition);
-    void RemoveNode(const Node::Ptr& node, bool undoable, int batchPosition);
-    QString MakeUniqueName(const QString& baseName);
+    // Undoable pushes one "Add %1" step whose redo adds the node; otherwise
+    // the node gets its row, its entity in every view, its links and its
+    // placement entry, and with addToModel also its place in the venue and
+    // its SPL map.
+    void AddNode(const Node::Ptr& node, bool undoable, bool addToModel, bool select, BatchPosition position);
+    // The reverse of AddNode; a locked item refuses silently unless
+    // unlockFirst.
+    void RemoveNode(const Node::Ptr& node, bool undoable, bool unlockFirst, bool removeFromModel,
+                    BatchPosition position);
+    // "<base> <n>" with the smallest n that no node of the venue uses.
+    QString MakeUniqueName(const Node::Ptr& node);
+    // The node named exactly name, passing over the first skipCount matches.
+    Node::Ptr FindNodeByName(const std::string& name, int skipCount) const;
+    // The surface entity of a surface node; empty for any other node.
+    view::EntityPtr CreateQuadEntity(const Node::Ptr& node);
+    bool IsMetricUnits() const;
 
     // ---- Declared here, built with the clipboard and mouse actions --------
     void CopySelected(bool cut);
@@ -223,6 +251,10 @@ public slots:
 protected:
     // Makes the view's mouse handler, keeps it and enters the view in views.
     void AttachMouseHandler(view::VenueView3D* view);
+    // Looks from far along direction at target; a stored camera position
+    // other than the origin replaces the eye.
+    void ResetViewCamera(bool defaultFraming, view::VenueView3D* view, const math::Vec3& direction,
+                         const math::Vec3& target, const math::Vec3& up, const math::Vec3& stored);
     // The stored theme colours into one view.
     void ApplyViewColors(view::VenueView3D* view);
     // Zooms one view keeping the world point under the cursor in place.

@@ -5,7 +5,9 @@
 
 #include "src/data/Logging/TidewellLogger.h"
 #include "src/data/Undo/UndoManager.h"
+#include "src/math/FloatCompare.h"
 #include "src/views/Adapters/GenericFunctorCommand.h"
+#include "src/views/Adapters/SplAdapter.h"
 #include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
 
@@ -84,6 +86,28 @@ void ModelAdapter::SetDoubleValue(const Node::Ptr& node, int propertyId, double 
 {
     ProcessGenericValue<double>(node, propertyId, value, undoable, DoubleProperties(node, propertyId),
                                 &ModelAdapter::SetDoubleValue, &ModelAdapter::UpdateEntityListDouble);
+}
+
+void ModelAdapter::SetMapDoubleValue(const Node::Ptr& node, int propertyId, double value, bool undoable)
+{
+    const PropertyField<double>* table = DoubleProperties(node, propertyId);
+    // Only a change that is applied here moves the map; an undoable call
+    // applies through its step's redo, which comes back unrecorded.
+    bool rebuild = false;
+    if (!undoable && splAdapter && table && node && CanModify(node, propertyId)) {
+        if (const view::EntityPtr entity = links.EntityForId(node->id())) {
+            for (const PropertyField<double>* record = table; !record->text.isEmpty(); ++record) {
+                if (record->id == propertyId && record->getter) {
+                    rebuild = !math::AlmostEqual(record->getter(entity), value);
+                    break;
+                }
+            }
+        }
+    }
+    ProcessGenericValue<double>(node, propertyId, value, undoable, table, &ModelAdapter::SetMapDoubleValue,
+                                &ModelAdapter::UpdateEntityListDouble);
+    if (rebuild && splAdapter)
+        splAdapter->NodeChanged(3, node);
 }
 
 void ModelAdapter::SetColorValue(const Node::Ptr& node, int propertyId, const QColor& value, bool undoable)

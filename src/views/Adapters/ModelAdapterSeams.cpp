@@ -9,8 +9,6 @@
 
 namespace quanvel {
 
-void ModelAdapter::LoadVenue() {}
-
 // The SPL map adapter refreshes the map's visibility here once it is wired in.
 void ModelAdapter::RefreshSplVisibility(const Node::Ptr&) {}
 

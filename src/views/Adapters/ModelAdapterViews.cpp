@@ -296,7 +296,11 @@ void ModelAdapter::onBoundPropertyChanged(BoundPropertyEvent eventType, const QS
 {
     if (eventType != BoundPropertyEvent::ValueChanged)
         return;
-    if (name == QLatin1String("Toolbar_Undo")) {
+    if (name == QLatin1String("Toolbar_AddEntity")) {
+        AddNewItem(true);
+    } else if (name == QLatin1String("Toolbar_DeleteEntity")) {
+        DeleteSelected(true);
+    } else if (name == QLatin1String("Toolbar_Undo")) {
         undoAction->trigger();
     } else if (name == QLatin1String("Toolbar_Redo")) {
         redoAction->trigger();

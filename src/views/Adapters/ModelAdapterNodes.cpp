@@ -1,0 +1,362 @@
+// Bringing model nodes into a work tab and taking them out again: the venue
+// tree, the entity in every view, the list row, the links, the SPL map and
+// the placement entry change together. Every user-visible add and delete is
+// one undo step whose bodies run the same operations unrecorded.
+#include "src/views/Adapters/ModelAdapter.h"
+
+#include "src/data/Logging/TidewellLogger.h"
+#include "src/data/Project/ProjectDefinition.h"
+#include "src/data/Project/Venue.h"
+#include "src/data/Scene/QuadNode.h"
+#include "src/data/Scene/TreeIter.h"
+#include "src/data/Settings/AppSettings.h"
+#include "src/data/Settings/UiSettings.h"
+#include "src/data/Settings/UnitSettings.h"
+#include "src/data/Undo/UndoManager.h"
+#include "src/views/Adapters/GenericFunctorCommand.h"
+#include "src/views/Adapters/PlacementTracker.h"
+#include "src/views/Adapters/SplAdapter.h"
+#include "src/views/Render/QuadEntity.h"
+#include "src/views/Render/VenueView3D.h"
+#include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
+
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QPointer>
+
+namespace quanvel {
+
+namespace {
+constexpr int kWarning = 3;
+constexpr int kError = 4;
+constexpr int kListenerPlaneAdorner = 2;
+constexpr int kAllAdornerKinds = 3;
+constexpr double kCameraDistance = 5000.0;
+
+void log(int level, const std::string& text)
+{
+    TidewellLogger::instance().log(level, QString::fromStdString(text));
+}
+
+Node::Ptr venueRoot()
+{
+    return ProjectDefinition::instance().venue().root();
+}
+
+bool announcesRun(ModelAdapter::BatchPosition position)
+{
+    return position == ModelAdapter::Last || position == ModelAdapter::Only;
+}
+} // namespace
+
+// ---- Runs -------------------------------------------------------------------
+
+ModelAdapter::BatchPosition ModelAdapter::ReverseBatchPosition(BatchPosition position)
+{
+    switch (position) {
+    case First: return Last;
+    case Last: return First;
+    default: return position;
+    }
+}
+
+ModelAdapter::BatchPosition ModelAdapter::PositionInRun(std::size_t index, std::size_t count)
+{
+    if (count <= 1)
+        return Only;
+    if (index == 0)
+        return First;
+    if (index + 1 == count)
+        return Last;
+    return Middle;
+}
+
+// ---- Adding and removing ----------------------------------------------------
+
+void ModelAdapter::AddNode(const Node::Ptr& node, bool undoable, bool addToModel, bool select,
+                           BatchPosition position)
+{
+    if (!node || !IsKnownNode(node))
+        return;
+
+    if (undoable) {
+        // The stack outlives the adapter: a step left behind by a closed tab
+        // does nothing.
+        const QPointer<ModelAdapter> self(this);
+        const BatchPosition reversed = ReverseBatchPosition(position);
+        GenericFunctorCommand command(
+            QCoreApplication::translate("ModelAdapter", "Add %1").arg(QString::fromUtf8(node->name().c_str())),
+            [self, node, select, position] {
+                if (self)
+                    self->AddNode(node, false, true, select, position);
+            },
+            [self, node, reversed] {
+                if (self)
+                    self->RemoveNode(node, false, true, true, reversed);
+            });
+        UndoManager::Instance().Execute(command);
+        return;
+    }
+
+    if (links.EntityForId(node->id())) {
+        log(kWarning, "Node double added");
+        return;
+    }
+    AddEntityListRow(node);
+
+    const Node::Ptr root = venueRoot();
+    if (!root) {
+        log(kError, "Missing add root node in venue in VenueTabAdapter");
+    } else if (addToModel) {
+        root->addChild(node);
+        if (announcesRun(position))
+            emit entitiesChanged();
+    }
+
+    if (view::EntityPtr entity = CreateEntity(node)) {
+        const bool surface = std::dynamic_pointer_cast<view::QuadEntity>(entity) != nullptr;
+        for (view::VenueView3D* view : views) {
+            view->addEntity(entity);
+            // The side view picks a surface through its listener plane.
+            if (surface && view == sideView)
+                AddAdorner(view, entity, kListenerPlaneAdorner);
+            else
+                links.LinkEntityNodeView(entity, node, view);
+        }
+        if (splAdapter && addToModel)
+            splAdapter->NodeChanged(2, node);
+        selection.Add(entity->uniqueId());
+        if (select && IsSelectable(entity))
+            SetSelection(true, {entity}, true, false);
+    }
+
+    placement->Remember(node);
+}
+
+void ModelAdapter::RemoveNode(const Node::Ptr& node, bool undoable, bool unlockFirst, bool removeFromModel,
+                              BatchPosition position)
+{
+    if (!node)
+        return;
+
+    const bool wasLocked = IsNodeLocked(node);
+    if (unlockFirst)
+        SetNodeLocked(node, false);
+
+    const QPointer<ModelAdapter> self(this);
+    const BatchPosition reversed = ReverseBatchPosition(position);
+    const bool relock = unlockFirst && wasLocked;
+    const bool handled = MakeDeleteCommand(
+        node, undoable,
+        QCoreApplication::translate("ModelAdapter", "Delete %1").arg(QString::fromUtf8(node->name().c_str())),
+        [self, node, position] {
+            if (self)
+                self->RemoveNode(node, false, false, true, position);
+        },
+        [self, node, reversed, relock] {
+            if (!self)
+                return;
+            if (relock)
+                self->SetNodeLocked(node, true);
+            self->AddNode(node, false, true, true, reversed);
+        });
+    if (handled)
+        return;
+
+    if (removeFromModel) {
+        const Node::Ptr root = venueRoot();
+        if (!root) {
+            log(kError, "Missing remove root node in venue in VenueTabAdapter");
+        } else {
+            root->removeById(node->id());
+            if (splAdapter)
+                splAdapter->NodeChanged(4, node);
+            if (announcesRun(position))
+                emit entitiesChanged();
+        }
+    }
+
+    if (entityList && entityList->rowOfEntity(node->id()) >= 0) {
+        // Comes back as an empty selection from the list, which empties the
+        // tab's selection before the entity goes.
+        if (entityList->selectionModel() && entityList->selectionModel()->hasSelection())
+            entityList->clearSelectedEntities();
+        entityList->removeEntity(node->id());
+    }
+
+    const view::EntityPtr entity = links.EntityForId(node->id());
+    if (!entity) {
+        log(kWarning, "Removing nonexistent node" + node->name());
+        return;
+    }
+    for (view::VenueView3D* view : views) {
+        RemoveAdorners(view, entity, kAllAdornerKinds);
+        view->removeEntity(entity);
+    }
+    selection.Remove(entity->uniqueId());
+    links.UnlinkEntity(entity);
+    links.UnlinkNode(node);
+    placement->Forget(node);
+}
+
+void ModelAdapter::AddNewItem(bool undoable)
+{
+    const Node::Ptr node = CreateDefaultNode();
+    if (!node)
+        return;
+    if (placement && planView) {
+        view::Viewport& viewport = planView->viewport();
+        viewport.UpdateBoundingBox();
+        placement->Place(node, IsMetricUnits(), viewport.visibleBox(), PlacementTracker::kStartHeight, false);
+    }
+    AddNode(node, undoable, true, true, Only);
+}
+
+void ModelAdapter::DeleteSelected(bool undoable)
+{
+    // Taken first: each removal empties the selection through the list.
+    const std::vector<Id> ids = selection.Selected();
+    if (ids.empty())
+        return;
+    UndoManager::Instance().BeginMacro(QCoreApplication::translate("ModelAdapter", "Delete"));
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        RemoveNode(links.NodeForId(ids[i]), undoable, false, true, PositionInRun(i, ids.size()));
+    UndoManager::Instance().EndMacro();
+}
+
+// ---- Reset and loading ------------------------------------------------------
+
+void ModelAdapter::Reset(bool defaultFraming)
+{
+    // A copy: each removal changes the link tables.
+    const std::set<Node::Ptr> nodes = links.All().nodes;
+    std::size_t index = 0;
+    for (const Node::Ptr& node : nodes)
+        RemoveNode(node, false, true, true, PositionInRun(index++, nodes.size()));
+
+    ProjectSettings& settings = ProjectDefinition::instance().settings();
+    if (planView)
+        setPlanViewZoomLevel(settings.getViewZoom(PlanViewSettingsIndex()), false);
+    if (!zoomPaired && sideView)
+        setSideViewZoomLevel(settings.getViewZoom(SideViewSettingsIndex()), false);
+    ResetViewCamera(defaultFraming, planView, {0, 0, 1}, {0, 0, 0}, {0, 1, 0},
+                    settings.getViewCameraTranslation(PlanViewSettingsIndex()));
+    ResetViewCamera(defaultFraming, sideView, {0, -1, 0}, {0, 0, 0}, {0, 0, 1},
+                    settings.getViewCameraTranslation(SideViewSettingsIndex()));
+
+    links.Clear();
+
+    if (!unitSignalsConnected) {
+        // The tab shows the stored theme before the main window registers the
+        // adapter with the theme broadcaster.
+        onThemeChanged(AppSettings::instance().GetUiSettings()->getTheme());
+        UnitSettings* units = AppSettings::instance().GetUnitSettings();
+        for (view::VenueView3D* view : views) {
+            view->setGridMode(IsMetricUnits());
+            const QPointer<view::VenueView3D> guarded(view);
+            connect(units, &UnitSettings::measurementUnitsChanged, this, [this, guarded] {
+                if (guarded)
+                    guarded->setGridMode(IsMetricUnits());
+            });
+        }
+        unitSignalsConnected = true;
+    }
+
+    placement->Clear();
+}
+
+void ModelAdapter::ResetViewCamera(bool defaultFraming, view::VenueView3D* view, const math::Vec3& direction,
+                                   const math::Vec3& target, const math::Vec3& up, const math::Vec3& stored)
+{
+    if (!view)
+        return;
+    view::Viewport& viewport = view->viewport();
+    viewport.camera().LookAtFromDirection(direction, target, up, kCameraDistance);
+    viewport.UpdateBoundingBox();
+    const bool hasStored = !(stored.x == 0 && stored.y == 0 && stored.z == 0);
+    if (hasStored) {
+        viewport.camera().setPosition(stored);
+        viewport.UpdateProjection();
+    }
+    if (!defaultFraming && hasStored) {
+        // A pan by nothing ends any zoom anchor and leaves the stored camera.
+        viewport.Pan({0, 0, 0});
+    } else {
+        viewport.SetZoomAnchor({0, 0, 0}, {0.15, 0.5, 0.2});
+    }
+    UpdateViewTitle(view);
+}
+
+void ModelAdapter::LoadVenue()
+{
+    const bool wasLoading = loading;
+    loading = true;
+    struct Restore
+    {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{loading, wasLoading};
+
+    SetGridValue(QStringLiteral("Toolbar_LinkViews"), QVariant(zoomPaired));
+    Reset(false);
+
+    const Node::Ptr root = venueRoot();
+    if (!root) {
+        log(kError, "Missing root node in load venue");
+        return;
+    }
+    // Only this tab's kinds pass AddNode: the root and the modules below an
+    // array are skipped there.
+    for (TreeIterT<Node::Ptr> it(root); !it.atEnd(); it.next())
+        AddNode(it.current(), false, false, false, Only);
+}
+
+// ---- Names and entities -----------------------------------------------------
+
+Node::Ptr ModelAdapter::FindNodeByName(const std::string& name, int skipCount) const
+{
+    const Node::Ptr root = venueRoot();
+    if (!root)
+        return nullptr;
+    int skipped = 0;
+    for (TreeIterT<Node::Ptr> it(root); !it.atEnd(); it.next()) {
+        if (it.current()->name() != name)
+            continue;
+        if (skipped++ >= skipCount)
+            return it.current();
+    }
+    return nullptr;
+}
+
+QString ModelAdapter::MakeUniqueName(const Node::Ptr& node)
+{
+    const QString base = ItemBaseName(node);
+    for (int n = 1;; ++n) {
+        const QString candidate = QStringLiteral("%1 %2").arg(base).arg(n);
+        if (!FindNodeByName(candidate.toStdString(), 0))
+            return candidate;
+    }
+}
+
+view::EntityPtr ModelAdapter::CreateQuadEntity(const Node::Ptr& node)
+{
+    const auto quad = std::dynamic_pointer_cast<QuadNode>(node);
+    if (!quad)
+        return nullptr;
+    auto entity = std::make_shared<view::QuadEntity>(quad->name(), quad->p1(), quad->p2(), quad->p3(), quad->p4(),
+                                                     quad->color(), quad->listenerHeight(), quad->rotationZ());
+    entity->setTransparent(quad->isTransparent());
+    entity->setLocked(quad->isLocked());
+    entity->setVisible(quad->isVisible());
+    entity->setTransform(quad->localTransform());
+    entity->setListenerHeightEnabled(quad->isListenerHeightEnabled());
+    return entity;
+}
+
+bool ModelAdapter::IsMetricUnits() const
+{
+    return AppSettings::instance().GetUnitSettings()->getMeasurementUnits() == Metric;
+}
+
+} // namespace quanvel
