@@ -5,11 +5,19 @@
 #include "src/views/Adapters/ModelAdapter.h"
 
 #include "src/data/Project/ProjectDefinition.h"
+#include "src/views/Adapters/SplAdapter.h"
 #include "src/views/Render/VenueView3D.h"
 
 namespace quanvel {
 
-// The SPL map adapter refreshes the map's visibility here once it is wired in.
-void ModelAdapter::RefreshSplVisibility(const Node::Ptr&) {}
+// A map shows only while its surface does. Every surface and array the tab
+// adapters know has a map, so a node without one is worth the SPL adapter's
+// error line; the refusal of a locked item changes nothing and the recount is
+// harmless.
+void ModelAdapter::RefreshSplVisibility(const Node::Ptr& node)
+{
+    if (splAdapter)
+        splAdapter->HandleEntityVisibility(node);
+}
 
 } // namespace quanvel

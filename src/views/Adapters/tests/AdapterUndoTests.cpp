@@ -1,11 +1,17 @@
 // Every edit through its public road is one undo step whose undo and redo
 // replay the same setter: node, entity and list row follow each step.
+#include "acoustics/beams/LoudspeakerCluster.h"
+#include "acoustics/beams/LoudspeakerRegistry.h"
+#include "src/data/Scene/BeamSpeakerClusterNode.h"
 #include "src/data/tests/FreshProject.h"
 #include "src/data/tests/LogCapture.h"
 #include "src/data/tests/QtPrint.h"
 #include "src/views/Adapters/GenericFunctorCommand.h"
+#include "src/views/Adapters/SplAdapter.h"
+#include "src/views/Adapters/tests/ScriptedEngineSide.h"
 #include "src/views/Adapters/tests/TestAdapter.h"
 #include "src/views/GridControl/BindableProperty.h"
+#include "src/views/Render/FieldEntity.h"
 #include "src/views/Tabs/BaseComponents/EntityNameTableWidgetItem.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionData.h"
 #include "src/views/Tabs/tests/TestPanel.h"
@@ -20,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace quanvel;
@@ -361,4 +368,75 @@ TEST_F(AdapterUndo, PushFromInsideReplayIsRefused)
     EXPECT_EQ(innerRuns, 1);
     EXPECT_EQ(stack().count(), 3);
     EXPECT_EQ(stack().text(2), QStringLiteral("Later"));
+}
+
+// A visibility step takes the surface's SPL map with it, done, undone and
+// redone; a locked surface keeps both. A node without a map is told.
+TEST_F(AdapterUndo, AVisibilityStepShowsAndHidesTheSurfaceMap)
+{
+    SplAdapter spl(nullptr); // no SPL panel: its absence is logged here, before the capture
+    adapter.splAdapter = &spl;
+    struct Detach
+    {
+        TestAdapter& a;
+        ~Detach() { a.splAdapter = nullptr; }
+    } detach{adapter};
+    EngineSide engine(spl.engineMessenger());
+    auto node = adapter.AddSurface("Stage");
+    // An array allows maps; the surface's map is computed and painted.
+    spl.NodeChanged(2, BeamSpeakerClusterNode::create(acoustics::createLoudspeakerCluster()));
+    spl.NodeChanged(2, node);
+    SplAdapter::PairingPtr map;
+    for (const auto& p : spl.pairings())
+        if (p->node == node)
+            map = p;
+    ASSERT_TRUE(map);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        engine.take();
+        return engine.received(field::FieldMessage::ChunksAdded, map->chunk);
+    }, 10000));
+    engine.answer(map->chunk, [](const acoustics::FieldPoint&) { return 90.0; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return map->entity->isVisible(); }, 10000));
+
+    LogCapture log(3);
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        bool shown; // surface and map alike
+        int index;
+    };
+    BindableProperty* toggle = list.rowData(node->id())->visibility();
+    const std::vector<Step> steps = {
+        {"hidden from the list row", [&] { clickToggle(toggle); }, false, 1},
+        {"undone", [] { stack().undo(); }, true, 0},
+        {"redone", [] { stack().redo(); }, false, 1},
+        {"undone again", [] { stack().undo(); }, true, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(quadOf(node)->isVisible(), s.shown);
+        EXPECT_EQ(adapter.Links().EntityForNode(node)->isVisible(), s.shown);
+        EXPECT_EQ(map->entity->isVisible(), s.shown);
+        EXPECT_EQ(stack().count(), 1);
+        EXPECT_EQ(stack().index(), s.index);
+    }
+
+    // Locked: the hide is refused, the map stays.
+    adapter.SetBoolValue(node, 5, true, false);
+    adapter.SetVisibleValue(node, 4, false, true);
+    EXPECT_TRUE(quadOf(node)->isVisible());
+    EXPECT_TRUE(map->entity->isVisible());
+    EXPECT_EQ(stack().count(), 1);
+    EXPECT_TRUE(log.texts().empty()) << log.texts().front();
+
+    // A surface the SPL adapter was never told of has no map to refresh.
+    auto stranger = adapter.AddSurface("Gallery");
+    adapter.SetVisibleValue(stranger, 4, false, true);
+    EXPECT_FALSE(quadOf(stranger)->isVisible());
+    const auto texts = log.texts();
+    EXPECT_FALSE(texts.empty());
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Null entity visibility in HandleEntityVisibility"),
+              std::ptrdiff_t(texts.size()));
 }
