@@ -99,20 +99,6 @@ void ModelAdapter::SetSideView(view::VenueView3D* view)
     onZoomPairedChanged(SettingsTab());
 }
 
-void ModelAdapter::AttachMouseHandler(view::VenueView3D* view)
-{
-    if (!view)
-        return;
-    views.push_back(view);
-    ApplyViewColors(view);
-    std::shared_ptr<view::MouseHandler> handler = CreateMouseHandler(view);
-    if (!handler)
-        return; // the view stays attached without mouse input
-    // The handler's helper and its signal wiring come with the mouse handler
-    // class; until then it is only kept alive here.
-    mouseHandlers.push_back(std::move(handler));
-}
-
 void ModelAdapter::SetGridValue(const QString& propertyName, const QVariant& value)
 {
     if (toolbarUpdater)

@@ -38,7 +38,12 @@ class IterativeUndoOperation;
 class PlacementTracker;
 class SplAdapter;
 
+namespace math {
+class Ray;
+}
+
 namespace view {
+struct HitPoint;
 class MouseAction;
 class MouseHandler;
 class VenueView3D;
@@ -218,6 +223,27 @@ public:
     void Paste();
     void NudgeSelected(int direction, bool fine);
     void HandleMouseAction(const view::MouseAction& action);
+
+    // ---- Mouse actions, drags and nudging ----------------------------------
+    using DragCommit = std::function<void(bool changed, const view::MouseAction& action)>;
+    using DragUpdate = std::function<void(const view::MouseAction& action)>;
+    // The attached view with that identifier becomes the active one.
+    void SetActiveView(std::uint64_t viewId);
+    // The nearest hit under a pixel of the view; empty for none.
+    std::shared_ptr<view::HitPoint> HitTestAt(view::VenueView3D* view, int x, int y);
+    // What the view draws along the ray, adorners and items, nearest first.
+    std::vector<std::shared_ptr<view::HitPoint>> HitTestList(view::VenueView3D* view, const math::Ray& ray);
+    std::vector<view::EntityPtr> CollectEntities(const std::function<bool(const view::EntityPtr&)>& predicate) const;
+    void BeginDragSelected(const view::MouseAction& action);
+    void BeginSelectionDrag(const view::MouseAction& action);
+    // Commits a drag still running, then makes this one the running drag.
+    void StartIterativeOperation(const std::string& name, const view::MouseAction& action, DragCommit commit,
+                                 DragUpdate update);
+    void PanView(const view::MouseAction& action);
+    // Pans the view just enough to show the box with a margin.
+    void KeepBoxInView(view::VenueView3D* view, const math::BBox& box);
+    bool IsSelectionDragActive() const { return selectionDragActive; }
+    const IterativeUndoOperation* DragOperation() const { return dragOperation.get(); }
 
     // ---- Read by tests and the GUI-test interface ------------------------
     EntitySelectionControl* EntityList() const { return entityList; }
