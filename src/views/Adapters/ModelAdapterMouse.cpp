@@ -4,7 +4,6 @@
 // and panning, which stops before the venue leaves the line of sight.
 #include "src/views/Adapters/ModelAdapter.h"
 
-#include "src/data/Settings/AppSettings.h"
 #include "src/data/Undo/IterativeUndoOperation.h"
 #include "src/data/Undo/UndoManager.h"
 #include "src/math/Ray.h"
@@ -24,13 +23,6 @@ namespace quanvel {
 
 namespace {
 
-// Positions of a move in a run of moves: the adapters announce the change once,
-// at the last or only one.
-constexpr int kFirst = 0;
-constexpr int kLast = 1;
-constexpr int kMiddle = 2;
-constexpr int kOnly = 3;
-
 // The camera's line of sight may pass at most this far from the origin.
 constexpr double kPanLimitMeters = 1200.0;
 // Venue height range a rubber band covers along the viewing direction.
@@ -40,15 +32,6 @@ constexpr double kNudgeMetric = 1.0;
 constexpr double kNudgeMetricFine = 0.1;
 constexpr double kNudgeImperial = 0.9144; // 3 feet
 constexpr double kNudgeImperialFine = 0.0762; // 3 inches
-
-int runPosition(int index, int count)
-{
-    if (count == 1)
-        return kOnly;
-    if (index == 0)
-        return kFirst;
-    return index == count - 1 ? kLast : kMiddle;
-}
 
 double viewPixelsPerMeter(view::VenueView3D* view)
 {
@@ -60,12 +43,6 @@ math::BBox united(const math::BBox& box, const math::BBox& more)
     if (box.isEmpty())
         return more;
     return box.Expanded(more.min).Expanded(more.max);
-}
-
-bool metricUnits()
-{
-    const UnitSettings* units = AppSettings::instance().GetUnitSettings();
-    return !units || units->getMeasurementUnits() == Metric;
 }
 
 // How far to move a visible range [a, b] so that it shows [c, d]: just past
@@ -282,7 +259,7 @@ void ModelAdapter::BeginDragSelected(const view::MouseAction& action)
                                  + camera.Up() * (v ? -a.delta.y() / ppm : 0.0);
         for (Id id : ids) {
             if (view::EntityPtr entity = movable(id))
-                MoveNode(entity, delta, false, false, kOnly);
+                MoveNode(entity, delta, false, false, Only);
         }
         UpdateViews();
     };
@@ -299,13 +276,13 @@ void ModelAdapter::BeginDragSelected(const view::MouseAction& action)
         if (count > 1)
             UndoManager::Instance().BeginMacro(QStringLiteral("Move selected"));
         math::BBox box;
-        int i = 0;
+        std::size_t i = 0;
         for (Id id : ids) {
             view::EntityPtr entity = movable(id);
             if (!entity)
                 continue;
-            MoveNode(entity, -delta, false, false, kMiddle);
-            MoveNode(entity, delta, true, true, runPosition(i, count));
+            MoveNode(entity, -delta, false, false, Middle);
+            MoveNode(entity, delta, true, true, PositionInRun(i, std::size_t(count)));
             box = united(box, entity->BoundingBox());
             ++i;
         }
@@ -417,7 +394,7 @@ void ModelAdapter::NudgeSelected(int direction, bool fine)
 {
     if (!activeView)
         return;
-    const bool metric = metricUnits();
+    const bool metric = IsMetricUnits();
     const double step = metric ? (fine ? kNudgeMetricFine : kNudgeMetric) : (fine ? kNudgeImperialFine : kNudgeImperial);
     const view::Camera& camera = activeView->viewport().camera();
     math::Vec3 delta;
@@ -451,7 +428,7 @@ void ModelAdapter::NudgeSelected(int direction, bool fine)
     }
     math::BBox box;
     for (std::size_t i = 0; i < moving.size(); ++i) {
-        MoveNode(moving[i], delta, true, true, runPosition(int(i), int(moving.size())));
+        MoveNode(moving[i], delta, true, true, PositionInRun(i, moving.size()));
         box = united(box, moving[i]->BoundingBox());
     }
     if (!moving.empty())
