@@ -1,0 +1,180 @@
+#pragma once
+
+// The venue tab's adapter with its list, a panel of the surface fields, plan
+// and side views (never shown: no OpenGL is needed) and the SPL map adapter
+// working with the application's real engine. The process must have made the
+// application object (SplPipelineTestMain.cpp).
+
+#include "src/data/Field/AudioEngineHandler.h"
+#include "src/data/Project/ProjectDefinition.h"
+#include "src/data/Project/Venue.h"
+#include "src/data/Scene/CurrentAcousticsEngine.h"
+#include "src/data/Scene/QuadNode.h"
+#include "src/data/tests/FreshProject.h"
+#include "src/math/Transforms.h"
+#include "src/views/Adapters/SplAdapter.h"
+#include "src/views/Adapters/VenueTabAdapter.h"
+#include "src/views/Adapters/tests/ViewsFixture.h"
+#include "src/views/GridControl/BindableProperty.h"
+#include "src/views/GridControl/BoundPropertiesGrid.h"
+#include "src/views/GridControl/UnitType.h"
+#include "src/views/Render/QuadEntity.h"
+#include "src/views/Render/VenueView3D.h"
+#include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
+#include "src/views/Tabs/Speaker/SplPropertiesControl.h"
+#include "src/views/VelkorApp.h"
+
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace quanvel::test {
+
+// Every field the venue adapter pushes for a surface, as plain number fields.
+class SurfaceFieldsPanel : public BoundPropertiesGrid
+{
+public:
+    SurfaceFieldsPanel() : BoundPropertiesGrid(QStringLiteral("SurfaceFieldsPanel"))
+    {
+        createProperties();
+        layoutProperties();
+    }
+
+    static QStringList names()
+    {
+        QStringList all = {QStringLiteral("Entity_Name"),    QStringLiteral("Quad_Rotation"),
+                           QStringLiteral("Quad_ListenerHeight"), QStringLiteral("Quad_ListenerHeightEnabled"),
+                           QStringLiteral("Quad_P0X"),       QStringLiteral("Quad_P0Y"),
+                           QStringLiteral("Quad_P0Z"),       QStringLiteral("Quad_FrontWidth"),
+                           QStringLiteral("Quad_BackWidth"), QStringLiteral("Quad_BackDepth"),
+                           QStringLiteral("Quad_BackHeight")};
+        for (int corner = 1; corner <= 4; ++corner)
+            for (const char* axis : {"X", "Y", "Z"})
+                all << QStringLiteral("Quad_P%1%2").arg(corner).arg(QLatin1String(axis));
+        return all;
+    }
+
+    void createProperties() override
+    {
+        for (const QString& name : names()) {
+            if (name == QStringLiteral("Entity_Name"))
+                bindProperty(BindableProperty::createLineEdit(name, UnitType::Text, 50, 0, 1, 0));
+            else if (name == QStringLiteral("Quad_ListenerHeightEnabled"))
+                bindProperty(BindableProperty::createToggleSwitch(name, QStringLiteral("OFF"), QStringLiteral("ON")));
+            else
+                bindProperty(BindableProperty::createLineEdit(name, UnitType::Unitless, 30, -1e6, 1e6, 6));
+        }
+    }
+    void layoutProperties() override
+    {
+        int row = 0;
+        for (const QString& name : names())
+            addWidget(property(name)->widget(), row++, 0);
+    }
+
+    double number(const char* name) const { return property(QLatin1String(name))->value().toDouble(); }
+    // Types a value as the user does: the field reports it to the list.
+    void type(const char* name, double value) { property(QLatin1String(name))->setBoundValue(value, true); }
+};
+
+// The adapter with a way to show a node as a non-undoable add does.
+class VenueAdapterUnderTest : public VenueTabAdapter
+{
+public:
+    using VenueTabAdapter::VenueTabAdapter;
+
+    void Show(const Node::Ptr& node)
+    {
+        const Node::Ptr& root = ProjectDefinition::instance().venue().root();
+        if (!node->parent())
+            root->addChild(node);
+        AddEntityListRow(node);
+        view::EntityPtr entity = CreateEntity(node);
+        for (view::VenueView3D* v : views) {
+            v->addEntity(entity);
+            links.LinkEntityNodeView(entity, node, v);
+        }
+        selection.Add(entity->uniqueId());
+        if (splAdapter)
+            splAdapter->NodeChanged(2, node);
+    }
+    std::shared_ptr<view::QuadEntity> SurfaceEntity(const Node::Ptr& node) const
+    {
+        return std::dynamic_pointer_cast<view::QuadEntity>(Links().EntityForNode(node));
+    }
+};
+
+struct EngineVenueFixture
+{
+    EngineVenueFixture()
+        : list(new EntitySelectionControl(0, QStringLiteral("VenueTab"), &tab))
+        , plan(new view::VenueView3D(&tab))
+        , side(new view::VenueView3D(&tab))
+    {
+        freshProject();
+        list->setPropertiesGrid(&panel);
+        prepareView(*plan, 800, 500, true);
+        prepareView(*side, 800, 300, false);
+        adapter = std::make_unique<VenueAdapterUnderTest>(list, &tab);
+        adapter->SetPlanView(plan);
+        adapter->SetSideView(side);
+        spl = std::make_unique<SplAdapter>(&splPanel);
+        if (VelkorApp::instance() && VelkorApp::instance()->engineHandler()) {
+            handler = VelkorApp::instance()->engineHandler();
+            handler->Start(spl->engineMessenger());
+        }
+        adapter->splAdapter = spl.get();
+    }
+    ~EngineVenueFixture()
+    {
+        adapter->splAdapter = nullptr;
+        if (handler)
+            handler->Stop();
+        spl.reset();
+        if (auto engine = CurrentAcousticsEngine())
+            engine->resume();
+        adapter.reset();
+        freshProject();
+    }
+
+    // A surface of the given local corners placed at position, turned by rotation.
+    std::shared_ptr<QuadNode> surface(const std::string& name, const std::array<math::Vec3, 4>& p,
+                                      const math::Vec3& position = {}, double rotation = 0.0)
+    {
+        auto node = QuadNode::create(name, p[0], p[1], p[2], p[3], QColor(200, 30, 40), 1.2, 0.0);
+        math::Mat4 m;
+        math::RotateZ(m, rotation);
+        math::Translate(m, position.x, position.y, position.z);
+        node->setTransform(m);
+        node->setRotationZ(rotation);
+        adapter->Show(node);
+        return node;
+    }
+    // The panel edits the list's active entity.
+    void activate(const Node::Ptr& node) { list->setSelectedEntities({node->id()}); }
+
+    SplAdapter::PairingPtr mapOf(const Node::Ptr& node) const
+    {
+        for (const auto& p : spl->pairings())
+            if (p->node == node)
+                return p;
+        return {};
+    }
+
+    // The panels outlive the tab, whose list refers to them.
+    SurfaceFieldsPanel panel;
+    SplPropertiesControl splPanel;
+    QWidget tab;
+    EntitySelectionControl* list;
+    view::VenueView3D* plan;
+    view::VenueView3D* side;
+    std::unique_ptr<SplAdapter> spl;
+    std::shared_ptr<field::AudioEngineHandler> handler;
+    std::unique_ptr<VenueAdapterUnderTest> adapter;
+};
+
+} // namespace quanvel::test
