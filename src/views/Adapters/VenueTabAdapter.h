@@ -101,10 +101,6 @@ public:
     static bool IsAlongZ(const math::Vec3& v);
     static bool IsZeroVector(const math::Vec3& v);
 
-public slots:
-    // The loudspeaker tab's items changed: the arrays shown here are rebuilt.
-    void handleSpeakersChanged();
-
 private:
     // The inverse of the surface's transform. A project file can hold one
     // that cannot be inverted; the edit is then refused, and told (naming

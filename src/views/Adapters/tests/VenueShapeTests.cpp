@@ -203,8 +203,9 @@ TEST(VenueShape, TypedShapeValuesAreConstrainedStepsThatUndoAndRedo)
         EXPECT_LT(mid.length(), 1e-9);
         const SurfaceState after = stateOf(node, *f.adapter);
         const bool flat = std::string(c.what).find("depth") == std::string::npos;
-        if (flat)
+        if (flat) {
             EXPECT_TRUE(mapCoversSurface(f, node));
+        }
 
         stack().undo();
         expectSameState(stateOf(node, *f.adapter), before);
@@ -214,8 +215,9 @@ TEST(VenueShape, TypedShapeValuesAreConstrainedStepsThatUndoAndRedo)
         expectSameState(stateOf(node, *f.adapter), after);
         EXPECT_EQ(stack().count(), 1);
         EXPECT_EQ(stack().index(), 1);
-        if (flat)
+        if (flat) {
             EXPECT_TRUE(mapCoversSurface(f, node));
+        }
     }
 }
 
@@ -273,8 +275,9 @@ TEST(VenueShape, TheKindRules)
         EXPECT_TRUE(f.adapter->CanModify(array, id));
         EXPECT_FALSE(f.adapter->CanModify(plain, id));
     }
-    if (auto module = LoudspeakerNode::create(kModel))
+    if (auto module = LoudspeakerNode::create(kModel)) {
         EXPECT_FALSE(f.adapter->CanModify(module, 0));
+    }
 
     auto lockedEntity = f.adapter->SurfaceEntity(locked);
     lockedEntity->setLocked(true);
