@@ -1,6 +1,7 @@
 // The dashboard and its open-file tiles: names, ages, empty tiles, clicks by
 // mouse and keyboard, the recent list and the focus on the venue field.
 #include "src/data/tests/QtPrint.h"
+#include "src/views/Dashboard/ApplicationSettingsControl.h"
 #include "src/views/Dashboard/Dashboard.h"
 #include "src/views/Dashboard/OpenFileButton.h"
 #include "src/views/Dashboard/ProjectPreferencesControl.h"
@@ -171,6 +172,26 @@ TEST(OpenFileTile, MouseAndKeysClickTheTileAfterItShrinks)
         EXPECT_EQ(tile->size(), QSize(150, 140));
     }
 
+    // Hover restyles without the focus border, even while the tile keeps the
+    // focus; the border comes back at the next focus-in.
+    const auto hasBorder = [&] { return tile->styleSheet().contains(QStringLiteral("1px solid grey")); };
+    window.other->setFocus();
+    tile->setFocus();
+    ASSERT_TRUE(test::waitFor([&] { return tile->hasFocus(); }));
+    EXPECT_TRUE(hasBorder());
+    QTest::mouseMove(tile, onTile(*tile));
+    ASSERT_TRUE(test::waitFor([&] { return tile->isHovered(); }));
+    EXPECT_FALSE(hasBorder());
+    EXPECT_EQ(tile->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(window.other, window.other->rect().center());
+    ASSERT_TRUE(test::waitFor([&] { return !tile->isHovered(); }));
+    EXPECT_TRUE(tile->hasFocus());
+    EXPECT_FALSE(hasBorder());
+    EXPECT_EQ(tile->cursor().shape(), Qt::ArrowCursor);
+    window.other->setFocus();
+    tile->setFocus();
+    ASSERT_TRUE(test::waitFor([&] { return hasBorder(); }));
+
     // An empty tile takes no press.
     tile->setFile(QFileInfo());
     clicked.clear();
@@ -205,6 +226,15 @@ TEST(Dashboard, RecentDocumentsFillTheRecentTilesInOrder)
             EXPECT_EQ(tiles[t]->isEnabled(), filled);
             EXPECT_EQ(tiles[t]->focusPolicy(), filled ? Qt::TabFocus : Qt::NoFocus);
         }
+    }
+
+    // The theme reaches both panels and every tile.
+    for (const auto& [theme, tileText] : {std::pair{UiTypes::Night, "#aaaaaa"}, std::pair{UiTypes::Day, "#575757"}}) {
+        dashboard.onThemeChanged(theme);
+        EXPECT_EQ(dashboard.applicationSettingsControl()->theme(), theme);
+        EXPECT_EQ(dashboard.projectPreferencesControl()->theme(), theme);
+        for (OpenFileButton* tile : tiles)
+            EXPECT_TRUE(tile->ageLabel()->styleSheet().contains(tileText)) << tile->objectName().toStdString();
     }
 }
 
