@@ -23,7 +23,10 @@ TEST(SplPropertiesControl, AChosenModeReachesTheListenerAsTheModeItself)
     EXPECT_STREQ(QMetaType::typeName(SplTypes::ModeTypeId()), "quanvel::SplTypes::Mode");
 
     ASSERT_TRUE(panel.property(QStringLiteral("Spl_Mode"))->setBoundValue(QStringLiteral("Octave"), true));
-    ASSERT_EQ(listener.events.size(), 1u);
+    // The band kept for the new mode comes first (no band chosen yet: the lowest), then the mode.
+    ASSERT_EQ(listener.events.size(), 2u);
+    EXPECT_EQ(listener.events[0].name, QStringLiteral("Spl_Freq"));
+    listener.events.erase(listener.events.begin());
     const test::RecordedEvent& event = listener.events[0];
     EXPECT_EQ(event.code, ValueChanged);
     EXPECT_EQ(event.name, QStringLiteral("Spl_Mode"));
@@ -69,6 +72,11 @@ TEST(SplPropertiesControl, PushedSettingsShowAsNamesAndLabels)
     EXPECT_EQ(shown(panel, "Spl_Mode"), QStringLiteral("1/3 Octave"));
     EXPECT_TRUE(panel.updateBoundPropertyValue(QStringLiteral("Spl_Freq"), 1000.0));
     EXPECT_EQ(shown(panel, "Spl_Freq"), SplPropertiesControl::LabelForFrequency(3, 1000));
+    // The band chosen for a pushed frequency is reported in hertz.
+    ASSERT_EQ(listener.events.size(), 1u);
+    EXPECT_EQ(listener.events[0].name, QStringLiteral("Spl_Freq"));
+    EXPECT_DOUBLE_EQ(listener.events[0].value.toDouble(), 1000.0);
+    listener.events.clear();
     EXPECT_EQ(panel.frequencyLabel(), shown(panel, "Spl_Freq"));
     const std::pair<double, const char*> resolutions[] = {{0.5, "High"}, {1.0, "Medium"}, {2.0, "Low"}, {0.75, "Medium"}};
     for (const auto& [metres, name] : resolutions) {
@@ -77,7 +85,7 @@ TEST(SplPropertiesControl, PushedSettingsShowAsNamesAndLabels)
     }
     EXPECT_TRUE(panel.updateBoundPropertyValue(QStringLiteral("Spl_Auto_Adjust"), false));
     EXPECT_EQ(shown(panel, "Spl_Auto_Adjust"), QVariant(false));
-    // Pushed values never come back as events.
+    // The other pushed values never come back as events.
     EXPECT_TRUE(listener.events.empty());
 }
 
