@@ -317,13 +317,17 @@ TEST_F(SplAdapterTest, DisplaySettingsFromThePanelReachTheProject)
     const int repaints = adapter->repaints;
     ASSERT_TRUE(panel.property(QStringLiteral("Spl_Mode"))->setBoundValue(QStringLiteral("1/3 Octave"), true));
     EXPECT_EQ(s.getSplOctaveMode(), 3);
-    EXPECT_EQ(adapter->repaints, repaints + 1);
+    // No band was chosen before: the panel reports the lowest band of the new
+    // mode first, then the mode; each repaints.
+    EXPECT_EQ(s.getSplFreqCtr(), SplFrequencyForLabel(3, SplFrequencyLabels(3).front()));
+    EXPECT_EQ(adapter->repaints, repaints + 2);
     adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Mode"), QVariant::fromValue(SplTypes::Octave));
     EXPECT_EQ(s.getSplOctaveMode(), 1);
 
     // A band the mode lacks comes as 0 Hz: not stored.
+    const double kept = s.getSplFreqCtr();
     adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Freq"), 0.0);
-    EXPECT_EQ(s.getSplFreqCtr(), 1000.0);
+    EXPECT_EQ(s.getSplFreqCtr(), kept);
     adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Freq"), 2000.0);
     EXPECT_EQ(s.getSplFreqCtr(), 2000.0);
 
