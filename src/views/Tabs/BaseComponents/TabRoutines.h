@@ -4,11 +4,33 @@
 // when they build their forms.
 
 class QFrame;
+class QSplitter;
+class QString;
+class QVariant;
+class QWidget;
 
 namespace quanvel {
+
+class IBindablePropertyEventListener;
+class ToolBarControl;
 
 // Frame shape NoFrame, shadow Plain. A null frame fails the allocation check
 // (logged and thrown as std::logic_error).
 void setFrameFlat(QFrame* frame);
+
+// Kind 0 gives the list over the panel 160 and 640 pixels, kind 1 the plan
+// over the side view 533 and 267; other kinds change nothing. A null splitter
+// fails the allocation check.
+void setSplitterSizes(int kind, QSplitter* splitter);
+
+// Puts the bar into the container's new grid layout, the layout's left and
+// right margins as given and no others, and makes the tab the bar's listener.
+// A null container or bar fails the allocation check.
+void installToolBar(IBindablePropertyEventListener* tab, QWidget* container, ToolBarControl* toolBar,
+                    int leftMargin, int rightMargin);
+
+// Sets the bar's control of that name without an event; nothing when there is
+// no bar or it has no such control.
+void updateToolBarValue(ToolBarControl* toolBar, const QString& name, const QVariant& value);
 
 } // namespace quanvel
