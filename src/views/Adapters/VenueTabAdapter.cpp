@@ -8,9 +8,6 @@
 #include "src/data/Project/Venue.h"
 #include "src/data/Scene/BeamSpeakerClusterNode.h"
 #include "src/data/Scene/QuadNode.h"
-#include "src/data/Scene/TreeIter.h"
-#include "src/data/Settings/AppSettings.h"
-#include "src/data/Settings/UnitSettings.h"
 #include "src/math/Matrix4T.h"
 #include "src/views/Adapters/PlacementTracker.h"
 #include "src/views/Render/BeamSpeakerBuilder.h"
@@ -52,38 +49,6 @@ std::shared_ptr<QuadNode> asQuad(const Node::Ptr& node)
 std::shared_ptr<view::QuadEntity> asQuad(const view::EntityPtr& entity)
 {
     return std::dynamic_pointer_cast<view::QuadEntity>(entity);
-}
-
-bool isMetricUnits()
-{
-    const UnitSettings* units = AppSettings::instance().GetUnitSettings();
-    return !units || units->getMeasurementUnits() == Metric;
-}
-
-// The first node of the venue named exactly so, root included.
-Node::Ptr findNodeByName(const std::string& name)
-{
-    const Node::Ptr& root = ProjectDefinition::instance().venue().root();
-    if (!root)
-        return {};
-    for (TreeIterT<Node::Ptr> it(root); !it.atEnd(); it.next())
-        if (it.current()->name() == name)
-            return it.current();
-    return {};
-}
-
-// The surface's entity as the node holds it: corners, colour, listener
-// height and rotation, then its flags and its transform.
-view::EntityPtr makeSurfaceEntity(const std::shared_ptr<QuadNode>& quad)
-{
-    auto entity = std::make_shared<view::QuadEntity>(quad->name(), quad->p1(), quad->p2(), quad->p3(), quad->p4(),
-                                                     quad->color(), quad->listenerHeight(), quad->rotationZ());
-    entity->setTransparent(quad->isTransparent());
-    entity->setLocked(quad->isLocked());
-    entity->setVisible(quad->isVisible());
-    entity->setTransform(quad->localTransform());
-    entity->setListenerHeightEnabled(quad->isListenerHeightEnabled());
-    return entity;
 }
 
 } // namespace
@@ -192,8 +157,8 @@ math::Vec3 VenueTabAdapter::EntityCenter(const view::EntityPtr& entity)
 
 view::EntityPtr VenueTabAdapter::CreateEntity(const Node::Ptr& node)
 {
-    if (auto quad = asQuad(node))
-        return makeSurfaceEntity(quad);
+    if (asQuad(node))
+        return CreateQuadEntity(node);
     view::EntityPtr entity = view::MakeBeamSpeakerEntity(node);
     if (entity)
         ApplyThemeToEntity(entity);
@@ -235,7 +200,7 @@ Node::Ptr VenueTabAdapter::CreateDefaultNode()
         log.log(kError, "Could not allocate quad");
         return nullptr;
     }
-    const math::Vec3 footprint = PlacementTracker::DefaultFootprint(*quad, isMetricUnits()).footprint;
+    const math::Vec3 footprint = PlacementTracker::DefaultFootprint(*quad, IsMetricUnits()).footprint;
     const double d = footprint.x;
     const double w = footprint.y;
     quad->setP1({0, w / 2, 0});
@@ -244,15 +209,7 @@ Node::Ptr VenueTabAdapter::CreateDefaultNode()
     quad->setP4({0, -w / 2, 0});
     quad->setTransparent(true);
 
-    // The first free "Surface n".
-    const QString base = ItemBaseName(quad);
-    for (int n = 1;; ++n) {
-        const std::string candidate = QStringLiteral("%1 %2").arg(base).arg(n).toStdString();
-        if (!findNodeByName(candidate)) {
-            quad->setName(candidate);
-            break;
-        }
-    }
+    quad->setName(MakeUniqueName(quad).toStdString());
     return quad;
 }
 

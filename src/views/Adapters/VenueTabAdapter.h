@@ -23,7 +23,8 @@ class QuadEntity;
 //
 // The operations are spread over files by concern: VenueTabAdapter.cpp (the
 // item kind), VenueTabAdapterShape.cpp (moving, reshaping and turning a
-// surface), VenueTabAdapterSeams.cpp (the panel side until it is built).
+// surface), VenueTabAdapterSpeakers.cpp (the arrays shown as context),
+// VenueTabAdapterSeams.cpp (the panel side until it is built).
 class VenueTabAdapter : public ModelAdapter
 {
     Q_OBJECT
@@ -100,6 +101,15 @@ public:
     static bool IsAlongY(const math::Vec3& v);
     static bool IsAlongZ(const math::Vec3& v);
     static bool IsZeroVector(const math::Vec3& v);
+
+    // Takes the arrays' entities out of the views and makes them again from
+    // the venue; the arrays stay in the model.
+    void ReloadSpeakers();
+    void RemoveSpeakerEntities();
+
+public slots:
+    // The loudspeaker tab's items changed: the arrays shown here are rebuilt.
+    void handleSpeakersChanged();
 
 private:
     // The inverse of the surface's transform. A project file can hold one

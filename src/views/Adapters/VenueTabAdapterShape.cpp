@@ -27,11 +27,6 @@ constexpr int kError = 4;
 constexpr int kDeleteOrMove = 0; // the gate's id for moving, reshaping and turning
 constexpr int kNodeModified = 3;
 
-// Batch positions of a run of edits.
-constexpr int kFirst = 0;
-constexpr int kLast = 1;
-constexpr int kOnly = 3;
-
 constexpr double kMaxSpan = 300.01;
 constexpr double kMaxHeight = 100.01;
 constexpr double kGrowthSlack = 0.01;
@@ -45,16 +40,6 @@ constexpr int kBackDepth = 12;
 constexpr int kBackHeight = 13;
 constexpr int kP1X = 17;
 constexpr int kP4Z = 28;
-
-// A macro is undone from its end, so an undone run starts with its last step.
-int reverseBatchPosition(int position)
-{
-    if (position == kFirst)
-        return kLast;
-    if (position == kLast)
-        return kFirst;
-    return position;
-}
 
 double& component(math::Vec3& v, int axis)
 {
@@ -204,7 +189,7 @@ void VenueTabAdapter::ModifyShape(const Node::Ptr& node, int propertyId, double 
         d[i] = q[i] - p[i];
         SnapToDominantAxis(d[i]);
     }
-    MoveCorners(node, t, d[0], d[1], d[2], d[3], undoable, true, symmetric, kOnly);
+    MoveCorners(node, t, d[0], d[1], d[2], d[3], undoable, true, symmetric, Only);
 }
 
 void VenueTabAdapter::MoveCorners(const Node::Ptr& node, const math::Vec3& tWorld, const math::Vec3& d1,
@@ -245,7 +230,7 @@ void VenueTabAdapter::MoveCorners(const Node::Ptr& node, const math::Vec3& tWorl
         auto undoFn = [self, node, t, d, symmetric, batchPosition] {
             if (self)
                 self->MoveCorners(node, -t, -d[0], -d[1], -d[2], -d[3], false, true, symmetric,
-                                  reverseBatchPosition(batchPosition));
+                                  ReverseBatchPosition(BatchPosition(batchPosition)));
         };
         if (MakeValueCommand(node, kDeleteOrMove, undoable, text, doFn, undoFn))
             return; // recorded (its redo does the rest) or refused
@@ -260,7 +245,7 @@ void VenueTabAdapter::MoveCorners(const Node::Ptr& node, const math::Vec3& tWorl
             quad->setTransform(math::Multiply(quad->localTransform(), math::MakeTranslation(t.x, t.y, t.z)));
             setNodeRotation(*quad, rotation);
         }
-        if (batchPosition == kLast || batchPosition == kOnly)
+        if (batchPosition == Last || batchPosition == Only)
             emit entitiesChanged();
     }
 

@@ -102,6 +102,7 @@ public:
         if (splAdapter)
             splAdapter->NodeChanged(2, node);
     }
+    bool& Loading() { return loading; }
     std::shared_ptr<view::QuadEntity> SurfaceEntity(const Node::Ptr& node) const
     {
         return std::dynamic_pointer_cast<view::QuadEntity>(Links().EntityForNode(node));

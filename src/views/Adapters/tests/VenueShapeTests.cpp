@@ -12,6 +12,7 @@
 #include "src/views/Adapters/tests/VenueEngineFixture.h"
 #include "src/views/Render/ListenerPlaneAdorner.h"
 #include "src/views/Render/QuadAdornerEntity.h"
+#include "src/views/Render/SpeakerEntity.h"
 
 #include <QSignalSpy>
 #include <QUndoStack>
@@ -476,4 +477,54 @@ TEST(VenueShape, ASurfaceWithASingularTransformRefusesEdits)
         EXPECT_EQ(told, 1);
     }
     EXPECT_FALSE(ProjectDefinition::instance().isModified());
+}
+
+// The loudspeaker tab's arrays are context in the venue views: every change
+// of that tab rebuilds their entities, read-only, without rows or steps.
+TEST(VenueArrays, RebuiltReadOnlyOnEveryChangeOfTheLoudspeakerTab)
+{
+    REQUIRE_STANDARD_PACKAGE();
+    EngineVenueFixture f;
+    auto surface = f.surface("Stage", kStandard);
+    const Node::Ptr& root = ProjectDefinition::instance().venue().root();
+    std::vector<std::shared_ptr<BeamSpeakerClusterNode>> arrays;
+    for (int i = 0; i < 3; ++i) {
+        arrays.push_back(makeArray(1 + i));
+        arrays.back()->setTransform(math::MakeTranslation(2.0 * i, 0, 3));
+        root->addChild(arrays.back());
+    }
+    auto speakersIn = [](view::VenueView3D* v) {
+        int n = 0;
+        for (const view::EntityPtr& e : v->entities())
+            if (dynamic_cast<const view::SpeakerEntity*>(e.get()))
+                ++n;
+        return n;
+    };
+    const int rows = f.list->rowCount();
+
+    for (bool wasLoading : {false, true, false}) {
+        SCOPED_TRACE(wasLoading);
+        f.adapter->Loading() = wasLoading;
+        f.adapter->handleSpeakersChanged();
+        EXPECT_EQ(f.adapter->Loading(), wasLoading);
+        EXPECT_EQ(speakersIn(f.plan), 3);
+        EXPECT_EQ(speakersIn(f.side), 3);
+        EXPECT_EQ(f.list->rowCount(), rows);
+        EXPECT_EQ(stack().count(), 0);
+        for (const auto& array : arrays) {
+            view::EntityPtr entity = f.adapter->Links().EntityForNode(array);
+            ASSERT_TRUE(entity);
+            EXPECT_FALSE(f.adapter->IsSelectable(entity));
+            EXPECT_FALSE(entity->isSelected());
+            EXPECT_EQ(array->parent(), root); // the model keeps them
+        }
+    }
+
+    // An array gone from the loudspeaker tab leaves the venue views with it.
+    root->removeChildNode(arrays.back());
+    f.adapter->handleSpeakersChanged();
+    EXPECT_EQ(speakersIn(f.plan), 2);
+    EXPECT_EQ(speakersIn(f.side), 2);
+    EXPECT_FALSE(f.adapter->Links().EntityForNode(arrays.back()));
+    EXPECT_TRUE(f.adapter->Links().EntityForNode(surface));
 }
