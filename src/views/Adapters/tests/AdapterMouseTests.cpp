@@ -199,6 +199,20 @@ TEST(AdapterMouse, ClicksSelectAndDragsRecordOneStepOnRelease)
     // The moved camera is the one the project keeps.
     const math::Vec3 stored = ProjectDefinition::instance().settings().getViewCameraTranslation(0);
     expectNear(stored, cameraAfter, "stored camera");
+    // A press that starts something new while a drag still runs (its release
+    // was lost) records that drag first instead of leaving it a preview.
+    a.SetSelection(true, {s[0]}, true, false);
+    const math::Vec3 aBefore = f.nodePosition(s[0]);
+    a.HandleMouseAction(makeAction(Code::EntityPress, *f.plan, {100, 250}, {}, s[0]));
+    a.HandleMouseAction(makeAction(Code::EntityMove, *f.plan, {110, 250}, {10, 0}, s[0]));
+    const int before = stack().index();
+    a.HandleMouseAction(makeAction(Code::SelectBoxPress, *f.plan, {5, 5}));
+    ASSERT_EQ(stack().index(), before + 1);
+    EXPECT_EQ(stack().text(before), QStringLiteral("Move A"));
+    expectNear(f.nodePosition(s[0]), aBefore + math::Vec3{10 / ppm, 0, 0}, "recorded at the next press");
+    a.HandleMouseAction(makeAction(Code::SelectBoxRelease, *f.plan, {5, 5}));
+    EXPECT_FALSE(a.DragOperation()->inProgress());
+
     // No drag was left running or committed twice.
     EXPECT_TRUE(log.texts().empty()) << log.texts().front();
 }
