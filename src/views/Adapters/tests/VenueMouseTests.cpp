@@ -1,0 +1,137 @@
+// The venue adapter under the mouse and the arrow keys: the selection dragged
+// or nudged moves the surfaces, their entities and their SPL maps as one step
+// that undo and redo replay.
+#include "src/views/Adapters/tests/VenueEngineFixture.h"
+#include "src/views/Render/MouseAction.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+using namespace quanvel;
+using namespace quanvel::test;
+using Code = view::MouseAction::Code;
+
+namespace {
+
+QUndoStack& undoStack()
+{
+    return *UndoManager::Instance().Stack();
+}
+
+math::Vec3 positionOf(const std::shared_ptr<QuadNode>& node)
+{
+    const math::Mat4& m = node->localTransform();
+    return {m(0, 3), m(1, 3), m(2, 3)};
+}
+
+// The map of the surface has been made again where the surface now stands:
+// its points span the surface's world box in plan.
+bool mapFollows(EngineVenueFixture& f, const std::shared_ptr<QuadNode>& node)
+{
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (const math::Vec3& p : {node->p1(), node->p2(), node->p3(), node->p4()}) {
+        const math::Vec3 w = math::TransformPoint(node->localTransform(), p);
+        minX = std::min(minX, w.x), maxX = std::max(maxX, w.x);
+        minY = std::min(minY, w.y), maxY = std::max(maxY, w.y);
+    }
+    return QTest::qWaitFor(
+        [&] {
+            SplAdapter::PairingPtr map = f.mapOf(node);
+            if (!map || map->tessellationsPending != 0)
+                return false;
+            const auto points = map->chunk->points.getPoints();
+            if (points.empty())
+                return false;
+            double a = 1e300, b = -1e300, c = 1e300, d = -1e300;
+            for (const auto& p : points) {
+                a = std::min(a, p.x), b = std::max(b, p.x);
+                c = std::min(c, p.y), d = std::max(d, p.y);
+            }
+            const double e = 1e-6;
+            return std::abs(a - minX) < e && std::abs(b - maxX) < e && std::abs(c - minY) < e
+                && std::abs(d - maxY) < e;
+        },
+        20000);
+}
+
+view::MouseAction makeAction(int code, view::VenueView3D& v, QPoint delta = {}, view::EntityPtr entity = {})
+{
+    view::MouseAction a;
+    a.code = code;
+    a.viewId = v.uniqueId();
+    a.position = {400, 250};
+    a.delta = delta;
+    a.entity = std::move(entity);
+    return a;
+}
+
+} // namespace
+
+TEST(VenueMouse, DragsAndNudgesMoveSurfacesEntitiesAndMapsAsOneStep)
+{
+    EngineVenueFixture f;
+    const std::array<math::Vec3, 4> corners = {{{0, 5, 0}, {10, 5, 0}, {10, -5, 0}, {0, -5, 0}}};
+    const std::vector<std::shared_ptr<QuadNode>> nodes = {
+        f.surface("A", corners, {-30, 0, 0}), f.surface("B", corners, {-10, 0, 0}), f.surface("C", corners, {10, 0, 0})};
+    std::vector<view::EntityPtr> entities;
+    std::vector<math::Vec3> start;
+    for (const auto& n : nodes) {
+        entities.push_back(f.adapter->SurfaceEntity(n));
+        start.push_back(positionOf(n));
+        ASSERT_TRUE(mapFollows(f, n));
+    }
+    undoStack().clear();
+    const double ppm = f.plan->viewport().pixelsPerMeter();
+    auto expectAt = [&](const math::Vec3& shift, const char* when) {
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            EXPECT_LT((positionOf(nodes[i]) - (start[i] + shift)).length(), 1e-9) << when << " node " << i;
+            EXPECT_LT((f.adapter->EntityCenter(entities[i]) - (start[i] + shift)).length(), 1e-9)
+                << when << " entity " << i;
+            EXPECT_TRUE(mapFollows(f, nodes[i])) << when << " map " << i;
+        }
+    };
+
+    // Three selected, dragged by one of them in the plan view.
+    f.adapter->SetSelection(true, entities, true, false);
+    QSignalSpy changed(f.adapter.get(), &ModelAdapter::entitiesChanged);
+    f.adapter->HandleMouseAction(makeAction(Code::EntityPress, *f.plan, {}, entities[1]));
+    f.adapter->HandleMouseAction(makeAction(Code::EntityMove, *f.plan, {25, 0}, entities[1]));
+    f.adapter->HandleMouseAction(makeAction(Code::EntityMove, *f.plan, {15, -20}, entities[1]));
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        EXPECT_LT((positionOf(nodes[i]) - start[i]).length(), 1e-12) << "the model waits for the release";
+    EXPECT_EQ(undoStack().count(), 0);
+    f.adapter->HandleMouseAction(makeAction(Code::EntityRelease, *f.plan, {}, entities[1]));
+    ASSERT_EQ(undoStack().count(), 1);
+    EXPECT_EQ(undoStack().text(0), QStringLiteral("Move selected"));
+    ASSERT_EQ(undoStack().command(0)->childCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(undoStack().command(0)->child(i)->text(),
+                  QStringLiteral("Move points %1").arg(QString::fromStdString(nodes[std::size_t(i)]->name())));
+    EXPECT_EQ(changed.count(), 1);
+    const math::Vec3 dragged{40 / ppm, 20 / ppm, 0};
+    expectAt(dragged, "dragged");
+    undoStack().undo();
+    expectAt({}, "undone");
+    undoStack().redo();
+    expectAt(dragged, "redone");
+    EXPECT_EQ(undoStack().count(), 1) << "undo and redo record nothing";
+
+    // A metric nudge of one surface: one "Move points" step of 1 m.
+    f.adapter->SetSelection(true, {entities[2]}, true, false);
+    f.adapter->SetActiveView(f.plan->uniqueId());
+    f.adapter->NudgeSelected(1, false);
+    ASSERT_EQ(undoStack().count(), 2);
+    EXPECT_EQ(undoStack().text(1), QStringLiteral("Move points C"));
+    EXPECT_LT((positionOf(nodes[2]) - (start[2] + dragged + math::Vec3{0, 1, 0})).length(), 1e-9);
+    EXPECT_TRUE(mapFollows(f, nodes[2]));
+    undoStack().undo();
+    EXPECT_LT((positionOf(nodes[2]) - (start[2] + dragged)).length(), 1e-9);
+    EXPECT_TRUE(mapFollows(f, nodes[2]));
+}
