@@ -1,0 +1,156 @@
+#include "src/views/Tabs/Venue/VenueTabForm.h"
+
+#include "src/views/Render/VenueView3D.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace quanvel {
+
+namespace {
+
+constexpr int kUnlimited = 16777215;
+
+template <typename T>
+T* named(T* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+void boxSunken(QFrame* frame)
+{
+    frame->setFrameShape(QFrame::Box);
+    frame->setFrameShadow(QFrame::Sunken);
+}
+
+QFrame* frame(QWidget* parent, const char* name)
+{
+    auto* f = named(new QFrame(parent), name);
+    boxSunken(f);
+    return f;
+}
+
+QVBoxLayout* column(QWidget* parent, const char* name, int spacing)
+{
+    auto* layout = named(new QVBoxLayout(parent), name);
+    layout->setSpacing(spacing);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
+}
+
+QSplitter* splitter(QWidget* parent, const char* name, Qt::Orientation orientation)
+{
+    auto* s = named(new QSplitter(parent), name);
+    s->setOrientation(orientation);
+    s->setHandleWidth(2);
+    boxSunken(s);
+    return s;
+}
+
+// A tool-bar frame above a view, and the view.
+void viewColumn(QSplitter* parent, const char* containerName, const char* layoutName, const char* toolbarName,
+                const char* viewName, QFrame** container, QVBoxLayout** layout, QFrame** toolbar,
+                view::VenueView3D** view)
+{
+    *container = frame(parent, containerName);
+    *layout = column(*container, layoutName, 0);
+    *toolbar = frame(*container, toolbarName);
+    (*toolbar)->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    (*toolbar)->setMinimumHeight(38);
+    (*layout)->addWidget(*toolbar);
+    *view = named(new view::VenueView3D(*container), viewName);
+    (*view)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    (*view)->setFocusPolicy(Qt::ClickFocus);
+    (*layout)->addWidget(*view);
+    parent->addWidget(*container);
+}
+
+} // namespace
+
+void VenueTabForm::setupUi(QWidget* tab)
+{
+    if (tab->objectName().isEmpty())
+        tab->setObjectName(QStringLiteral("quanvel__VenueTab"));
+    tab->setWindowTitle(QCoreApplication::translate("quanvel::VenueTab", "Form"));
+    tab->resize(962, 417);
+    tab->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    horizontalLayout = named(new QHBoxLayout(tab), "horizontalLayout");
+    horizontalLayout->setSpacing(1);
+    horizontalLayout->setContentsMargins(1, 1, 1, 1);
+
+    splitterHorizVenue = splitter(tab, "splitterHorizVenue", Qt::Horizontal);
+
+    venuePropertiesContainerFrame = frame(splitterHorizVenue, "venuePropertiesContainerFrame");
+    venuePropertiesContainerFrame->setFrameShape(QFrame::NoFrame);
+    venuePropertiesContainerFrame->setFrameShadow(QFrame::Plain);
+    venuePropertiesContainerFrame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    venuePropertiesContainerFrame->setMaximumWidth(510);
+    verticalLayout_4 = column(venuePropertiesContainerFrame, "verticalLayout_4", 0);
+
+    propertiesSelectionHeaderFrame = frame(venuePropertiesContainerFrame, "propertiesSelectionHeaderFrame");
+    propertiesSelectionHeaderFrame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    propertiesSelectionHeaderFrame->setMinimumSize(0, 0);
+    propertiesSelectionHeaderFrame->setMaximumSize(kUnlimited, 40);
+    verticalLayout_3 = column(propertiesSelectionHeaderFrame, "verticalLayout_3", 0);
+    verticalLayout_3->setContentsMargins(15, 17, 15, 5);
+    surfacePropertiesLabel = named(new QLabel(propertiesSelectionHeaderFrame), "surfacePropertiesLabel");
+    surfacePropertiesLabel->setMaximumHeight(15);
+    QFont bold = surfacePropertiesLabel->font();
+    bold.setBold(true);
+    bold.setWeight(75);
+    surfacePropertiesLabel->setFont(bold);
+    surfacePropertiesLabel->setText(QCoreApplication::translate("quanvel::VenueTab", "SURFACE PROPERTIES"));
+    verticalLayout_3->addWidget(surfacePropertiesLabel);
+    propertiesDividerLine = named(new QFrame(propertiesSelectionHeaderFrame), "propertiesDividerLine");
+    propertiesDividerLine->setFrameShape(QFrame::HLine);
+    propertiesDividerLine->setFrameShadow(QFrame::Plain);
+    propertiesDividerLine->setLineWidth(0);
+    verticalLayout_3->addWidget(propertiesDividerLine);
+    verticalLayout_4->addWidget(propertiesSelectionHeaderFrame);
+
+    splitterPropsVenue = splitter(venuePropertiesContainerFrame, "splitterPropsVenue", Qt::Vertical);
+    splitterPropsVenue->setMaximumWidth(510);
+    quadSelectionContainerFrame = frame(splitterPropsVenue, "quadSelectionContainerFrame");
+    quadSelectionContainerFrame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    quadSelectionContainerFrame->setMinimumHeight(50);
+    quadSelectionContainerFrame->setMaximumWidth(510);
+    splitterPropsVenue->addWidget(quadSelectionContainerFrame);
+    quadDefinitionScrollArea = named(new QScrollArea(splitterPropsVenue), "quadDefinitionScrollArea");
+    quadDefinitionScrollArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    quadDefinitionScrollArea->setMinimumSize(0, 0);
+    quadDefinitionScrollArea->setFocusPolicy(Qt::NoFocus);
+    quadDefinitionScrollArea->setFrameShape(QFrame::Box);
+    quadDefinitionScrollArea->setWidgetResizable(true);
+    quadDefinitionWidget = named(new QWidget(), "quadDefinitionWidget");
+    quadDefinitionWidget->setGeometry(0, 0, 502, 49);
+    quadDefinitionWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    quadDefinitionScrollArea->setWidget(quadDefinitionWidget);
+    splitterPropsVenue->addWidget(quadDefinitionScrollArea);
+    verticalLayout_4->addWidget(splitterPropsVenue);
+    splitterHorizVenue->addWidget(venuePropertiesContainerFrame);
+
+    splitterViewsVenue = splitter(splitterHorizVenue, "splitterViewsVenue", Qt::Vertical);
+    splitterViewsVenue->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    viewColumn(splitterViewsVenue, "planContainerFrame", "verticalLayout", "planToolbarContainerFrame", "openGLPlan",
+               &planContainerFrame, &verticalLayout, &planToolbarContainerFrame, &openGLPlan);
+    viewColumn(splitterViewsVenue, "sideContainerFrame", "verticalLayout_2", "sideToolbarContainerFrame",
+               "openGLSide", &sideContainerFrame, &verticalLayout_2, &sideToolbarContainerFrame, &openGLSide);
+    splitterHorizVenue->addWidget(splitterViewsVenue);
+    horizontalLayout->addWidget(splitterHorizVenue);
+
+    rightToolbarContainerFrame = frame(tab, "rightToolbarContainerFrame");
+    rightToolbarContainerFrame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    rightToolbarContainerFrame->setMinimumSize(60, 0);
+    rightToolbarContainerFrame->setMaximumSize(60, kUnlimited);
+    horizontalLayout->addWidget(rightToolbarContainerFrame);
+}
+
+} // namespace quanvel
