@@ -7,7 +7,8 @@
 // Reference venue: a floor of 30 m x 20 m and a balcony of 30 m x 8 m raised
 // 4 m behind it, field points every 0.5 m at ear height (1.2 m) over both, and
 // two arrays of three standard "Pyxo10" modules with two beams each, hung in
-// front of the floor, which every point sees. The package comes from the build
+// front of the floor, which every point sees (acoustics/tests/ReferenceVenue.h,
+// shared with the golden levels and the map pipeline benchmark). The package comes from the build
 // tree (lpkgen writes build/Loudspeakers/Pyxo10.lpk); QUANVEL_LOUDSPEAKERS
 // names another folder.
 //
@@ -29,6 +30,7 @@
 #include "acoustics/beams/LoudspeakerRegistry.h"
 #include "acoustics/packages/LoudspeakerImpl.h"
 #include "acoustics/tests/ReferenceCrossPower.h"
+#include "acoustics/tests/ReferenceVenue.h"
 #include "src/math/FloatCompare.h"
 #include "src/math/Ray.h"
 #include "src/math/RayTriangle.h"
@@ -101,7 +103,7 @@ namespace {
 
 constexpr double kReferenceSpacing = 0.5;
 constexpr int kReferenceArrays = 2;
-constexpr double kEarHeight = 1.2;
+constexpr double kEarHeight = reference::kEarHeight;
 // Every how many points the side-by-side summation takes one: the plain loop
 // needs several milliseconds per point.
 constexpr std::size_t kSummationStride = 8;
@@ -109,37 +111,23 @@ constexpr std::size_t kSummationStride = 8;
 // their sums, then the next block.
 constexpr std::size_t kBlock = 16;
 
-// A flat rectangle at height z, blocking rays that cross it.
-class Floor : public ISurface
+// A surface of the reference venue: blocks the rays that cross it and carries
+// field points at ear height over it.
+class Floor : public reference::Quad
 {
 public:
-    Floor(double x0, double y0, double x1, double y1, double z)
-        : a_(x0, y0, z), b_(x1, y0, z), c_(x1, y1, z), d_(x0, y1, z)
-    {
-    }
-
-    bool intersects(const math::Ray& ray, double maxDistance) const override
-    {
-        if (math::IsNearlyZero(maxDistance))
-            return false;
-        double t = 0.0;
-        const auto& o = ray.getOrigin();
-        const auto& dir = ray.getDirection();
-        const bool hit = math::IntersectRayTriangle(o, dir, a_, b_, c_, nullptr, &t)
-                      || math::IntersectRayTriangle(o, dir, c_, d_, a_, nullptr, &t);
-        return hit && maxDistance > t;
-    }
+    explicit Floor(const reference::Rectangle& r) : Quad(r), r_(r) {}
 
     // Points every spacing metres over the rectangle, kEarHeight above it.
     void addPoints(FieldPoints& points, std::uint64_t& nextId, double spacing) const
     {
-        for (double x = a_.x; x <= c_.x + 1e-9; x += spacing)
-            for (double y = a_.y; y <= c_.y + 1e-9; y += spacing)
-                points.addPoint({x, y, a_.z + kEarHeight, nextId++});
+        for (double x = r_.x0; x <= r_.x1 + 1e-9; x += spacing)
+            for (double y = r_.y0; y <= r_.y1 + 1e-9; y += spacing)
+                points.addPoint({x, y, r_.z + kEarHeight, nextId++});
     }
 
 private:
-    math::Vec3 a_, b_, c_, d_;
+    reference::Rectangle r_;
 };
 
 juce::File loudspeakerFolder()
@@ -153,38 +141,22 @@ juce::File loudspeakerFolder()
 
 std::shared_ptr<LoudspeakerCluster> makeArray(double x)
 {
-    auto& registry = LoudspeakerRegistry::getInstance();
-    auto cluster = createLoudspeakerCluster();
-    for (int m = 0; m < 3; ++m)
-        if (!cluster->connectComponent(registry.createLoudspeaker("Pyxo10")))
-            throw std::runtime_error("cannot assemble a Pyxo10 array: is the package in "
-                                     + loudspeakerFolder().getFullPathName().toStdString() + "?");
-    for (int b = 0; b < 2; ++b)
-        if (!cluster->addBeamSteer(BeamSteerFactory::instance().createBeamSteer(1)))
-            throw std::runtime_error("the array refused a beam");
-    // Hung 6 m high, 2 m in front of the floor, facing the audience (+y).
-    cluster->setOrientation(Orientation(0.0, 0.0, 1.5707963267948966));
-    cluster->setPosition(math::Vec3(x, -2.0, 6.0));
-    return cluster;
-}
-
-// Where the arrays hang along the 30 m front.
-std::vector<double> arrayPositions(int count)
-{
-    switch (count)
+    try
     {
-    case 1: return {15.0};
-    case 2: return {8.0, 22.0};
-    case 4: return {4.0, 11.0, 19.0, 26.0};
-    default: throw std::invalid_argument("1, 2 or 4 arrays");
+        return reference::makeArray(x, 1);
+    }
+    catch (const std::runtime_error& e)
+    {
+        throw std::runtime_error(std::string(e.what()) + " (looked in "
+                                 + loudspeakerFolder().getFullPathName().toStdString() + ")");
     }
 }
 
 // A venue: the floor and balcony with points at the given spacing, and the arrays.
 struct Venue
 {
-    std::shared_ptr<Floor> floor = std::make_shared<Floor>(0.0, 0.0, 30.0, 20.0, 0.0);
-    std::shared_ptr<Floor> balcony = std::make_shared<Floor>(0.0, 22.0, 30.0, 30.0, 4.0);
+    std::shared_ptr<Floor> floor = std::make_shared<Floor>(reference::kFloor);
+    std::shared_ptr<Floor> balcony = std::make_shared<Floor>(reference::kBalcony);
     std::vector<std::shared_ptr<LoudspeakerCluster>> arrays;
     std::vector<std::shared_ptr<FieldPoints>> sets;
     Surfaces surfaces;
@@ -193,7 +165,7 @@ struct Venue
     Venue(int arrayCount, double spacing)
     {
         LoudspeakerRegistry::getInstance().loadFolder(loudspeakerFolder().getFullPathName().toStdString());
-        for (double x : arrayPositions(arrayCount))
+        for (double x : reference::arrayPositions(arrayCount))
             arrays.push_back(makeArray(x));
         std::uint64_t id = 1;
         for (const auto& surface : {floor, balcony})

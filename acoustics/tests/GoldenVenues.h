@@ -12,18 +12,11 @@
 // "Pyxo10" modules with two beams of one algorithm, the second one steered and
 // quieter; points every 3 m at ear height.
 
-#include "acoustics/beams/BeamSteerFactory.h"
-#include "acoustics/beams/LoudspeakerClusterImpl.h"
-#include "acoustics/beams/LoudspeakerRegistry.h"
 #include "acoustics/engine/DataSetImpl.h"
 #include "acoustics/engine/FieldPoints.h"
 #include "acoustics/engine/FieldPointsData.h"
-#include "acoustics/engine/ISurface.h"
 #include "acoustics/engine/VelkorAcousticsImpl.h"
-#include "acoustics/packages/LoudspeakerImpl.h"
-#include "src/math/FloatCompare.h"
-#include "src/math/Ray.h"
-#include "src/math/RayTriangle.h"
+#include "acoustics/tests/ReferenceVenue.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,30 +26,7 @@
 
 namespace quanvel::acoustics::golden {
 
-// A four-cornered flat surface blocking the rays that cross it.
-class Quad : public ISurface
-{
-public:
-    Quad(const math::Vec3& a, const math::Vec3& b, const math::Vec3& c, const math::Vec3& d)
-        : a_(a), b_(b), c_(c), d_(d)
-    {
-    }
-
-    bool intersects(const math::Ray& ray, double maxDistance) const override
-    {
-        if (math::IsNearlyZero(maxDistance))
-            return false;
-        double t = 0.0;
-        const auto& o = ray.getOrigin();
-        const auto& dir = ray.getDirection();
-        const bool hit = math::IntersectRayTriangle(o, dir, a_, b_, c_, nullptr, &t)
-                      || math::IntersectRayTriangle(o, dir, c_, d_, a_, nullptr, &t);
-        return hit && maxDistance > t;
-    }
-
-private:
-    math::Vec3 a_, b_, c_, d_;
-};
+using reference::Quad;
 
 struct Case
 {
@@ -87,7 +57,7 @@ struct PointLevels
 };
 
 inline constexpr double kSpacing = 3.0;
-inline constexpr double kEarHeight = 1.2;
+inline constexpr double kEarHeight = reference::kEarHeight;
 
 inline std::shared_ptr<FieldPoints> pointsOver(double x0, double y0, double x1, double y1, double z,
                                                std::uint64_t& nextId)
@@ -99,29 +69,19 @@ inline std::shared_ptr<FieldPoints> pointsOver(double x0, double y0, double x1, 
     return set;
 }
 
+// The reference array with its second beam steered and quieter, and the
+// array's own gain and delay set.
 inline std::shared_ptr<LoudspeakerCluster> makeArray(double x, int algorithm)
 {
-    auto& registry = LoudspeakerRegistry::getInstance();
-    auto cluster = createLoudspeakerCluster();
-    for (int m = 0; m < 3; ++m)
-        if (!cluster->connectComponent(registry.createLoudspeaker("Pyxo10")))
-            throw std::runtime_error("cannot assemble a Pyxo10 array: the standard package is not loaded");
-    for (int b = 0; b < 2; ++b)
-    {
-        auto beam = BeamSteerFactory::instance().createBeamSteer(algorithm);
-        if (!cluster->addBeamSteer(beam))
-            throw std::runtime_error("the array refused a beam");
-        if (b == 1)
-        {
-            double steering = 0.12;
-            if (auto constraints = beam->getConstraints())
-                constraints->setSteering(steering);
-            beam->setGain(-4.0);
-            beam->recompute();
-        }
-    }
-    cluster->setOrientation(Orientation(0.0, 0.0, 1.5707963267948966));
-    cluster->setPosition(math::Vec3(x, -2.0, 6.0));
+    auto cluster = reference::makeArray(x, algorithm, [](int b, const std::shared_ptr<BeamSteer>& beam) {
+        if (b != 1)
+            return;
+        double steering = 0.12;
+        if (auto constraints = beam->getConstraints())
+            constraints->setSteering(steering);
+        beam->setGain(-4.0);
+        beam->recompute();
+    });
     cluster->setGain(-3.0);
     cluster->setDelay(1.5);
     return cluster;
@@ -131,21 +91,19 @@ inline std::shared_ptr<LoudspeakerCluster> makeArray(double x, int algorithm)
 // the points in set order, then point order.
 inline std::vector<PointLevels> calculate(const Case& c)
 {
-    auto floor = std::make_shared<Quad>(math::Vec3(0, 0, 0), math::Vec3(30, 0, 0), math::Vec3(30, 20, 0),
-                                        math::Vec3(0, 20, 0));
-    auto balcony = std::make_shared<Quad>(math::Vec3(0, 22, 4), math::Vec3(30, 22, 4), math::Vec3(30, 30, 4),
-                                          math::Vec3(0, 30, 4));
+    auto floor = std::make_shared<Quad>(reference::kFloor);
+    auto balcony = std::make_shared<Quad>(reference::kBalcony);
     auto wall = std::make_shared<Quad>(math::Vec3(0, 10, 0), math::Vec3(13, 10, 0), math::Vec3(13, 10, 3),
                                        math::Vec3(0, 10, 3));
-    const std::vector<double> positions = c.arrays == 1 ? std::vector<double>{15.0}
-                                                        : std::vector<double>{4.0, 11.0, 19.0, 26.0};
     std::vector<std::shared_ptr<LoudspeakerCluster>> arrays;
-    for (double x : positions)
+    for (double x : reference::arrayPositions(c.arrays))
         arrays.push_back(makeArray(x, c.algorithm));
 
     std::uint64_t id = 1;
-    const std::vector<std::shared_ptr<FieldPoints>> sets = {pointsOver(0, 0, 30, 20, 0, id),
-                                                            pointsOver(0, 22, 30, 30, 4, id)};
+    const auto& f = reference::kFloor;
+    const auto& b = reference::kBalcony;
+    const std::vector<std::shared_ptr<FieldPoints>> sets = {pointsOver(f.x0, f.y0, f.x1, f.y1, f.z, id),
+                                                            pointsOver(b.x0, b.y0, b.x1, b.y1, b.z, id)};
     std::vector<PointLevels> out;
     {
         auto engine = std::make_shared<VelkorAcousticsImpl>();

@@ -19,7 +19,7 @@ trap cleanup EXIT
 git -C "$ROOT" worktree add --detach "$TMP/src" "$COMMIT" >/dev/null
 mkdir -p "$TMP/src/tools/golden" "$TMP/src/acoustics/tests"
 cp "$ROOT/tools/golden/CMakeLists.txt" "$ROOT/tools/golden/WriteGoldenLevels.cpp" "$TMP/src/tools/golden/"
-cp "$ROOT/acoustics/tests/GoldenVenues.h" "$TMP/src/acoustics/tests/"
+cp "$ROOT/acoustics/tests/GoldenVenues.h" "$ROOT/acoustics/tests/ReferenceVenue.h" "$TMP/src/acoustics/tests/"
 
 launcher=()
 if command -v ccache >/dev/null; then
