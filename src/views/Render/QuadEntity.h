@@ -47,7 +47,9 @@ public:
     void setListenerHeight(double metres);
     bool isListenerHeightEnabled() const { return m_listenerHeightEnabled; }
     void setListenerHeightEnabled(bool enabled);
+    // How opaque the surface is drawn while transparent; the caller marks it dirty.
     double opacity() const { return m_opacity; }
+    void setOpacity(double opacity) { m_opacity = opacity; }
 
 signals:
     void p1Changed();

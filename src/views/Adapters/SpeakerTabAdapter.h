@@ -1,0 +1,124 @@
+#pragma once
+
+#include "src/data/Scene/BeamSpeakerClusterNode.h"
+#include "src/data/Scene/LoudspeakerClusterNode.h"
+#include "src/views/Adapters/BeamPropertyField.h"
+#include "src/views/Adapters/ModelAdapter.h"
+#include "src/views/Adapters/WldFileTransferer.h"
+#include "src/views/Tabs/BaseComponents/IPropertyChangeListener.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace quanvel {
+
+using LoudspeakerClusterNodePtr = std::shared_ptr<LoudspeakerClusterNode>;
+
+// The model adapter of the loudspeakers/analysis tab: beam-steered arrays are
+// its items, drawn in the plan and side views with one adorner per view, and
+// the venue's surfaces are shown read-only as context for the arrays' maps.
+// Every array edit passes MakeCommand, so a locked array takes only its
+// unlock and every change is one undo step.
+class SpeakerTabAdapter : public ModelAdapter, public IPropertyChangeListener
+{
+    Q_OBJECT
+
+public:
+    SpeakerTabAdapter(EntitySelectionControl* entityList, QObject* tab);
+    ~SpeakerTabAdapter() override;
+
+    // ---- Slots of the frame ----------------------------------------------
+    void ZoomToFit() override;
+    void LoadVenue() override;
+    bool AllowSelection(const std::vector<Id>& current, const std::vector<Id>& proposed, bool fromView) override;
+    const PropertyField<int>* IntProperties(const Node::Ptr& node, int propertyId) override;
+    const PropertyField<double>* DoubleProperties(const Node::Ptr& node, int propertyId) override;
+    const PropertyField<bool>* BoolProperties(const Node::Ptr& node, int propertyId) override;
+    const PropertyField<QColor>* ColorProperties(const Node::Ptr& node, int propertyId) override;
+    const PropertyField<std::string>* StringProperties(const Node::Ptr& node, int propertyId) override;
+    void SetEntitySelected(const view::EntityPtr& entity, bool selected, int adornerKind) override;
+    view::EntityPtr CreateAdorner(view::Viewport& viewport, const view::EntityPtr& entity, double size, bool sideView,
+                                  int kind) override;
+    int AdornerKind(const view::EntityPtr& adorner) override;
+    void HandleAdornerPress(const view::MouseAction& action) override;
+    std::shared_ptr<view::MouseHandler> CreateMouseHandler(view::VenueView3D* view) override;
+    void UpdateEntityProperties(const view::EntityPtr& entity) override;
+    bool IsSelectable(const view::EntityPtr& entity) override;
+    bool IsKnownNode(const Node::Ptr& node) override;
+    bool IsShown(const view::EntityPtr& entity) override;
+    bool IsHitTestable(const view::EntityPtr& entity) override;
+    bool CanModify(const Node::Ptr& node, int propertyId) override;
+    bool CanPaste(const Node::Ptr& node) override;
+    bool CanDragHorizontally(const view::EntityPtr& entity, std::uint64_t viewId) override;
+    math::Vec3 EntityCenter(const view::EntityPtr& entity) override;
+    void MoveNode(const view::EntityPtr& entity, const math::Vec3& delta, bool undoable, bool applyToNode,
+                  int batchPosition) override;
+    view::EntityPtr CreateEntity(const Node::Ptr& node) override;
+    bool IsNodeLocked(const Node::Ptr& node) override;
+    void SetNodeLocked(const Node::Ptr& node, bool locked) override;
+    void AddEntityListRow(const Node::Ptr& node) override;
+    Node::Ptr CreateDefaultNode() override;
+    int PlanViewSettingsIndex() override { return 2; }
+    int SideViewSettingsIndex() override { return 3; }
+    ProjectSettings::Tab SettingsTab() override { return ProjectSettings::Speaker; }
+    void ApplyThemeToEntity(const view::EntityPtr& entity) override;
+    void CenterViewOn(view::VenueView3D* view, const math::Vec3& point) override;
+    QString ItemBaseName(const Node::Ptr& node) override;
+
+    // The per-beam tables (two records each, beam 0 and beam 1).
+    virtual const BeamPropertyField<double>* BeamDoubleProperties(const Node::Ptr& node, int propertyId);
+    virtual const BeamPropertyField<bool>* BeamBoolProperties(const Node::Ptr& node, int propertyId);
+
+    // ---- Panel and list --------------------------------------------------
+    void onEntityValueChanged(Id id, const QString& propertyName, PropertyValueKind& kind,
+                              const QVariant& value) override;
+    void onEntityPropertyFocus(Id id, const QString& propertyName, bool focused) override;
+    void onPropertyValueChanged(const QString&, PropertyValueKind&, const QVariant&) override {}
+    void onPropertyFocusChanged(const QString&, bool) override {}
+    void UpdateEntityListText(const Node::Ptr& node, int propertyId, const QString& text);
+    // The module count the panel shows; 0 (logged) without a panel.
+    int getArrayLengthModules();
+    double getArrayLength();
+
+    // ---- Per-beam edits --------------------------------------------------
+    void SetBeamDoubleValue(const Node::Ptr& node, int propertyId, double value, bool undoable);
+    void SetBeamBoolValue(const Node::Ptr& node, int propertyId, bool value, bool undoable);
+
+    // The gate of every array edit: true when handled (refused by CanModify
+    // or recorded as one undo step), false when the caller applies it.
+    bool MakeCommand(const Node::Ptr& node, int propertyId, bool undoable, const QString& text,
+                     std::function<void()> doFn, std::function<void()> undoFn);
+
+    // ---- Geometry --------------------------------------------------------
+    void GetMedialPlane(const LoudspeakerClusterNodePtr& speaker, math::Vec3& p1, math::Vec3& p2, math::Vec3& p3,
+                        math::Vec3& p4);
+    static void EnsureMinimumSplBox(const LoudspeakerClusterNodePtr& speaker, math::Vec3& p1, math::Vec3& p2,
+                                    math::Vec3& p3, math::Vec3& p4);
+
+    void ReloadSurfaces();
+    void RemoveSurfaces();
+    void GetSingleSelection(bool& single, LoudspeakerClusterNodePtr& node, view::EntityPtr& entity);
+    void markEntitiesDirty();
+
+    WldFileTransferer& Transferer() { return transferer; }
+    double SideViewYaw() const { return sideViewYaw; }
+
+signals:
+    void wldTransferCompleted(bool wasSuccessful, QString errorMessage);
+
+public slots:
+    void handleSurfacesChanged() { ReloadSurfaces(); }
+
+private:
+    template <typename T>
+    void ProcessGenericBeamValue(const Node::Ptr& node, int propertyId, const T& value, bool undoable,
+                                 const BeamPropertyField<T>* table,
+                                 void (SpeakerTabAdapter::*setter)(const Node::Ptr&, int, T, bool));
+
+    WldFileTransferer transferer;
+    double sideViewYaw = 0.0;
+};
+
+} // namespace quanvel

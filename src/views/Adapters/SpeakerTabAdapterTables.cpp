@@ -1,0 +1,266 @@
+// The loudspeaker tab's property tables, the per-beam variant of the generic
+// value road and the gate every array edit passes.
+#include "src/views/Adapters/SpeakerTabAdapter.h"
+
+#include "src/data/Logging/TidewellLogger.h"
+#include "src/views/Render/Beam.h"
+#include "src/views/Render/BeamSpeakerBuilder.h"
+#include "src/views/Render/BeamSpeakerEntity.h"
+#include "src/views/GridControl/BoundPropertyId.h"
+
+namespace quanvel {
+
+namespace {
+
+constexpr int kError = 4;
+
+std::shared_ptr<view::BeamSpeakerEntity> speakerOf(const view::EntityPtr& entity)
+{
+    return std::dynamic_pointer_cast<view::BeamSpeakerEntity>(entity);
+}
+
+std::shared_ptr<BeamSpeakerClusterNode> arrayOf(const Node::Ptr& node)
+{
+    return std::dynamic_pointer_cast<BeamSpeakerClusterNode>(node);
+}
+
+// Callables that accept any entity or node: another kind reads as the value
+// type's zero and ignores writes.
+template <typename T, typename Get>
+std::function<T(const view::EntityPtr&)> onSpeaker(Get get)
+{
+    return [get](const view::EntityPtr& e) {
+        auto s = speakerOf(e);
+        return s ? get(*s) : T{};
+    };
+}
+
+template <typename T, typename Set>
+std::function<void(const view::EntityPtr&, const T&)> toSpeaker(Set set)
+{
+    return [set](const view::EntityPtr& e, const T& v) {
+        if (auto s = speakerOf(e))
+            set(*s, v);
+    };
+}
+
+template <typename T, typename Set>
+std::function<void(const Node::Ptr&, const T&)> toArray(Set set)
+{
+    return [set](const Node::Ptr& n, const T& v) {
+        if (auto a = arrayOf(n))
+            set(*a, v);
+    };
+}
+
+template <typename T, typename Get>
+std::function<T(const view::EntityPtr&, int)> beamOf(Get get)
+{
+    return [get](const view::EntityPtr& e, int beam) {
+        auto s = speakerOf(e);
+        return s ? get(s->beam(beam)) : T{};
+    };
+}
+
+template <typename T, typename Set>
+std::function<void(const view::EntityPtr&, int, const T&)> toBeam(Set set)
+{
+    return [set](const view::EntityPtr& e, int beam, const T& v) {
+        if (auto s = speakerOf(e)) {
+            set(s->beam(beam), v);
+            s->markDirty();
+        }
+    };
+}
+
+template <typename T, typename Set>
+std::function<void(const Node::Ptr&, int, const T&)> toArrayBeam(Set set)
+{
+    return [set](const Node::Ptr& n, int beam, const T& v) {
+        if (auto a = arrayOf(n))
+            set(*a, static_cast<unsigned>(beam), v);
+    };
+}
+
+} // namespace
+
+const PropertyField<int>* SpeakerTabAdapter::IntProperties(const Node::Ptr&, int)
+{
+    static const PropertyField<int> table[] = {{0, QString(), nullptr, nullptr, nullptr}};
+    return table;
+}
+
+const PropertyField<double>* SpeakerTabAdapter::DoubleProperties(const Node::Ptr&, int)
+{
+    using S = view::BeamSpeakerEntity;
+    using A = BeamSpeakerClusterNode;
+    static const PropertyField<double> table[] = {
+        {41, QStringLiteral("Modify %1 delay"), onSpeaker<double>([](S& s) { return s.clusterDelay(); }),
+         toSpeaker<double>([](S& s, double v) { s.setClusterDelay(v); }),
+         toArray<double>([](A& a, double v) { a.setDelay(v); })},
+        {0, QString(), nullptr, nullptr, nullptr}};
+    return table;
+}
+
+const PropertyField<bool>* SpeakerTabAdapter::BoolProperties(const Node::Ptr&, int)
+{
+    using S = view::BeamSpeakerEntity;
+    using A = BeamSpeakerClusterNode;
+    // Lock and visibility are plain stores on the node: neither reaches the
+    // engine nor the SPL maps.
+    static const PropertyField<bool> table[] = {
+        {5, QStringLiteral("Modify %1 lock"), onSpeaker<bool>([](S& s) { return s.isLocked(); }),
+         toSpeaker<bool>([](S& s, bool v) { s.setLocked(v); }), toArray<bool>([](A& a, bool v) { a.setLocked(v); })},
+        {4, QStringLiteral("Modify %1 visible"), onSpeaker<bool>([](S& s) { return s.isVisible(); }),
+         toSpeaker<bool>([](S& s, bool v) { s.setVisible(v); }), toArray<bool>([](A& a, bool v) { a.setVisible(v); })},
+        {6, QStringLiteral("Modify %1 mute"), onSpeaker<bool>([](S& s) { return s.isMuted(); }),
+         toSpeaker<bool>([](S& s, bool v) { s.setMuted(v); }), toArray<bool>([](A& a, bool v) { a.setMuted(v); })},
+        {0, QString(), nullptr, nullptr, nullptr}};
+    return table;
+}
+
+const PropertyField<QColor>* SpeakerTabAdapter::ColorProperties(const Node::Ptr&, int)
+{
+    static const PropertyField<QColor> table[] = {{0, QString(), nullptr, nullptr, nullptr}};
+    return table;
+}
+
+const PropertyField<std::string>* SpeakerTabAdapter::StringProperties(const Node::Ptr&, int)
+{
+    using S = view::BeamSpeakerEntity;
+    using A = BeamSpeakerClusterNode;
+    // Comments share the name's undo text; stored projects' users know it so.
+    static const PropertyField<std::string> table[] = {
+        {1, QStringLiteral("Modify %1 name"), onSpeaker<std::string>([](S& s) { return s.name(); }),
+         toSpeaker<std::string>([](S& s, const std::string& v) { s.setName(v); }),
+         toArray<std::string>([](A& a, const std::string& v) { a.setName(v); })},
+        {29, QStringLiteral("Modify %1 name"),
+         onSpeaker<std::string>([](S& s) { return s.comments().toStdString(); }),
+         toSpeaker<std::string>([](S& s, const std::string& v) { s.setComments(QByteArray::fromStdString(v)); }),
+         toArray<std::string>([](A& a, const std::string& v) { a.setUserNote(v); })},
+        {0, QString(), nullptr, nullptr, nullptr}};
+    return table;
+}
+
+const BeamPropertyField<double>* SpeakerTabAdapter::BeamDoubleProperties(const Node::Ptr&, int)
+{
+    using B = view::Beam;
+    using A = BeamSpeakerClusterNode;
+    static const auto get = beamOf<double>([](B& b) { return b.gain(); });
+    static const auto set = toBeam<double>([](B& b, double v) { b.setGain(v); });
+    static const auto store = toArrayBeam<double>([](A& a, unsigned beam, double v) { a.setBeamGain(beam, v); });
+    static const BeamPropertyField<double> table[] = {{45, QStringLiteral("Modify %1 gain"), 0, get, set, store},
+                                                      {56, QStringLiteral("Modify %1 gain"), 1, get, set, store},
+                                                      {0, QString(), 0, nullptr, nullptr, nullptr}};
+    return table;
+}
+
+const BeamPropertyField<bool>* SpeakerTabAdapter::BeamBoolProperties(const Node::Ptr&, int)
+{
+    using B = view::Beam;
+    using A = BeamSpeakerClusterNode;
+    static const auto get = beamOf<bool>([](B& b) { return b.smoothing(); });
+    static const auto set = toBeam<bool>([](B& b, bool v) { b.setSmoothing(v); });
+    static const auto store = toArrayBeam<bool>([](A& a, unsigned beam, bool v) { a.setSmoothing(beam, v); });
+    static const BeamPropertyField<bool> table[] = {{52, QStringLiteral("Modify %1 smoothing"), 0, get, set, store},
+                                                    {63, QStringLiteral("Modify %1 smoothing"), 1, get, set, store},
+                                                    {0, QString(), 0, nullptr, nullptr, nullptr}};
+    return table;
+}
+
+bool SpeakerTabAdapter::MakeCommand(const Node::Ptr& node, int propertyId, bool undoable, const QString& text,
+                                    std::function<void()> doFn, std::function<void()> undoFn)
+{
+    return MakeValueCommand(node, propertyId, undoable, text, std::move(doFn), std::move(undoFn));
+}
+
+template <typename T>
+void SpeakerTabAdapter::ProcessGenericBeamValue(const Node::Ptr& node, int propertyId, const T& value, bool undoable,
+                                                const BeamPropertyField<T>* table,
+                                                void (SpeakerTabAdapter::*setter)(const Node::Ptr&, int, T, bool))
+{
+    TidewellLogger& log = TidewellLogger::instance();
+    if (!table) {
+        log.log(kError, "Missing table in process generic value");
+        return;
+    }
+    const view::EntityPtr entity = node ? links.EntityForId(node->id()) : nullptr;
+    if (!entity) {
+        log.log(kError, "Mismatched entity in model adapter set value");
+        return;
+    }
+    const BeamPropertyField<T>* field = nullptr;
+    for (const BeamPropertyField<T>* record = table; !record->text.isEmpty(); ++record) {
+        if (record->id == propertyId) {
+            field = record;
+            break;
+        }
+    }
+    if (!field) {
+        log.log(kError, "Unknown field id in process generic value");
+        return;
+    }
+    const int beam = field->beam;
+    const T old = field->getter(entity, beam);
+    const QString text = field->text.arg(QString::fromStdString(node->name()), 0, QLatin1Char(' '));
+    const bool handled = MakeCommand(
+        node, propertyId, undoable, text, [this, setter, node, propertyId, value] {
+            (this->*setter)(node, propertyId, value, false);
+        },
+        [this, setter, node, propertyId, old] { (this->*setter)(node, propertyId, old, false); });
+    if (handled)
+        return;
+    field->entitySetter(entity, beam, value);
+    field->nodeSetter(node, beam, value);
+    auto speaker = speakerOf(entity);
+    auto array = arrayOf(node);
+    if (speaker && array)
+        view::UpdateBeamSpeakerEntity(array, speaker);
+    UpdateEntityProperties(entity);
+}
+
+void SpeakerTabAdapter::SetBeamDoubleValue(const Node::Ptr& node, int propertyId, double value, bool undoable)
+{
+    ProcessGenericBeamValue<double>(node, propertyId, value, undoable, BeamDoubleProperties(node, propertyId),
+                                    &SpeakerTabAdapter::SetBeamDoubleValue);
+}
+
+void SpeakerTabAdapter::SetBeamBoolValue(const Node::Ptr& node, int propertyId, bool value, bool undoable)
+{
+    ProcessGenericBeamValue<bool>(node, propertyId, value, undoable, BeamBoolProperties(node, propertyId),
+                                  &SpeakerTabAdapter::SetBeamBoolValue);
+}
+
+// The list and panel road of the table edits: a value by its property name
+// becomes one undoable edit; an unchanged name is not an edit.
+void SpeakerTabAdapter::onEntityValueChanged(Id id, const QString& propertyName, PropertyValueKind&,
+                                             const QVariant& value)
+{
+    const Node::Ptr node = links.NodeForId(id);
+    if (!arrayOf(node))
+        return;
+    const int property = boundPropertyIdFromName(propertyName);
+    switch (property) {
+    case 1:
+    case 29: {
+        const std::string text = value.toString().toStdString();
+        if (property == 1 && text == node->name())
+            return;
+        SetStringValue(node, property, text, true);
+        break;
+    }
+    case 4:
+    case 5:
+    case 6: SetBoolValue(node, property, value.toBool(), true); break;
+    case 41: SetDoubleValue(node, property, value.toDouble(), true); break;
+    case 45:
+    case 56: SetBeamDoubleValue(node, property, value.toDouble(), true); break;
+    case 52:
+    case 63: SetBeamBoolValue(node, property, value.toBool(), true); break;
+    default: break;
+    }
+}
+
+void SpeakerTabAdapter::onEntityPropertyFocus(Id, const QString&, bool) {}
+
+} // namespace quanvel
