@@ -4,5 +4,10 @@ if(QUANVEL_SANITIZE)
   string(REPLACE ";" "," _san "${QUANVEL_SANITIZE}")
   add_compile_options(-fsanitize=${_san} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=${_san})
+  # Instrumented builds exist to run the tests: -O1 with line tables only
+  # halves their compile time, and reports still name file and line.
+  foreach(_lang C CXX)
+    set(CMAKE_${_lang}_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+  endforeach()
   message(STATUS "Sanitizers: ${_san}")
 endif()
