@@ -1,0 +1,405 @@
+// Every edit of a surface made through the list row or the surface panel is
+// one undo step: undo brings node, entity, row and SPL map back to the state
+// before, redo to the state after. A locked surface takes only its unlock.
+#include "src/data/Scene/QuadNode.h"
+#include "src/data/tests/LogCapture.h"
+#include "src/math/Transforms.h"
+#include "src/views/Adapters/tests/VenueFixture.h"
+#include "src/views/Render/QuadAdornerEntity.h"
+#include "src/views/Render/QuadEntity.h"
+#include "src/views/Tabs/BaseComponents/EntityNameTableWidgetItem.h"
+#include "src/views/Tabs/BaseComponents/EntitySelectionData.h"
+
+#include <QTest>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace quanvel;
+using namespace quanvel::test;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+QUndoStack& stack()
+{
+    return *UndoManager::Instance().Stack();
+}
+
+// What the model, the views and the list row hold of one surface.
+struct SurfaceState
+{
+    bool inVenue = false;
+    PropertyMap properties;
+    bool hasEntity = false;
+    std::string name;
+    math::Vec3 corners[4];
+    math::Mat4 transform;
+    QColor color;
+    bool transparent = false, visible = false, locked = false, heightEnabled = false;
+    double height = 0, rotation = 0;
+    bool inPlan = false, inSide = false;
+    bool hasRow = false;
+    QString rowName;
+    bool rowTransparent = false, rowVisible = false, rowLocked = false;
+    QColor rowColor;
+
+    bool operator==(const SurfaceState& o) const
+    {
+        bool same = inVenue == o.inVenue && properties == o.properties && hasEntity == o.hasEntity &&
+                    name == o.name && transform.elements() == o.transform.elements() && color == o.color &&
+                    transparent == o.transparent && visible == o.visible && locked == o.locked &&
+                    heightEnabled == o.heightEnabled && height == o.height && rotation == o.rotation &&
+                    inPlan == o.inPlan && inSide == o.inSide && hasRow == o.hasRow && rowName == o.rowName &&
+                    rowTransparent == o.rowTransparent && rowVisible == o.rowVisible && rowLocked == o.rowLocked &&
+                    rowColor == o.rowColor;
+        for (int i = 0; i < 4; ++i)
+            same = same && corners[i].x == o.corners[i].x && corners[i].y == o.corners[i].y &&
+                   corners[i].z == o.corners[i].z;
+        return same;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const SurfaceState& s)
+{
+    for (const auto& entry : s.properties)
+        out << entry.first << "=" << entry.second << " ";
+    return out << "| venue " << s.inVenue << " entity " << s.hasEntity << " '" << s.name << "' t" << s.transparent
+               << " v" << s.visible << " l" << s.locked << " " << s.color.name().toStdString() << " h" << s.height
+               << " e" << s.heightEnabled << " r" << s.rotation << " | row " << s.hasRow << " '"
+               << s.rowName.toStdString() << "' t" << s.rowTransparent << " v" << s.rowVisible << " l" << s.rowLocked
+               << " " << s.rowColor.name().toStdString();
+}
+
+SurfaceState stateOf(VenueFixture& f, const Node::Ptr& node)
+{
+    SurfaceState s;
+    s.inVenue = f.root()->findById(node->id()) != nullptr;
+    node->getProperties(s.properties);
+    if (auto e = std::dynamic_pointer_cast<view::QuadEntity>(f.adapter->Links().EntityForId(node->id()))) {
+        s.hasEntity = true;
+        s.name = e->name();
+        s.corners[0] = e->p1();
+        s.corners[1] = e->p2();
+        s.corners[2] = e->p3();
+        s.corners[3] = e->p4();
+        s.transform = e->transform();
+        s.color = e->color();
+        s.transparent = e->isTransparent();
+        s.visible = e->isVisible();
+        s.locked = e->isLocked();
+        s.heightEnabled = e->isListenerHeightEnabled();
+        s.height = e->listenerHeight();
+        s.rotation = e->rotation();
+        s.inPlan = f.plan->containsEntity(e);
+        s.inSide = f.side->containsEntity(e);
+    }
+    if (EntitySelectionData* row = f.list->rowData(node->id())) {
+        s.hasRow = true;
+        s.rowName = row->nameItem()->text();
+        s.rowTransparent = row->transparency()->value().toBool();
+        s.rowVisible = row->visibility()->value().toBool();
+        s.rowLocked = row->lock()->value().toBool();
+        s.rowColor = row->colorPicker()->value().value<QColor>();
+    }
+    return s;
+}
+
+Node::Ptr newSurface(VenueFixture& f)
+{
+    f.adapter->AddNewItem(false);
+    return f.root()->children().back();
+}
+
+// Every point of the surface's map at this height, once its tessellation has
+// come back (the adapter's own timer takes it).
+bool mapAtHeight(const SplAdapter::PairingPtr& map, double height)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const auto points = map->chunk->points.getPoints();
+            if (points.empty())
+                return false;
+            for (const auto& p : points)
+                if (std::abs(p.z - height) > 1e-9)
+                    return false;
+            return true;
+        },
+        10000);
+}
+
+} // namespace
+
+TEST(VenueUndo, EachSurfaceEditIsOneStepThatUndoesAndRedoes)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(VenueFixture&, const Node::Ptr&)> edit;
+        const char* stepText;
+    };
+    const std::vector<Case> cases = {
+        {"listener height", [](VenueFixture& f, auto&) { f.panelEdit("Quad_ListenerHeight", 2.5); },
+         "Modify Surface 1 listener"},
+        {"listener height switch", [](VenueFixture& f, auto&) { f.panelEdit("Quad_ListenerHeightEnabled", false); },
+         "Modify Surface 1 listener height enabled"},
+        {"name", [](VenueFixture& f, auto& n) { f.rowEdit(n, "Entity_Name", QStringLiteral("Balcony")); },
+         "Modify Surface 1 name"},
+        {"colour",
+         [](VenueFixture& f, auto& n) { f.rowEdit(n, "Entity_Color", QVariant::fromValue(QColor(20, 200, 90))); },
+         "Modify Surface 1 color"},
+        {"transparency", [](VenueFixture& f, auto& n) { f.rowEdit(n, "Entity_Transparency", false); },
+         "Modify Surface 1 transparent"},
+        {"visibility", [](VenueFixture& f, auto& n) { f.rowEdit(n, "Entity_Visibility", false); },
+         "Modify Surface 1 visible"},
+        {"lock", [](VenueFixture& f, auto& n) { f.rowEdit(n, "Entity_Lock", true); }, "Modify Surface 1 lock"},
+        {"front width", [](VenueFixture& f, auto&) { f.panelEdit("Quad_FrontWidth", 20.0); },
+         "Move points Surface 1"},
+        {"rotation", [](VenueFixture& f, auto&) { f.panelEdit("Quad_Rotation", kPi / 2); }, "Rotate Surface 1"},
+        {"add",
+         [](VenueFixture& f, auto&) {
+             f.adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Toolbar_AddEntity"), true);
+         },
+         "Add Surface 2"},
+        {"delete",
+         [](VenueFixture& f, auto&) {
+             f.adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Toolbar_DeleteEntity"), true);
+         },
+         "Delete"},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VenueFixture f;
+        const Node::Ptr node = newSurface(f);
+        ASSERT_EQ(node->name(), "Surface 1");
+        f.select(node);
+        const SurfaceState before = stateOf(f, node);
+        const std::size_t children = f.root()->children().size();
+
+        LogCapture log(3);
+        c.edit(f, node);
+        ASSERT_EQ(stack().count(), 1);
+        EXPECT_EQ(stack().text(0).toStdString(), c.stepText);
+        // A new surface is the other node of the venue.
+        const Node::Ptr added = f.root()->children().size() > children ? f.root()->children().back() : nullptr;
+        const SurfaceState after = stateOf(f, node);
+        const SurfaceState addedAfter = added ? stateOf(f, added) : SurfaceState{};
+        EXPECT_TRUE(!(after == before) || added) << after;
+
+        stack().undo();
+        EXPECT_EQ(stateOf(f, node), before);
+        if (added) {
+            EXPECT_FALSE(stateOf(f, added).inVenue);
+            EXPECT_FALSE(stateOf(f, added).hasEntity);
+            EXPECT_FALSE(stateOf(f, added).hasRow);
+        }
+        stack().redo();
+        EXPECT_EQ(stateOf(f, node), after);
+        if (added) {
+            EXPECT_EQ(stateOf(f, added), addedAfter);
+        }
+        EXPECT_EQ(stack().count(), 1);
+        EXPECT_EQ(stack().index(), 1);
+        // Nothing recorded from inside a replay, nothing else reported.
+        const auto texts = log.texts();
+        EXPECT_TRUE(texts.empty()) << texts.front();
+    }
+}
+
+// A locked surface passes through the same dispatch; every road but the
+// unlock drops the edit without a step, a change or a message.
+TEST(VenueUndo, LockedSurfaceTakesOnlyItsUnlock)
+{
+    struct Edit
+    {
+        const char* property;
+        QVariant value;
+        bool row;
+    };
+    const std::vector<Edit> edits = {
+        {"Entity_Name", QStringLiteral("Balcony"), true},
+        {"Entity_Color", QVariant::fromValue(QColor(1, 2, 3)), true},
+        {"Entity_Transparency", false, true},
+        {"Entity_Visibility", false, true},
+        {"Quad_ListenerHeight", 3.0, false},
+        {"Quad_ListenerHeightEnabled", false, false},
+        {"Quad_FrontWidth", 20.0, false},
+        {"Quad_P1X", 2.0, false},
+        {"Quad_P0Y", 7.0, false},
+        {"Quad_Rotation", 1.0, false},
+    };
+    VenueFixture f;
+    const Node::Ptr node = newSurface(f);
+    f.select(node);
+    f.rowEdit(node, "Entity_Lock", true);
+    ASSERT_EQ(stack().count(), 1);
+    const SurfaceState before = stateOf(f, node);
+    ASSERT_TRUE(before.locked && before.rowLocked);
+    const auto map = f.mapOf(node);
+    ASSERT_TRUE(map);
+    const std::uint64_t mapStamp = map->nodeStamp;
+
+    LogCapture log(3);
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.property);
+        if (e.row)
+            f.rowEdit(node, e.property, e.value);
+        else
+            f.panelEdit(e.property, e.value);
+        EXPECT_EQ(stack().count(), 1);
+        EXPECT_EQ(stateOf(f, node), before);
+    }
+    f.adapter->RemoveNode(node, true, false, true, ModelAdapter::Only);
+    EXPECT_EQ(stack().count(), 1);
+    EXPECT_TRUE(stateOf(f, node).inVenue);
+    EXPECT_EQ(map->nodeStamp, mapStamp);
+    EXPECT_TRUE(log.texts().empty()) << log.texts().front();
+
+    f.rowEdit(node, "Entity_Lock", false);
+    EXPECT_EQ(stack().count(), 2);
+    EXPECT_FALSE(std::dynamic_pointer_cast<QuadNode>(node)->isLocked());
+    EXPECT_FALSE(stateOf(f, node).locked);
+}
+
+// The map is built at the listener height: a changed height rebuilds it, and
+// so do the undo and the redo of that change.
+TEST(VenueUndo, ListenerHeightUndoAndRedoRebuildTheMap)
+{
+    VenueFixture f;
+    const Node::Ptr node = newSurface(f);
+    const auto map = f.mapOf(node);
+    ASSERT_TRUE(map);
+    ASSERT_TRUE(mapAtHeight(map, 1.0));
+    f.select(node);
+
+    f.panelEdit("Quad_ListenerHeight", 2.5);
+    ASSERT_TRUE(mapAtHeight(map, 2.5));
+
+    stack().undo();
+    EXPECT_EQ(std::dynamic_pointer_cast<QuadNode>(node)->listenerHeight(), 1.0);
+    EXPECT_TRUE(mapAtHeight(map, 1.0));
+
+    stack().redo();
+    EXPECT_TRUE(mapAtHeight(map, 2.5));
+
+    // The same value again is a step of its own but leaves the map alone.
+    const std::uint64_t stamp = map->nodeStamp;
+    f.panelEdit("Quad_ListenerHeight", 2.5);
+    EXPECT_EQ(stack().count(), 2);
+    EXPECT_EQ(map->nodeStamp, stamp);
+    stack().undo();
+    EXPECT_EQ(map->nodeStamp, stamp);
+    // Switching the height line off does not rebuild the map either.
+    f.panelEdit("Quad_ListenerHeightEnabled", false);
+    EXPECT_EQ(map->nodeStamp, stamp);
+}
+
+// Values that are no edit, values the surface does not have, and the values
+// pushed back to the row and panel.
+TEST(VenueUndo, DispatchEdgesAndValuesPushedBack)
+{
+    VenueFixture f;
+    const Node::Ptr node = newSurface(f);
+    auto quad = std::dynamic_pointer_cast<QuadNode>(node);
+    f.select(node);
+
+    {
+        LogCapture log(3);
+        // The list reports a name cell also when the model set it.
+        f.rowEdit(node, "Entity_Name", QStringLiteral("Surface 1"));
+        EXPECT_EQ(stack().count(), 0);
+        f.rowEdit(node, "Entity_Mute", true);
+        EXPECT_EQ(stack().count(), 0);
+        const auto texts = log.texts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0], "Unknown property 6 in quad adapter");
+        // An identifier of no surface is no edit and no message.
+        PropertyValueKind kind = Double;
+        f.adapter->onEntityValueChanged(12345678, QStringLiteral("Quad_ListenerHeight"), kind, 4.0);
+        EXPECT_EQ(log.texts().size(), 1u);
+    }
+
+    // A name typed for the surface carries its old name in the step.
+    f.rowEdit(node, "Entity_Name", QStringLiteral("Balcony"));
+    ASSERT_EQ(stack().count(), 1);
+    EXPECT_EQ(stack().text(0), QStringLiteral("Modify Surface 1 name"));
+    EXPECT_EQ(node->name(), "Balcony");
+
+    // The panel's angle is absolute: 90 degrees on a surface at 30 turns it by 60.
+    f.adapter->RotateQuad(node, kPi / 6, false, true);
+    f.panelEdit("Quad_Rotation", kPi / 2);
+    ASSERT_EQ(stack().count(), 2);
+    EXPECT_EQ(stack().text(1), QStringLiteral("Rotate Balcony"));
+    EXPECT_NEAR(quad->rotationZ(), kPi / 2, 1e-12);
+    stack().undo();
+    EXPECT_NEAR(quad->rotationZ(), kPi / 6, 1e-12);
+
+    // Every value of the selected surface reaches the panel: world corners,
+    // the world front-edge midpoint, edge lengths, back height and depth.
+    f.adapter->MoveNode(f.adapter->Links().EntityForId(node->id()), {30, 40, 2}, false, true, ModelAdapter::Only);
+    f.adapter->SetSelection(true, {}, true, false);
+    for (const QString& name : SurfaceFieldsPanel::names())
+        if (name != QStringLiteral("Entity_Name") && name != QStringLiteral("Quad_ListenerHeightEnabled"))
+            f.panel.property(name)->setBoundValue(-999.0, false);
+    f.panel.property(QStringLiteral("Quad_ListenerHeightEnabled"))->setBoundValue(false, false);
+    f.select(node);
+    const double c = std::cos(kPi / 6), s = std::sin(kPi / 6);
+    // Placed at (1, 0, 0) when added, then moved by (30, 40, 2).
+    auto world = [&](double x, double y, double z) {
+        return math::Vec3{31 + c * x - s * y, 40 + s * x + c * y, 2 + z};
+    };
+    const math::Vec3 corners[] = {world(0, 5, 0), world(15, 5, 0), world(15, -5, 0), world(0, -5, 0)};
+    const char* axes = "XYZ";
+    for (int i = 0; i < 4; ++i) {
+        for (int a = 0; a < 3; ++a) {
+            const QString name = QStringLiteral("Quad_P%1%2").arg(i + 1).arg(QChar(axes[a]));
+            SCOPED_TRACE(name.toStdString());
+            const double expected = a == 0 ? corners[i].x : a == 1 ? corners[i].y : corners[i].z;
+            EXPECT_NEAR(f.panel.property(name)->value().toDouble(), expected, 1e-6);
+        }
+    }
+    const std::map<QString, double> values = {
+        {"Quad_P0X", 31}, {"Quad_P0Y", 40}, {"Quad_P0Z", 2}, {"Quad_FrontWidth", 10}, {"Quad_BackWidth", 10},
+        {"Quad_BackHeight", 0}, {"Quad_BackDepth", 15}, {"Quad_Rotation", kPi / 6}, {"Quad_ListenerHeight", 1.0}};
+    for (const auto& [name, expected] : values) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_NEAR(f.panel.property(name)->value().toDouble(), expected, 1e-6);
+    }
+    EXPECT_TRUE(f.panel.property(QStringLiteral("Quad_ListenerHeightEnabled"))->value().toBool());
+}
+
+// Focus on a dimension field highlights it in the surface's handle adorners
+// of both views; leaving the field clears it.
+TEST(VenueUndo, FocusHighlightsTheDimensionBeingEdited)
+{
+    VenueFixture f;
+    const Node::Ptr node = newSurface(f);
+    const Node::Ptr other = newSurface(f);
+    f.adapter->SetSelection(true,
+                            {f.adapter->Links().EntityForId(node->id()), f.adapter->Links().EntityForId(other->id())},
+                            true, false);
+    auto modes = [&](const Node::Ptr& n) {
+        std::vector<int> found;
+        const view::EntityPtr entity = f.adapter->Links().EntityForId(n->id());
+        for (view::VenueView3D* v : {f.plan, f.side})
+            for (const view::EntityPtr& e : v->entities())
+                if (auto a = std::dynamic_pointer_cast<view::QuadAdornerEntity>(e))
+                    if (a->adornedEntity() == entity)
+                        found.push_back(a->Mode());
+        return found;
+    };
+    ASSERT_EQ(modes(node), (std::vector<int>{0, 0}));
+
+    f.adapter->onEntityPropertyFocus(node->id(), QStringLiteral("Quad_FrontWidth"), true);
+    EXPECT_EQ(modes(node), (std::vector<int>{10, 10}));
+    EXPECT_EQ(modes(other), (std::vector<int>{0, 0}));
+    f.adapter->onEntityPropertyFocus(node->id(), QStringLiteral("Quad_FrontWidth"), false);
+    EXPECT_EQ(modes(node), (std::vector<int>{0, 0}));
+}
