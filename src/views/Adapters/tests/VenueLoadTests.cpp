@@ -175,6 +175,8 @@ TEST(VenueLoad, ASavedProjectOpensWithTheSameSurfacesRowsAndReadOnlyArrays)
         EXPECT_EQ(loaded.at(name), shown);
     }
     EXPECT_EQ(f.list->rows().size(), 2u);
+    // Two surfaces and the array; its modules get no entity.
+    EXPECT_EQ(f.adapter->Links().All().nodes.size(), 3u);
     EXPECT_EQ(f.adapter->SelectedCount(), 0);
     EXPECT_EQ(UndoManager::Instance().Stack()->count(), 0);
 
