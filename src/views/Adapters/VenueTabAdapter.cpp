@@ -11,9 +11,7 @@
 #include "src/math/Matrix4T.h"
 #include "src/views/Adapters/PlacementTracker.h"
 #include "src/views/Render/BeamSpeakerBuilder.h"
-#include "src/views/Render/HitPoint.h"
 #include "src/views/Render/ListenerPlaneAdorner.h"
-#include "src/views/Render/MouseAction.h"
 #include "src/views/Render/QuadAdornerEntity.h"
 #include "src/views/Render/QuadEntity.h"
 #include "src/views/Render/SpeakerEntity.h"
@@ -83,24 +81,6 @@ int VenueTabAdapter::AdornerKind(const view::EntityPtr& adorner)
     if (dynamic_cast<const view::QuadAdornerEntity*>(adorner.get()))
         return kSelectionAdorner;
     return 0;
-}
-
-// A press on a handle leaves the handle's surface the only selected item.
-void VenueTabAdapter::HandleAdornerPress(const view::MouseAction& action)
-{
-    auto adorner = std::dynamic_pointer_cast<view::QuadAdornerEntity>(action.entity);
-    if (!adorner && action.hit)
-        adorner = std::dynamic_pointer_cast<view::QuadAdornerEntity>(action.hit->entity);
-    if (!adorner || !asQuad(adorner->adornedEntity()))
-        return;
-    const view::EntityPtr surface = adorner->adornedEntity();
-    std::vector<view::EntityPtr> others;
-    for (Id id : selection.Selected())
-        if (id != surface->uniqueId())
-            if (view::EntityPtr other = links.EntityForId(id))
-                others.push_back(other);
-    if (!others.empty())
-        SetSelection(false, others, true, false);
 }
 
 std::shared_ptr<view::MouseHandler> VenueTabAdapter::CreateMouseHandler(view::VenueView3D*)

@@ -24,7 +24,8 @@ class QuadEntity;
 // The operations are spread over files by concern: VenueTabAdapter.cpp (the
 // item kind), VenueTabAdapterShape.cpp (moving, reshaping and turning a
 // surface), VenueTabAdapterSpeakers.cpp (the arrays shown as context),
-// VenueTabAdapterSeams.cpp (the panel side until it is built).
+// VenueTabAdapterProperties.cpp (the list and panel values),
+// VenueTabAdapterHandles.cpp (the drags of a surface's handles).
 class VenueTabAdapter : public ModelAdapter
 {
     Q_OBJECT
@@ -106,6 +107,14 @@ public:
     // the venue; the arrays stay in the model.
     void ReloadSpeakers();
     void RemoveSpeakerEntities();
+
+    // ---- Dragging a surface's handles -------------------------------------
+    // "Quad shape drag" of a corner or edge handle, "Quad rotate" of the
+    // rotate handle: the entity follows the mouse, the release records one
+    // step. Neither starts on a hidden or locked surface, from a view of
+    // another adapter, or on a surface whose transform has no inverse.
+    void BeginShapeDrag(const view::MouseAction& action, const std::shared_ptr<view::QuadEntity>& entity);
+    void BeginRotateDrag(const view::MouseAction& action, const std::shared_ptr<view::QuadEntity>& entity);
 
 public slots:
     // The loudspeaker tab's items changed: the arrays shown here are rebuilt.

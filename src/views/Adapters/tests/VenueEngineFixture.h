@@ -18,6 +18,8 @@
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/BoundPropertiesGrid.h"
 #include "src/views/GridControl/UnitType.h"
+#include "src/views/Render/HitPoint.h"
+#include "src/views/Render/MouseAction.h"
 #include "src/views/Render/QuadEntity.h"
 #include "src/views/Render/VenueView3D.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
@@ -154,6 +156,24 @@ struct EngineVenueFixture
         node->setRotationZ(rotation);
         adapter->Show(node);
         return node;
+    }
+    // A handle (part) of an adorner in the view pressed at from, moved by
+    // `by` in two steps and released, as the view's mouse handler reports it.
+    void dragHandle(view::VenueView3D& v, const view::EntityPtr& adorner, int part, QPoint from, QPoint by)
+    {
+        auto action = [&](int code, QPoint at) {
+            view::MouseAction a;
+            a.code = code;
+            a.viewId = v.uniqueId();
+            a.position = at;
+            a.entity = adorner;
+            a.hit = std::make_shared<view::HitPoint>(adorner, nullptr, math::Ray(), 0.0, part);
+            return a;
+        };
+        adapter->HandleMouseAction(action(view::MouseAction::AdornerPress, from));
+        adapter->HandleMouseAction(action(view::MouseAction::AdornerMove, from + by / 2));
+        adapter->HandleMouseAction(action(view::MouseAction::AdornerMove, from + by));
+        adapter->HandleMouseAction(action(view::MouseAction::AdornerRelease, from + by));
     }
     // The panel edits the list's active entity.
     void activate(const Node::Ptr& node) { list->setSelectedEntities({node->id()}); }

@@ -2,10 +2,10 @@
 // through each view's handler to the adapter, which selects, drags, selects
 // by rubber band and pans. Pixels come from the views' own projection. One
 // pair of windows serves every case: a shown view costs a graphics context.
+#include "src/views/Adapters/tests/GlViewShown.h"
 #include "src/views/Adapters/tests/MovingAdapter.h"
 #include "src/views/Render/SelectionBoxEntity.h"
 
-#include <QOpenGLContext>
 #include <QTest>
 #include <QUndoStack>
 #include <QWindow>
@@ -22,17 +22,6 @@ using namespace quanvel;
 using namespace quanvel::test;
 
 namespace {
-
-::testing::AssertionResult shownWithContext(view::VenueView3D& v)
-{
-    if (!QTest::qWaitForWindowExposed(&v))
-        return ::testing::AssertionFailure() << "the view was never exposed";
-    if (!QTest::qWaitFor([&] { return v.context() != nullptr && v.isRepaintTimerActive(); }, 5000))
-        return ::testing::AssertionFailure() << "the view never initialised OpenGL";
-    if (!v.context()->isValid())
-        return ::testing::AssertionFailure() << "no OpenGL context (run under X with Mesa, e.g. xvfb-run)";
-    return ::testing::AssertionSuccess();
-}
 
 QUndoStack& stack()
 {

@@ -447,12 +447,16 @@ TEST(VenueShape, ASurfaceWithASingularTransformRefusesEdits)
     PropertyMap stored;
     node->getProperties(stored);
     const math::Mat4 entityTransform = entity->transform();
+    // The handles the selected surface shows in the plan view.
+    const auto adorner = std::make_shared<view::QuadAdornerEntity>(&f.plan->viewport(), entity, 1000.0, false);
 
     const std::vector<std::pair<const char*, std::function<void()>>> edits = {
         {"typed width", [&] { f.panel.type("Quad_FrontWidth", 20); }},
         {"typed position", [&] { f.panel.type("Quad_P0X", 4); }},
         {"typed corner", [&] { f.panel.type("Quad_P2Z", 1); }},
         {"typed rotation", [&] { f.panel.type("Quad_Rotation", 0.5); }},
+        {"corner handle drag", [&] { f.dragHandle(*f.plan, adorner, 2, {400, 250}, {0, -20}); }},
+        {"rotate handle drag", [&] { f.dragHandle(*f.plan, adorner, 10, {400, 250}, {0, -20}); }},
         {"drag",
          [&] {
              f.adapter->MoveNode(entity, {1, 0, 0}, false, false, kOnly);

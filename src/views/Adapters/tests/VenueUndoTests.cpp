@@ -134,6 +134,22 @@ bool mapAtHeight(const SplAdapter::PairingPtr& map, double height)
         10000);
 }
 
+// A handle of the surface's plan-view adorner pressed at a point of the
+// surface (local), dragged by some pixels and released.
+void dragHandle(VenueFixture& f, const Node::Ptr& node, int part, const math::Vec3& local, QPoint by)
+{
+    auto surface = std::dynamic_pointer_cast<view::QuadEntity>(f.adapter->Links().EntityForId(node->id()));
+    ASSERT_TRUE(surface);
+    view::EntityPtr adorner;
+    for (const view::EntityPtr& e : f.plan->entities())
+        if (auto a = std::dynamic_pointer_cast<view::QuadAdornerEntity>(e))
+            if (a->adornedEntity() == surface)
+                adorner = a;
+    ASSERT_TRUE(adorner);
+    const QPoint from = f.plan->viewport().WorldToScreen(math::TransformPoint(surface->transform(), local));
+    f.dragHandle(*f.plan, adorner, part, from, by);
+}
+
 } // namespace
 
 TEST(VenueUndo, EachSurfaceEditIsOneStepThatUndoesAndRedoes)
@@ -162,6 +178,11 @@ TEST(VenueUndo, EachSurfaceEditIsOneStepThatUndoesAndRedoes)
         {"front width", [](VenueFixture& f, auto&) { f.panelEdit("Quad_FrontWidth", 20.0); },
          "Move points Surface 1"},
         {"rotation", [](VenueFixture& f, auto&) { f.panelEdit("Quad_Rotation", kPi / 2); }, "Rotate Surface 1"},
+        {"corner handle drag", [](VenueFixture& f, auto& n) { dragHandle(f, n, 2, {0, 5, 0}, {0, -10}); },
+         "Move points Surface 1"},
+        // From the front-edge midpoint, the pivot, straight up: a quarter turn.
+        {"rotate handle drag", [](VenueFixture& f, auto& n) { dragHandle(f, n, 10, {0, 0, 0}, {0, -40}); },
+         "Rotate Surface 1"},
         {"add",
          [](VenueFixture& f, auto&) {
              f.adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Toolbar_AddEntity"), true);
