@@ -71,6 +71,18 @@ math::Vec3 frontMidpoint(const VenueTabAdapter::Corners& p)
     return (p[0] + p[3]) * 0.5;
 }
 
+// The surface's handle adorner that the view draws now: the selection change
+// of the press renews the adorners of a surface that stays selected, so the
+// one hit may be gone.
+std::shared_ptr<view::QuadAdornerEntity> drawnAdorner(view::VenueView3D* view, const view::EntityPtr& surface)
+{
+    for (const view::EntityPtr& entity : view->entities())
+        if (auto adorner = std::dynamic_pointer_cast<view::QuadAdornerEntity>(entity))
+            if (adorner->adornedEntity() == surface)
+                return adorner;
+    return {};
+}
+
 } // namespace
 
 // A press on a handle leaves the handle's surface the only selected item and
@@ -118,7 +130,7 @@ void VenueTabAdapter::BeginShapeDrag(const view::MouseAction& action,
     const bool edge = isEdge(handle);
     const Corners startCorners = cornersOf(*entity);
     const math::Vec3 startCentre = math::TransformPoint(entity->transform(), frontMidpoint(startCorners));
-    const auto adorner = std::dynamic_pointer_cast<view::QuadAdornerEntity>(action.hit->entity);
+    const std::shared_ptr<view::QuadAdornerEntity> adorner = drawnAdorner(view, entity);
     if (adorner) {
         if (corner)
             adorner->setActiveHandle(true, IsMetricUnits(), handle - 1);

@@ -11,6 +11,8 @@
 #include "src/data/Scene/CurrentAcousticsEngine.h"
 #include "src/data/Scene/QuadNode.h"
 #include "src/data/tests/FreshProject.h"
+#include "src/data/tests/LogCapture.h"
+#include "src/data/Undo/UndoManager.h"
 #include "src/math/Transforms.h"
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/Adapters/VenueTabAdapter.h"
@@ -28,8 +30,12 @@
 
 #include <QStringList>
 #include <QTest>
+#include <QUndoStack>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -110,6 +116,23 @@ public:
         return std::dynamic_pointer_cast<view::QuadEntity>(Links().EntityForNode(node));
     }
 };
+
+// An edit of a surface that must be refused: no step, the node and the drawn
+// transform as they were, and exactly one logged line naming the surface.
+inline void expectRefusedOnce(LogCapture& log, const QuadNode& node, const PropertyMap& stored,
+                              const view::QuadEntity& entity, const math::Mat4& drawn)
+{
+    EXPECT_EQ(UndoManager::Instance().Stack()->count(), 0);
+    PropertyMap now;
+    node.getProperties(now);
+    EXPECT_EQ(now, stored);
+    EXPECT_EQ(entity.transform().elements(), drawn.elements());
+    const std::string told = "Refused to edit surface \"" + node.name() + "\"";
+    const auto texts = log.texts();
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [&](const std::string& t) { return t.find(told) != std::string::npos; }),
+              1);
+}
 
 struct EngineVenueFixture
 {

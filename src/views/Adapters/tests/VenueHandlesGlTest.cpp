@@ -199,6 +199,8 @@ TEST(VenueHandles, CornerEdgeHeightAndRotateDragsWithTheRealMouse)
         dragWithMouse(v, from, path, c.modifiers, [&] {
             EXPECT_EQ(stack().count(), 0);
             EXPECT_TRUE(sameCorners(nodeWorld(*node), start)) << "the model waits for the release";
+            // A dragged corner shows its coordinates until the release.
+            EXPECT_EQ(adornerIn(v, entity)->activeHandle(), c.handle <= 5 ? c.handle - 1 : -1);
             if (!path.empty()) {
                 EXPECT_FALSE(sameCorners(entityWorld(*entity), start)) << "the entity follows the mouse";
             }
@@ -333,15 +335,7 @@ TEST(VenueHandles, CornerEdgeHeightAndRotateDragsWithTheRealMouse)
         const QPoint from = handlePixel(*v, flat, 2);
         LogCapture log(3);
         dragWithMouse(*v, from, {from + QPoint(0, -20), from + QPoint(0, -30)}, Qt::NoModifier, [] {});
-        EXPECT_EQ(stack().count(), 0);
-        PropertyMap now;
-        flattened->getProperties(now);
-        EXPECT_EQ(now, stored);
-        EXPECT_EQ(flat->transform().elements(), drawn.elements());
-        int told = 0;
-        for (const std::string& text : log.texts())
-            told += text.find("Refused to edit surface \"Flattened\"") != std::string::npos;
-        EXPECT_EQ(told, 1);
+        expectRefusedOnce(log, *flattened, stored, *flat, drawn);
     }
     EXPECT_FALSE(ProjectDefinition::instance().isModified());
 }

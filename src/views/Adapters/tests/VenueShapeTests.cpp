@@ -469,16 +469,7 @@ TEST(VenueShape, ASurfaceWithASingularTransformRefusesEdits)
         SCOPED_TRACE(what);
         LogCapture log(3);
         edit();
-        EXPECT_EQ(stack().count(), 0);
-        PropertyMap now;
-        node->getProperties(now);
-        EXPECT_EQ(now, stored);
-        EXPECT_EQ(entity->transform().elements(), entityTransform.elements());
-        int told = 0;
-        for (const std::string& text : log.texts())
-            if (text.find("Refused to edit surface \"Flattened\"") != std::string::npos)
-                ++told;
-        EXPECT_EQ(told, 1);
+        expectRefusedOnce(log, *node, stored, *entity, entityTransform);
     }
     EXPECT_FALSE(ProjectDefinition::instance().isModified());
 }
