@@ -106,6 +106,11 @@ void GridEntity::UpdateLabels(Viewport& viewport)
     const bool bottomLabels = H - kEdge - 1 - 2.1 * Ms.height() > 0;
     const bool leftLabels = std::fabs(p3.y - p0.y) > Ms.height() / m_pixelsPerMeter;
 
+    // A window smaller than its margins still has an area one pixel across.
+    const QPoint topLeft(m_marginLeft, m_marginTop);
+    m_screenRect = QRect(topLeft, QPoint(std::max(topLeft.x(), W - m_marginRight - 1),
+                                         std::max(topLeft.y(), H - m_marginBottom - 1)));
+
     const Vec3 planeCorners[4] = {p0, p1, p2, p3};
     for (int i = 0; i < 4; ++i)
         m_corners[i] = grid::ViewPlaneToWorld(viewport, planeCorners[i], 0);

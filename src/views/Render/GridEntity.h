@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QMargins>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -45,6 +46,9 @@ public:
     double verticalFirst() const { return m_verticalFirst; }
     double horizontalFirst() const { return m_horizontalFirst; }
     QMargins margins() const { return {m_marginLeft, m_marginTop, m_marginRight, m_marginBottom}; }
+    // The grid area in view pixels, from its top-left to its bottom-right
+    // corner, as last laid out; empty before the first layout.
+    QRect screenRect() const { return m_screenRect; }
 
 private:
     bool m_labelsReady = false;
@@ -67,6 +71,7 @@ private:
     std::shared_ptr<qpainter::TextQP> m_labels;
     double m_pixelsPerMeter = 1;
     int m_marginLeft = 0, m_marginTop = 0, m_marginRight = 0, m_marginBottom = 0;
+    QRect m_screenRect;
 };
 
 } // namespace quanvel::view

@@ -1,6 +1,6 @@
 #include "src/data/tests/QtPrint.h"
 #include "src/views/GridControl/BindableProperty.h"
-#include "src/views/GridControl/IBindablePropertyEventListener.h"
+#include "src/views/GridControl/tests/GridTestSupport.h"
 #include "src/views/TabToolBarWidget.h"
 
 #include <QAbstractButton>
@@ -27,24 +27,6 @@ const QString kVenue = QStringLiteral("buttonVenueTab");
 const QString kSpeaker = QStringLiteral("buttonSpeakerTab");
 const QString kReport = QStringLiteral("buttonBomTab");
 
-struct Event
-{
-    BoundPropertyEvent type;
-    QString name;
-    QVariant value;
-};
-
-// Stands in for the main window: what leaves the strip.
-class Recorder : public IBindablePropertyEventListener
-{
-public:
-    void onBoundPropertyChanged(BoundPropertyEvent type, const QString& name, const QVariant& value) override
-    {
-        events.push_back({type, name, value});
-    }
-    std::vector<Event> events;
-};
-
 // The strip in a shown window, listened to as the main window does.
 class TabToolBar : public ::testing::Test
 {
@@ -70,7 +52,8 @@ protected:
         return {button(kVenue)->isChecked(), button(kSpeaker)->isChecked(), button(kReport)->isChecked()};
     }
 
-    Recorder recorder; // outlives the strip, whose buttons may report while going
+    // Stands in for the main window: what leaves the strip.
+    test::EventRecorder recorder; // outlives the strip, whose buttons may report while going
     QWidget window;
     TabToolBarWidget bar;
 };
@@ -170,8 +153,8 @@ TEST_F(TabToolBar, ClicksCheckOnePageAndOnlyValueChangesLeaveTheStrip)
         row.step();
         EXPECT_EQ(checked(), row.checked);
         Forwarded forwarded;
-        for (const Event& e : recorder.events) {
-            EXPECT_EQ(e.type, ValueChanged);
+        for (const test::RecordedEvent& e : recorder.events) {
+            EXPECT_EQ(e.code, ValueChanged);
             forwarded.emplace_back(e.name, e.value.toBool());
         }
         EXPECT_EQ(forwarded, row.forwarded);
