@@ -310,6 +310,34 @@ TEST(VenueHandles, CornerEdgeHeightAndRotateDragsWithTheRealMouse)
         EXPECT_TRUE(texts.empty()) << texts.front();
         f.adapter->RemoveNode(node, false, true, true, ModelAdapter::Only);
     }
+
+    // Locked in the middle of a drag: the surface stops following the mouse,
+    // and the release records nothing, the lock being the only step.
+    {
+        const auto placedSurface = placed(0);
+        const std::shared_ptr<QuadNode> node = placedSurface.first;
+        const std::shared_ptr<view::QuadEntity> entity = placedSurface.second;
+        f.adapter->SetSelection(true, {entity}, true, false);
+        stack().clear();
+        ASSERT_TRUE(handlesDrawn(*f.plan, entity));
+        const Corners start = nodeWorld(*node);
+        const QPoint from = handlePixel(*f.plan, entity, 2);
+        QWindow* w = f.plan->windowHandle();
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(w, from + QPoint(0, -20));
+        const Corners followed = entityWorld(*entity);
+        EXPECT_FALSE(sameCorners(followed, start));
+        f.list->onBoundPropertyChanged(ValueChanged, QString::number(node->id()) + ";Entity_Lock", true);
+        ASSERT_TRUE(entity->isLocked());
+        QTest::mouseMove(w, from + QPoint(0, -40));
+        EXPECT_TRUE(sameCorners(entityWorld(*entity), followed)) << "a locked surface stays";
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, -40));
+        ASSERT_EQ(stack().count(), 1);
+        EXPECT_EQ(stack().text(0), QStringLiteral("Modify S lock"));
+        EXPECT_TRUE(sameCorners(nodeWorld(*node), start));
+        EXPECT_TRUE(sameCorners(entityWorld(*entity), start));
+        f.adapter->RemoveNode(node, false, true, true, ModelAdapter::Only);
+    }
     f.adapter->RemoveNode(other, false, true, true, ModelAdapter::Only);
 
     // A project file can hold a surface whose transform cannot be inverted:
