@@ -3,10 +3,10 @@
 // replay the same public setter, unrecorded, with the new or the old value.
 #include "src/views/Adapters/ModelAdapter.h"
 
-#include "src/data/Logging/TidewellLogger.h"
 #include "src/data/Undo/UndoManager.h"
 #include "src/math/FloatCompare.h"
 #include "src/views/Adapters/GenericFunctorCommand.h"
+#include "src/views/Adapters/PropertyFieldLookup.h"
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
@@ -15,35 +15,14 @@
 
 namespace quanvel {
 
-namespace {
-constexpr int kError = 4;
-} // namespace
-
 template <typename T, typename Setter, typename ListUpdate>
 void ModelAdapter::ProcessGenericValue(const Node::Ptr& node, int propertyId, const T& value, bool undoable,
                                        const PropertyField<T>* table, Setter setter, ListUpdate listUpdate)
 {
-    TidewellLogger& log = TidewellLogger::instance();
-    if (!table) {
-        log.log(kError, "Missing table in process generic value");
+    view::EntityPtr entity;
+    const PropertyField<T>* field = FindPropertyField(table, links, node, propertyId, entity);
+    if (!field)
         return;
-    }
-    const view::EntityPtr entity = node ? links.EntityForId(node->id()) : nullptr;
-    if (!entity) {
-        log.log(kError, "Mismatched entity in model adapter set value");
-        return;
-    }
-    const PropertyField<T>* field = nullptr;
-    for (const PropertyField<T>* record = table; !record->text.isEmpty(); ++record) {
-        if (record->id == propertyId) {
-            field = record;
-            break;
-        }
-    }
-    if (!field) {
-        log.log(kError, "Unknown field id in process generic value");
-        return;
-    }
 
     const T old = field->getter(entity);
     const QString text = field->text.arg(QString::fromUtf8(node->name().c_str()));

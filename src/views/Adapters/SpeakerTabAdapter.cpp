@@ -160,12 +160,6 @@ int SpeakerTabAdapter::AdornerKind(const view::EntityPtr& adorner)
     return kSelectionAdorner;
 }
 
-void SpeakerTabAdapter::HandleAdornerPress(const view::MouseAction&)
-{
-    // Beam-edge drags belong to the array edits; a press on an adorner
-    // handle changes nothing yet.
-}
-
 std::shared_ptr<view::MouseHandler> SpeakerTabAdapter::CreateMouseHandler(view::VenueView3D* view)
 {
     if (view && view == planView)
@@ -224,34 +218,6 @@ math::Vec3 SpeakerTabAdapter::EntityCenter(const view::EntityPtr& entity)
     if (!std::dynamic_pointer_cast<view::SpeakerEntity>(entity))
         return {};
     return positionOf(entity->transform());
-}
-
-void SpeakerTabAdapter::MoveNode(const view::EntityPtr& entity, const math::Vec3& delta, bool undoable,
-                                 bool applyToNode, int batchPosition)
-{
-    const Node::Ptr node = links.NodeForEntity(entity);
-    auto array = arrayOf(node);
-    if (!array)
-        return;
-    const QString text = QStringLiteral("Move %1").arg(QString::fromStdString(node->name()));
-    const auto position = static_cast<BatchPosition>(batchPosition);
-    const auto reversed = ReverseBatchPosition(position);
-    const math::Vec3 back{-delta.x, -delta.y, -delta.z};
-    const bool handled = MakeCommand(
-        node, 0, undoable, text, [this, entity, delta, position] { MoveNode(entity, delta, false, true, position); },
-        [this, entity, back, reversed] { MoveNode(entity, back, false, true, reversed); });
-    if (handled)
-        return;
-    if (applyToNode) {
-        math::Matrix4T m = array->localTransform();
-        math::Translate(m, delta.x, delta.y, delta.z);
-        array->setTransform(m);
-    }
-    if (auto beamEntity = std::dynamic_pointer_cast<view::BeamSpeakerEntity>(entity))
-        view::UpdateBeamSpeakerEntity(array, beamEntity);
-    UpdateEntityProperties(entity);
-    if (position == Last || position == Only)
-        emit entitiesChanged();
 }
 
 view::EntityPtr SpeakerTabAdapter::CreateEntity(const Node::Ptr& node)

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace quanvel {
 
@@ -90,6 +91,35 @@ public:
     // or recorded as one undo step), false when the caller applies it.
     bool MakeCommand(const Node::Ptr& node, int propertyId, bool undoable, const QString& text,
                      std::function<void()> doFn, std::function<void()> undoFn);
+
+    // ---- Array edits -----------------------------------------------------
+    // Snapshots of beams, held by the undo steps of edits that replace or
+    // re-clamp beams, so that undo restores every setting of each beam.
+    using BeamDataPtr = std::shared_ptr<BeamSpeakerClusterNode::BeamData>;
+    using BeamDataList = std::vector<BeamDataPtr>;
+    using BeamDataListPtr = std::shared_ptr<BeamDataList>;
+    // One snapshot per beam of the array, beam 0 first.
+    static BeamDataListPtr SnapshotBeams(const BeamSpeakerClusterNode& node);
+    // Puts back the snapshots of the beams the array still has.
+    static void RestoreBeams(BeamSpeakerClusterNode& node, const BeamDataList& snapshots);
+
+    // Pitch and yaw in radians as the model keeps them; gain in dB.
+    void SetArrayPitch(const Node::Ptr& node, double pitch, bool undoable);
+    void SetArrayYaw(const Node::Ptr& node, double yaw, bool undoable);
+    void SetClusterGain(const Node::Ptr& node, double dB, bool undoable);
+    // Moves the array by delta, kept inside the venue limits; without
+    // applyToNode only the entity moves (the preview of a drag).
+    void MoveArray(const Node::Ptr& node, const math::Vec3& delta, bool undoable, bool applyToNode,
+                   int batchPosition);
+    // The array's top point to the panel's X, Y and Top.
+    void MoveArrayToPanelPosition(const Node::Ptr& node);
+    // The Modules, Top, Centre or Bottom field was edited.
+    void ApplyArrayHeightFields(const Node::Ptr& node, int propertyId);
+    // Empty snapshots with undoable take one of every beam before the change.
+    void SetModuleCount(const Node::Ptr& node, int count, BeamDataListPtr snapshots, bool undoable);
+    void ResizeArrayModules(const Node::Ptr& node, int count);
+    // The beam the views draw as edited (0 main, 1 second); not part of the model.
+    void SelectBeam(const Node::Ptr& node, int beam);
 
     // ---- Geometry --------------------------------------------------------
     void GetMedialPlane(const LoudspeakerClusterNodePtr& speaker, math::Vec3& p1, math::Vec3& p2, math::Vec3& p3,

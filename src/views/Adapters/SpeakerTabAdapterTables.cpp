@@ -3,6 +3,7 @@
 #include "src/views/Adapters/SpeakerTabAdapter.h"
 
 #include "src/data/Logging/TidewellLogger.h"
+#include "src/views/Adapters/PropertyFieldLookup.h"
 #include "src/views/Render/Beam.h"
 #include "src/views/Render/BeamSpeakerBuilder.h"
 #include "src/views/Render/BeamSpeakerEntity.h"
@@ -179,27 +180,10 @@ void SpeakerTabAdapter::ProcessGenericBeamValue(const Node::Ptr& node, int prope
                                                 const BeamPropertyField<T>* table,
                                                 void (SpeakerTabAdapter::*setter)(const Node::Ptr&, int, T, bool))
 {
-    TidewellLogger& log = TidewellLogger::instance();
-    if (!table) {
-        log.log(kError, "Missing table in process generic value");
+    view::EntityPtr entity;
+    const BeamPropertyField<T>* field = FindPropertyField(table, links, node, propertyId, entity);
+    if (!field)
         return;
-    }
-    const view::EntityPtr entity = node ? links.EntityForId(node->id()) : nullptr;
-    if (!entity) {
-        log.log(kError, "Mismatched entity in model adapter set value");
-        return;
-    }
-    const BeamPropertyField<T>* field = nullptr;
-    for (const BeamPropertyField<T>* record = table; !record->text.isEmpty(); ++record) {
-        if (record->id == propertyId) {
-            field = record;
-            break;
-        }
-    }
-    if (!field) {
-        log.log(kError, "Unknown field id in process generic value");
-        return;
-    }
     const int beam = field->beam;
     const T old = field->getter(entity, beam);
     const QString text = field->text.arg(QString::fromStdString(node->name()), 0, QLatin1Char(' '));
@@ -252,15 +236,27 @@ void SpeakerTabAdapter::onEntityValueChanged(Id id, const QString& propertyName,
     case 4:
     case 5:
     case 6: SetBoolValue(node, property, value.toBool(), true); break;
+    // The height and position fields are read from the panel together.
+    case 30:
+    case 34:
+    case 35:
+    case 36: ApplyArrayHeightFields(node, property); break;
+    case 32:
+    case 33: MoveArrayToPanelPosition(node); break;
+    case 37: SetArrayYaw(node, value.toDouble(), true); break;
+    // The panel shows the pitch with the opposite sign of the model.
+    case 38: SetArrayPitch(node, -value.toDouble(), true); break;
+    case 39: SelectBeam(node, value.toBool() ? 1 : 0); break;
+    case 40: SetClusterGain(node, value.toDouble(), true); break;
     case 41: SetDoubleValue(node, property, value.toDouble(), true); break;
     case 45:
     case 56: SetBeamDoubleValue(node, property, value.toDouble(), true); break;
     case 52:
     case 63: SetBeamBoolValue(node, property, value.toBool(), true); break;
-    default: break;
+    default:
+        TidewellLogger::instance().log(kError, QStringLiteral("Unknown property %1 in speaker adapter").arg(property));
+        break;
     }
 }
-
-void SpeakerTabAdapter::onEntityPropertyFocus(Id, const QString&, bool) {}
 
 } // namespace quanvel

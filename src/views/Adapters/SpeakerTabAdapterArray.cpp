@@ -1,0 +1,368 @@
+// The array edits of the loudspeaker tab: the dispatcher of every value edited
+// in the array panel or a list row, the focus highlight, and the array-level
+// edits themselves (aim, gain, position, the height fields, the module count
+// and the beam selector handles). Every model change passes MakeCommand, so a
+// locked array takes none of them and each is one undo step whose redo and
+// undo replay the same edit unrecorded.
+#include "src/views/Adapters/SpeakerTabAdapter.h"
+
+#include "src/Utility/ApiChecker.h"
+#include "src/data/Logging/TidewellLogger.h"
+#include "src/data/Scene/LoudspeakerNode.h"
+#include "src/math/FloatCompare.h"
+#include "src/math/Matrix4T.h"
+#include "src/math/Transforms.h"
+#include "src/views/Adapters/SpeakerBeamOptions.h"
+#include "src/views/Adapters/SplAdapter.h"
+#include "src/views/Adapters/VenueLimits.h"
+#include "src/views/GridControl/BindableProperty.h"
+#include "src/views/GridControl/BoundPropertyId.h"
+#include "src/views/Render/BeamSpeakerAdornerEntity.h"
+#include "src/views/Render/BeamSpeakerBuilder.h"
+#include "src/views/Render/BeamSpeakerEntity.h"
+#include "src/views/Render/HitPoint.h"
+#include "src/views/Render/MouseAction.h"
+#include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace quanvel {
+
+namespace {
+
+constexpr int kError = 4;
+// Shorter moves are rounding left over from clamping to the venue limits.
+constexpr double kLeftToMove = 1e-9;
+
+void logError(const QString& text)
+{
+    TidewellLogger::instance().log(kError, text);
+}
+
+std::shared_ptr<BeamSpeakerClusterNode> arrayOf(const Node::Ptr& node)
+{
+    return std::dynamic_pointer_cast<BeamSpeakerClusterNode>(node);
+}
+
+std::shared_ptr<view::BeamSpeakerEntity> speakerOf(const view::EntityPtr& entity)
+{
+    return std::dynamic_pointer_cast<view::BeamSpeakerEntity>(entity);
+}
+
+math::Vec3 positionOf(const math::Matrix4T& m)
+{
+    return math::Vec3{m(0, 3), m(1, 3), m(2, 3)} / m(3, 3);
+}
+
+QString commandText(const char* text, const Node::Ptr& node)
+{
+    return QString::fromLatin1(text).arg(QString::fromStdString(node->name()));
+}
+
+// The replay of an edit held by an undo step. The stack outlives the tab: a
+// step left on it after the adapter is gone does nothing.
+template <typename Edit>
+std::function<void()> replay(SpeakerTabAdapter* adapter, Edit edit)
+{
+    QPointer<SpeakerTabAdapter> self(adapter);
+    return [self, edit] {
+        if (self)
+            edit(*self);
+    };
+}
+
+} // namespace
+
+// ---- Beam snapshots -----------------------------------------------------------
+
+SpeakerTabAdapter::BeamDataListPtr SpeakerTabAdapter::SnapshotBeams(const BeamSpeakerClusterNode& node)
+{
+    auto snapshots = std::make_shared<BeamDataList>();
+    CheckAlloc(snapshots);
+    for (unsigned beam = 0; beam < node.getBeamCount(); ++beam)
+        snapshots->push_back(node.makeBeamData(beam));
+    return snapshots;
+}
+
+void SpeakerTabAdapter::RestoreBeams(BeamSpeakerClusterNode& node, const BeamDataList& snapshots)
+{
+    const std::size_t count = std::min<std::size_t>(node.getBeamCount(), snapshots.size());
+    for (std::size_t beam = 0; beam < count; ++beam) {
+        if (snapshots[beam])
+            node.applyBeamData(static_cast<unsigned>(beam), snapshots[beam]);
+    }
+}
+
+// ---- Focus and beam selector ---------------------------------------------------
+
+void SpeakerTabAdapter::onEntityPropertyFocus(Id id, const QString& propertyName, bool focused)
+{
+    const auto node = arrayOf(links.NodeForId(id));
+    const auto entity = node ? speakerOf(links.EntityForNode(node)) : nullptr;
+    if (!entity)
+        return;
+    const int highlighted = focused ? boundPropertyIdFromName(propertyName) : 0;
+    for (const view::EntityPtr& adorner : links.All().adorners) {
+        auto beams = std::dynamic_pointer_cast<view::BeamSpeakerAdornerEntity>(adorner);
+        if (beams && beams->adornedEntity() == entity)
+            beams->setHighlightedProperty(highlighted);
+    }
+}
+
+void SpeakerTabAdapter::SelectBeam(const Node::Ptr& node, int beam)
+{
+    if (const auto entity = speakerOf(links.EntityForNode(node)))
+        entity->setActiveBeam(beam);
+}
+
+// ---- Aim and gain ---------------------------------------------------------------
+
+void SpeakerTabAdapter::SetArrayPitch(const Node::Ptr& node, double pitch, bool undoable)
+{
+    const auto array = arrayOf(node);
+    const auto entity = array ? speakerOf(links.EntityForNode(node)) : nullptr;
+    if (!entity)
+        return;
+    const double old = entity->pitch();
+    if (math::AlmostEqual(pitch, old))
+        return;
+    if (MakeCommand(node, 38, undoable, commandText("Modify %1 pitch", node),
+                    replay(this, [node, pitch](SpeakerTabAdapter& a) { a.SetArrayPitch(node, pitch, false); }),
+                    replay(this, [node, old](SpeakerTabAdapter& a) { a.SetArrayPitch(node, old, false); })))
+        return;
+    entity->setPitch(pitch);
+    array->setPitch(pitch);
+    UpdateEntityProperties(entity);
+    emit entitiesChanged();
+}
+
+void SpeakerTabAdapter::SetArrayYaw(const Node::Ptr& node, double yaw, bool undoable)
+{
+    const auto array = arrayOf(node);
+    const auto entity = array ? speakerOf(links.EntityForNode(node)) : nullptr;
+    if (!entity)
+        return;
+    const double old = entity->rotation();
+    if (math::AlmostEqual(yaw, old))
+        return;
+    if (MakeCommand(node, 37, undoable, commandText("Modify %1 yaw", node),
+                    replay(this, [node, yaw](SpeakerTabAdapter& a) { a.SetArrayYaw(node, yaw, false); }),
+                    replay(this, [node, old](SpeakerTabAdapter& a) { a.SetArrayYaw(node, old, false); })))
+        return;
+    entity->setRotation(yaw);
+    array->setZRotation(yaw);
+    UpdateEntityProperties(entity);
+    if (splAdapter)
+        splAdapter->RefreshSpeaker(array);
+    emit entitiesChanged();
+}
+
+void SpeakerTabAdapter::SetClusterGain(const Node::Ptr& node, double dB, bool undoable)
+{
+    const auto array = arrayOf(node);
+    const auto entity = array ? speakerOf(links.EntityForNode(node)) : nullptr;
+    if (!entity)
+        return;
+    const double old = array->getGain();
+    if (math::AlmostEqual(dB, old))
+        return;
+    if (MakeCommand(node, 40, undoable, commandText("Modify %1 gain", node),
+                    replay(this, [node, dB](SpeakerTabAdapter& a) { a.SetClusterGain(node, dB, false); }),
+                    replay(this, [node, old](SpeakerTabAdapter& a) { a.SetClusterGain(node, old, false); })))
+        return;
+    // The engine keeps the gain within its own limits; the panel shows what it kept.
+    array->setGain(dB);
+    view::UpdateBeamSpeakerEntity(array, entity);
+    UpdateEntityProperties(entity);
+}
+
+// ---- Position ---------------------------------------------------------------------
+
+void SpeakerTabAdapter::MoveNode(const view::EntityPtr& entity, const math::Vec3& delta, bool undoable,
+                                 bool applyToNode, int batchPosition)
+{
+    if (!entity)
+        return;
+    if (const auto array = arrayOf(links.NodeForId(entity->uniqueId())))
+        MoveArray(array, delta, undoable, applyToNode, batchPosition);
+}
+
+void SpeakerTabAdapter::MoveArray(const Node::Ptr& node, const math::Vec3& delta, bool undoable, bool applyToNode,
+                                  int batchPosition)
+{
+    if (math::IsNearlyZero(delta.length()))
+        return;
+    const auto array = arrayOf(node);
+    const auto entity = array ? std::dynamic_pointer_cast<view::SpeakerEntity>(links.EntityForNode(node)) : nullptr;
+    if (!entity)
+        return;
+
+    // The whole array stays inside the venue: a move past a limit is
+    // shortened to end there.
+    math::Vec3 d = delta;
+    const math::BBox box = entity->BoundingBox();
+    for (const math::Vec3& corner : {box.min, box.max}) {
+        const math::Vec3 moved = corner + d;
+        d += ClampToVenueLimits(moved) - moved;
+    }
+    // Against the limit already: nothing is left to move, and no step is recorded.
+    if (d.length() < kLeftToMove)
+        return;
+
+    const auto position = static_cast<BatchPosition>(batchPosition);
+    if (applyToNode) {
+        const auto reversed = ReverseBatchPosition(position);
+        const math::Vec3 back{-d.x, -d.y, -d.z};
+        if (MakeCommand(
+                node, 0, undoable, commandText("Move %1", node),
+                replay(this, [node, d, position](SpeakerTabAdapter& a) { a.MoveArray(node, d, false, true, position); }),
+                replay(this,
+                       [node, back, reversed](SpeakerTabAdapter& a) { a.MoveArray(node, back, false, true, reversed); })))
+            return;
+        math::Matrix4T m = array->localTransform();
+        math::Translate(m, d.x, d.y, d.z);
+        array->setTransform(m);
+    }
+    entity->translateCenterPt(d);
+    if (applyToNode) {
+        if (splAdapter)
+            splAdapter->NodeChanged(3, node);
+        if (position == Last || position == Only)
+            emit entitiesChanged();
+    }
+    UpdateEntityProperties(entity);
+}
+
+void SpeakerTabAdapter::MoveArrayToPanelPosition(const Node::Ptr& node)
+{
+    BindableProperty* x = entityList ? entityList->getBoundProperty(QStringLiteral("Beam_PosX")) : nullptr;
+    BindableProperty* y = entityList ? entityList->getBoundProperty(QStringLiteral("Beam_PosY")) : nullptr;
+    BindableProperty* top = entityList ? entityList->getBoundProperty(QStringLiteral("Beam_TopPosition")) : nullptr;
+    if (!x || !y || !top) {
+        logError(QStringLiteral("Unable to get property"));
+        return;
+    }
+    const auto entity = speakerOf(links.EntityForNode(node));
+    if (!entity)
+        return;
+    const math::Vec3 wanted{x->value().toDouble(), y->value().toDouble(), top->value().toDouble()};
+    MoveNode(entity, wanted - positionOf(entity->transform()), true, true, Only);
+}
+
+void SpeakerTabAdapter::ApplyArrayHeightFields(const Node::Ptr& node, int propertyId)
+{
+    auto field = [this](const char* name) {
+        return entityList ? entityList->getBoundProperty(QString::fromLatin1(name)) : nullptr;
+    };
+    BindableProperty* modules = field("Beam_Modules");
+    BindableProperty* top = field("Beam_TopPosition");
+    BindableProperty* centre = field("Beam_CenterPosition");
+    BindableProperty* bottom = field("Beam_BottomPosition");
+    if (!modules || !top || !centre || !bottom) {
+        logError(QStringLiteral("Could not get property"));
+        return;
+    }
+    const int count = modules->value().toInt();
+    double newTop = top->value().toDouble();
+    const double length = getArrayLength();
+    const auto entity = std::dynamic_pointer_cast<view::SpeakerEntity>(links.EntityForNode(node));
+    if (!entity)
+        return;
+
+    if (propertyId == 35 || propertyId == 36) {
+        // The entered height lies on the array's axis: with pitch the top is
+        // found along the tilted axis above it.
+        const double height = (propertyId == 35 ? centre : bottom)->value().toDouble();
+        const double along = propertyId == 35 ? length / 2 : length;
+        const math::Matrix4T& m = entity->transform();
+        const math::Vec3 position = positionOf(m);
+        math::Vec3 local = math::TransformPoint(math::Inverse(m), {position.x, position.y, height});
+        local.z += along;
+        newTop = math::TransformPoint(m, local).z;
+    }
+    top->setBoundValue(newTop, false);
+    // Two steps, not a macro: the module count, then the move it leads to.
+    SetModuleCount(node, count, nullptr, true);
+    MoveArrayToPanelPosition(node);
+    UpdateEntityProperties(entity);
+}
+
+// ---- Modules ------------------------------------------------------------------------
+
+void SpeakerTabAdapter::SetModuleCount(const Node::Ptr& node, int count, BeamDataListPtr snapshots, bool undoable)
+{
+    const auto array = arrayOf(node);
+    const auto entity = array ? speakerOf(links.EntityForNode(node)) : nullptr;
+    if (!entity || entity->numModules() == count)
+        return;
+    // The engine re-clamps the beams to the new length; undo puts back every
+    // beam as it was before.
+    if ((!snapshots || snapshots->empty()) && undoable)
+        snapshots = SnapshotBeams(*array);
+    const int before = entity->numModules();
+    if (MakeCommand(
+            node, 30, undoable, commandText("Modify %1 module count", node),
+            replay(this, [node, count](SpeakerTabAdapter& a) { a.SetModuleCount(node, count, nullptr, false); }),
+            replay(this, [node, before, snapshots](SpeakerTabAdapter& a) {
+                a.SetModuleCount(node, before, snapshots, false);
+            })))
+        return;
+    entity->setNumModules(count);
+    ResizeArrayModules(node, count);
+    if (snapshots)
+        RestoreBeams(*array, *snapshots);
+    view::UpdateBeamSpeakerEntity(array, entity);
+    UpdateEntityProperties(entity);
+    emit entitiesChanged();
+}
+
+void SpeakerTabAdapter::ResizeArrayModules(const Node::Ptr& node, int count)
+{
+    if (!node)
+        return;
+    const int present = node->childCount();
+    if (count < present) {
+        for (int i = present - 1; i >= count; --i)
+            node->removeChild(i);
+        return;
+    }
+    for (int i = present; i < count; ++i) {
+        EnsureLoudspeakersLoaded();
+        auto module = LoudspeakerNode::create("Pyxo10");
+        if (!module) {
+            logError(QStringLiteral("Could not allocate speaker"));
+            return;
+        }
+        node->addChild(module);
+    }
+}
+
+// ---- Adorner handles ---------------------------------------------------------------
+
+void SpeakerTabAdapter::HandleAdornerPress(const view::MouseAction& action)
+{
+    if (action.code != view::MouseAction::AdornerPress)
+        return;
+    const auto adorner = std::dynamic_pointer_cast<view::BeamSpeakerAdornerEntity>(action.entity);
+    const auto entity = adorner ? speakerOf(adorner->adornedEntity()) : nullptr;
+    const Node::Ptr node = entity ? links.NodeForId(entity->uniqueId()) : nullptr;
+    if (!node)
+        return;
+    // The beam selectors only choose the beam shown as edited; the model and
+    // the undo stack are untouched.
+    switch (action.hit ? action.hit->part : 0) {
+    case view::BeamSpeakerAdornerEntity::BeamLines0:
+        UpdateEntityListBool(node, 39, false);
+        SelectBeam(node, 0);
+        break;
+    case view::BeamSpeakerAdornerEntity::BeamLines1:
+        UpdateEntityListBool(node, 39, true);
+        SelectBeam(node, 1);
+        break;
+    default: break;
+    }
+}
+
+} // namespace quanvel
