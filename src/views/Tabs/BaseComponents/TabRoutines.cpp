@@ -39,7 +39,7 @@ void installToolBar(IBindablePropertyEventListener* tab, QWidget* container, Too
     toolBar->setEventListener(tab);
 }
 
-void updateToolBarValue(ToolBarControl* toolBar, const QString& name, const QVariant& value)
+void updateToolBarValue(BoundPropertiesGrid* toolBar, const QString& name, const QVariant& value)
 {
     if (toolBar != nullptr && toolBar->property(name) != nullptr)
         toolBar->updateBoundPropertyValue(name, value);

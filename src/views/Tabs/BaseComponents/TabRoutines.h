@@ -11,6 +11,7 @@ class QWidget;
 
 namespace quanvel {
 
+class BoundPropertiesGrid;
 class IBindablePropertyEventListener;
 class ToolBarControl;
 
@@ -29,8 +30,8 @@ void setSplitterSizes(int kind, QSplitter* splitter);
 void installToolBar(IBindablePropertyEventListener* tab, QWidget* container, ToolBarControl* toolBar,
                     int leftMargin, int rightMargin);
 
-// Sets the bar's control of that name without an event; nothing when there is
-// no bar or it has no such control.
-void updateToolBarValue(ToolBarControl* toolBar, const QString& name, const QVariant& value);
+// Sets the bar's (or the live-map strip's) control of that name without an
+// event; nothing when there is no bar or it has no such control.
+void updateToolBarValue(BoundPropertiesGrid* toolBar, const QString& name, const QVariant& value);
 
 } // namespace quanvel

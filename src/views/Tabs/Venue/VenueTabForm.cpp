@@ -1,6 +1,7 @@
 #include "src/views/Tabs/Venue/VenueTabForm.h"
 
 #include "src/views/Render/VenueView3D.h"
+#include "src/views/Tabs/BaseComponents/FormParts.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -17,62 +18,12 @@ namespace {
 
 constexpr int kUnlimited = 16777215;
 
-template <typename T>
-T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-void boxSunken(QFrame* frame)
-{
-    frame->setFrameShape(QFrame::Box);
-    frame->setFrameShadow(QFrame::Sunken);
-}
-
-QFrame* frame(QWidget* parent, const char* name)
-{
-    auto* f = named(new QFrame(parent), name);
-    boxSunken(f);
-    return f;
-}
-
-QVBoxLayout* column(QWidget* parent, const char* name, int spacing)
-{
-    auto* layout = named(new QVBoxLayout(parent), name);
-    layout->setSpacing(spacing);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return layout;
-}
-
-QSplitter* splitter(QWidget* parent, const char* name, Qt::Orientation orientation)
-{
-    auto* s = named(new QSplitter(parent), name);
-    s->setOrientation(orientation);
-    s->setHandleWidth(2);
-    boxSunken(s);
-    return s;
-}
-
-// A tool-bar frame above a view, and the view.
-void viewColumn(QSplitter* parent, const char* containerName, const char* layoutName, const char* toolbarName,
-                const char* viewName, QFrame** container, QVBoxLayout** layout, QFrame** toolbar,
-                view::VenueView3D** view)
-{
-    *container = frame(parent, containerName);
-    *layout = column(*container, layoutName, 0);
-    *toolbar = frame(*container, toolbarName);
-    (*toolbar)->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    (*toolbar)->setMinimumHeight(38);
-    (*layout)->addWidget(*toolbar);
-    *view = named(new view::VenueView3D(*container), viewName);
-    (*view)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    (*view)->setFocusPolicy(Qt::ClickFocus);
-    (*layout)->addWidget(*view);
-    parent->addWidget(*container);
-}
-
 } // namespace
+
+using form::column;
+using form::frame;
+using form::named;
+using form::splitter;
 
 void VenueTabForm::setupUi(QWidget* tab)
 {
@@ -139,10 +90,20 @@ void VenueTabForm::setupUi(QWidget* tab)
 
     splitterViewsVenue = splitter(splitterHorizVenue, "splitterViewsVenue", Qt::Vertical);
     splitterViewsVenue->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    viewColumn(splitterViewsVenue, "planContainerFrame", "verticalLayout", "planToolbarContainerFrame", "openGLPlan",
-               &planContainerFrame, &verticalLayout, &planToolbarContainerFrame, &openGLPlan);
-    viewColumn(splitterViewsVenue, "sideContainerFrame", "verticalLayout_2", "sideToolbarContainerFrame",
-               "openGLSide", &sideContainerFrame, &verticalLayout_2, &sideToolbarContainerFrame, &openGLSide);
+    const form::ViewColumn plan = form::viewColumn(splitterViewsVenue, "planContainerFrame", "verticalLayout",
+                                                   "planToolbarContainerFrame", "openGLPlan");
+    const form::ViewColumn side = form::viewColumn(splitterViewsVenue, "sideContainerFrame", "verticalLayout_2",
+                                                   "sideToolbarContainerFrame", "openGLSide");
+    planContainerFrame = plan.container;
+    verticalLayout = plan.layout;
+    planToolbarContainerFrame = plan.toolbar;
+    openGLPlan = plan.view;
+    sideContainerFrame = side.container;
+    verticalLayout_2 = side.layout;
+    sideToolbarContainerFrame = side.toolbar;
+    openGLSide = side.view;
+    openGLPlan->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    openGLSide->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     splitterHorizVenue->addWidget(splitterViewsVenue);
     horizontalLayout->addWidget(splitterHorizVenue);
 

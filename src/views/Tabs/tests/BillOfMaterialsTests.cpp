@@ -10,6 +10,7 @@
 #include "src/views/Adapters/BillOfMaterialsAdapter.h"
 #include "src/views/Tabs/BOM/BillOfMaterialsTab.h"
 #include "src/views/Tabs/BaseComponents/TabRoutines.h"
+#include "src/views/Tabs/tests/MessageBoxAnswer.h"
 #include "src/views/Tabs/tests/UrlCatcher.h"
 
 #include <QApplication>
@@ -41,6 +42,9 @@
 
 namespace quanvel {
 namespace {
+
+using test::SeenBox;
+using test::answerNextMessageBox;
 
 const QString kPreviewName = QStringLiteral("Report Preview.html");
 
@@ -92,54 +96,6 @@ private:
     QByteArray old;
 };
 
-// What a message box showed before a timer answered it with its OK button.
-struct SeenBox
-{
-    bool seen = false;
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttons = 0;
-    Qt::CursorShape okCursor = Qt::ArrowCursor;
-    QSize okMinimum;
-    bool modal = false;
-    bool parentless = false;
-};
-
-// While the returned timer lives, answers the first message box that shows
-// with a click on its OK button.
-std::unique_ptr<QTimer> answerNextMessageBox(SeenBox& seen)
-{
-    auto timer = std::make_unique<QTimer>();
-    timer->setInterval(10);
-    QTimer* t = timer.get();
-    QObject::connect(t, &QTimer::timeout, t, [t, &seen] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            if (!box || !box->isVisible())
-                continue;
-            t->stop();
-            seen.seen = true;
-            seen.title = box->windowTitle();
-            seen.text = box->text();
-            seen.icon = box->icon();
-            seen.buttons = box->buttons().size();
-            seen.modal = box->isModal();
-            seen.parentless = box->parentWidget() == nullptr;
-            QAbstractButton* ok = box->button(QMessageBox::Ok);
-            if (!ok) {
-                box->reject();
-                return;
-            }
-            seen.okCursor = ok->cursor().shape();
-            seen.okMinimum = ok->minimumSize();
-            QTest::mouseClick(ok, Qt::LeftButton);
-            return;
-        }
-    });
-    timer->start();
-    return timer;
-}
 
 // A fresh project and an adapter on a bill table of its own.
 class BillOfMaterialsAdapterTest : public ::testing::Test

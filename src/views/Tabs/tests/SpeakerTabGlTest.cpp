@@ -1,0 +1,274 @@
+// The loudspeakers/analysis tab shown on X with OpenGL, with the application's
+// real engine, the SPL map adapter wired to it as the main window wires it and
+// the standard package installed in the application-data folder: the tab adds
+// and edits arrays from its own buttons and panel, and its SPL panel and
+// colour-range slider change the band and the colours of the maps.
+#include "acoustics/beams/LoudspeakerRegistry.h"
+#include "acoustics/engine/DataSet.h"
+#include "acoustics/engine/FieldPointsData.h"
+#include "src/data/Field/AudioEngineHandler.h"
+#include "src/data/Project/ProjectDefinition.h"
+#include "src/data/Project/ProjectSettings.h"
+#include "src/data/Project/Venue.h"
+#include "src/data/Scene/BeamSpeakerClusterNode.h"
+#include "src/data/Scene/CurrentAcousticsEngine.h"
+#include "src/data/Scene/LoudspeakerNode.h"
+#include "src/data/Scene/QuadNode.h"
+#include "src/data/Undo/UndoManager.h"
+#include "src/data/tests/FreshProject.h"
+#include "src/data/tests/QtPrint.h"
+#include "src/views/Adapters/SpeakerTabAdapter.h"
+#include "src/views/Adapters/SplAdapter.h"
+#include "src/views/GridControl/BindableProperty.h"
+#include "src/views/GridControl/LineEditPropertyImpl.h"
+#include "src/views/GridControl/MyPropertyButton.h"
+#include "src/views/GridControl/MyLineEdit.h"
+#include "src/views/Render/FieldEntity.h"
+#include "src/views/Render/VenueView3D.h"
+#include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
+#include "src/views/Tabs/BaseComponents/SPLVerticalRangeSliderWidget.h"
+#include "src/views/Tabs/BaseComponents/ToolBarControl.h"
+#include "src/views/Tabs/Speaker/BeamSpeakerPropertiesControl.h"
+#include "src/views/Tabs/Speaker/SpeakerAnalysisTab.h"
+#include "src/views/Tabs/Speaker/SpeakerAnalysisTabForm.h"
+#include "src/views/Tabs/Speaker/SplLiveMapControls.h"
+#include "src/views/Tabs/Speaker/SplNames.h"
+#include "src/views/Tabs/Speaker/SplPropertiesControl.h"
+#include "src/views/VelkorApp.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUndoStack>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+
+using namespace quanvel;
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+constexpr int kCalculationMs = 120000;
+
+// The generated package where the application looks for it, loaded as
+// start-up loads it.
+bool installStandardPackage()
+{
+#ifdef QUANVEL_LOUDSPEAKERS_DIR
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QDir::separator() +
+                           QStringLiteral("Loudspeakers");
+    QDir().mkpath(folder);
+    const QString target = folder + QStringLiteral("/Pyxo10.lpk");
+    if (!QFile::exists(target) && !QFile::copy(QStringLiteral(QUANVEL_LOUDSPEAKERS_DIR "/Pyxo10.lpk"), target))
+        return false;
+    EnsureLoudspeakersLoaded();
+    return static_cast<bool>(acoustics::LoudspeakerRegistry::getInstance().createLoudspeaker("Pyxo10"));
+#else
+    return false;
+#endif
+}
+
+QUndoStack& stack()
+{
+    return *UndoManager::Instance().Stack();
+}
+
+// The tab wired into an SPL map adapter and the engine as the main window
+// wires them, shown and active; taken apart in the main window's order.
+struct ShownTab
+{
+    ShownTab()
+    {
+        tab.adapter()->splAdapter = &spl;
+        tab.splPanel()->setEventListener(&spl);
+        // Until the adapter takes the maps itself: surface maps to the plan
+        // view, median planes to the side view.
+        QObject::connect(&spl, &SplAdapter::EntityUpdate, &tab,
+                         [this](bool sideView, bool addIt, const view::EntityPtr& entity) {
+                             view::VenueView3D* v = sideView ? tab.form().openGLSideSpkr : tab.form().openGLPlanSpkr;
+                             if (addIt)
+                                 v->addEntity(entity);
+                             else
+                                 v->removeEntity(entity);
+                         });
+        SpeakerTabAdapter* adapter = tab.adapter();
+        spl.setQuadPointsFunction([adapter](const std::shared_ptr<LoudspeakerClusterNode>& node) {
+            SplAdapter::QuadPoints q;
+            adapter->GetMedialPlane(node, q.p1, q.p2, q.p3, q.p4);
+            return q;
+        });
+        handler = VelkorApp::instance()->engineHandler();
+        handler->Start(spl.engineMessenger());
+        spl.NodeChanged(1, nullptr);
+        tab.resetTab();
+        spl.PushSettingsToControl();
+        tab.resize(1500, 900);
+        tab.show();
+        QApplication::setActiveWindow(&tab);
+    }
+    ~ShownTab()
+    {
+        handler->Stop();
+        tab.adapter()->splAdapter = nullptr;
+        tab.splPanel()->setEventListener(nullptr);
+        if (auto engine = CurrentAcousticsEngine())
+            engine->resume();
+    }
+
+    BindableProperty* panelField(const char* name) const
+    {
+        return tab.arrayPanel()->property(QString::fromLatin1(name));
+    }
+    MyLineEdit* lineEdit(BoundPropertiesGrid* grid, const char* name) const
+    {
+        auto* control = dynamic_cast<LineEditPropertyImpl*>(grid->property(QString::fromLatin1(name))->control());
+        return control != nullptr ? control->textField() : nullptr;
+    }
+    // Clicks into the field, types over its text and commits it with Return.
+    bool type(BoundPropertiesGrid* grid, const char* name, const QString& text)
+    {
+        MyLineEdit* edit = lineEdit(grid, name);
+        if (edit == nullptr)
+            return false;
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+        if (!QTest::qWaitFor([edit] { return edit->hasFocus() && edit->selectedText() == edit->text(); }, kWaitMs))
+            return false;
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        return true;
+    }
+    // Opens the panel's list with the mouse and takes the option with the
+    // arrow keys and Return.
+    bool choose(const char* name, const QString& option)
+    {
+        auto* combo = qobject_cast<QComboBox*>(tab.splPanel()->property(QString::fromLatin1(name))->widget());
+        if (combo == nullptr || combo->findText(option) < 0)
+            return false;
+        QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, combo->rect().center());
+        QAbstractItemView* list = combo->view();
+        if (!QTest::qWaitFor([list] { return list->isVisible(); }, kWaitMs))
+            return false;
+        const int from = list->currentIndex().row();
+        const int to = combo->findText(option);
+        for (int i = 0; i < std::abs(to - from); ++i)
+            QTest::keyClick(list, to > from ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
+        return QTest::qWaitFor([&] { return !list->isVisible() && combo->currentText() == option; }, kWaitMs);
+    }
+    std::shared_ptr<BeamSpeakerClusterNode> array(int index) const
+    {
+        int seen = 0;
+        for (const auto& child : ProjectDefinition::instance().venue().root()->children())
+            if (auto a = std::dynamic_pointer_cast<BeamSpeakerClusterNode>(child))
+                if (seen++ == index)
+                    return a;
+        return nullptr;
+    }
+    SplAdapter::PairingPtr mapOf(const Node::Ptr& node) const
+    {
+        for (const auto& p : spl.pairings())
+            if (p->node == node)
+                return p;
+        return {};
+    }
+
+    SpeakerAnalysisTab tab;
+    SplAdapter spl{tab.splPanel()};
+    std::shared_ptr<field::AudioEngineHandler> handler;
+};
+
+} // namespace
+
+TEST(SpeakerTabGl, ArraysPanelAndMapsFollowTheTab)
+{
+    ASSERT_NE(VelkorApp::instance(), nullptr);
+    ASSERT_TRUE(installStandardPackage());
+    test::freshProject();
+    ProjectSettings& settings = ProjectDefinition::instance().settings();
+    settings.setSplResolution(2.0);
+    stack().clear();
+
+    ShownTab f;
+    SpeakerAnalysisTab& tab = f.tab;
+    const SpeakerAnalysisTabForm& form = tab.form();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+
+    // The first turn of the event loop gives the plan bar's Add the focus.
+    QWidget* add = tab.planToolBar()->property(QStringLiteral("Toolbar_AddEntity"))->widget();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.focusWidget() == add; }, kWaitMs));
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> run;
+    };
+    std::shared_ptr<BeamSpeakerClusterNode> array;
+    const Step steps[] = {
+        {"Add makes an array that fills the panel",
+         [&] {
+             QTest::mouseClick(add, Qt::LeftButton, Qt::NoModifier, add->rect().center());
+             ASSERT_TRUE(QTest::qWaitFor([&] { return tab.entityList()->rowCount() == 1; }, kWaitMs));
+             array = f.array(0);
+             ASSERT_TRUE(array);
+             ASSERT_EQ(tab.adapter()->SelectedCount(), 1);
+             EXPECT_EQ(f.panelField("Beam_Modules")->value().toInt(), 1);
+             EXPECT_EQ(f.panelField("Beam_Beams")->value().toString(), QStringLiteral("Single"));
+             EXPECT_EQ(f.panelField("Beam_Manual1")->value().toString(), QStringLiteral("Steer / Spread"));
+             EXPECT_TRUE(f.panelField("Cluster_Delay")->widget()->isEnabled());
+             EXPECT_TRUE(form.setMaxGainButton->isEnabled());
+             EXPECT_DOUBLE_EQ(tab.panelOpacity(), 0.9);
+         }},
+        {"a delay typed in the panel is one undo step",
+         [&] {
+             const int before = stack().count();
+             const double delay = array->getDelay();
+             ASSERT_TRUE(f.type(tab.arrayPanel(), "Cluster_Delay", QStringLiteral("5")));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return stack().count() == before + 1; }, kWaitMs));
+             EXPECT_EQ(stack().text(before), QStringLiteral("Modify Pyxo10 Array 1 delay"));
+             const double typed = array->getDelay();
+             EXPECT_NE(typed, delay);
+             stack().undo();
+             EXPECT_EQ(array->getDelay(), delay);
+             EXPECT_DOUBLE_EQ(f.panelField("Cluster_Delay")->value().toDouble(), delay);
+             stack().redo();
+             EXPECT_EQ(array->getDelay(), typed);
+         }},
+        {"a band chosen in the panel is the maps' band",
+         [&] {
+             ASSERT_TRUE(f.choose("Spl_Mode", QStringLiteral("Octave")));
+             const QString band = SplFrequencyLabels(1).at(4);
+             ASSERT_TRUE(f.choose("Spl_Freq", band));
+             EXPECT_EQ(settings.getSplOctaveMode(), 1);
+             EXPECT_DOUBLE_EQ(settings.getSplFreqCtr(), SplFrequencyForLabel(1, band));
+         }},
+        {"a wheel notch on the slider moves the maps' colours",
+         [&] {
+             SPLVerticalRangeSliderWidget* slider = tab.colorMapSlider();
+             const double lower = settings.getSplLowValue(), upper = settings.getSplHighValue();
+             const QPoint pos = slider->rect().center();
+             QWheelEvent wheel(pos, slider->mapToGlobal(pos), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                               Qt::NoScrollPhase, false);
+             QApplication::sendEvent(slider, &wheel);
+             EXPECT_DOUBLE_EQ(settings.getSplLowValue(), lower + 3);
+             EXPECT_DOUBLE_EQ(settings.getSplHighValue(), upper + 3);
+             EXPECT_DOUBLE_EQ(f.spl.colorScale().minLevel(), lower + 3);
+             EXPECT_DOUBLE_EQ(f.spl.colorScale().maxLevel(), upper + 3);
+         }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.run();
+        if (HasFatalFailure())
+            return;
+    }
+}
