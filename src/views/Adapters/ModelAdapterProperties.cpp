@@ -57,7 +57,9 @@ void ModelAdapter::SetVisibleValue(const Node::Ptr& node, int propertyId, bool v
 {
     ProcessGenericValue<bool>(node, propertyId, value, undoable, BoolProperties(node, propertyId),
                               &ModelAdapter::SetVisibleValue, &ModelAdapter::UpdateEntityListBool);
-    if (splAdapter)
+    // An undoable call applies through its step's redo, which comes back here
+    // unrecorded: the map follows there, once.
+    if (!undoable && splAdapter)
         RefreshSplVisibility(node);
 }
 

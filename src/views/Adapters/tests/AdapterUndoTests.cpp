@@ -435,8 +435,8 @@ TEST_F(AdapterUndo, AVisibilityStepShowsAndHidesTheSurfaceMap)
     auto stranger = adapter.AddSurface("Gallery");
     adapter.SetVisibleValue(stranger, 4, false, true);
     EXPECT_FALSE(quadOf(stranger)->isVisible());
+    // Once: the edit's redo applies the value and refreshes the map.
     const auto texts = log.texts();
-    EXPECT_FALSE(texts.empty());
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Null entity visibility in HandleEntityVisibility"),
-              std::ptrdiff_t(texts.size()));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts.front(), "Null entity visibility in HandleEntityVisibility");
 }
