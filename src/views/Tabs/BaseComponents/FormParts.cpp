@@ -38,21 +38,20 @@ QSplitter* splitter(QWidget* parent, const char* name, Qt::Orientation orientati
     return s;
 }
 
-ViewColumn viewColumn(QSplitter* parent, const char* containerName, const char* layoutName, const char* toolbarName,
-                      const char* viewName)
+void viewColumn(QSplitter* parent, const char* containerName, const char* layoutName, const char* toolbarName,
+                const char* viewName, QFrame** container, QVBoxLayout** layout, QFrame** toolbar,
+                view::VenueView3D** view)
 {
-    ViewColumn c;
-    c.container = frame(parent, containerName);
-    c.layout = column(c.container, layoutName, 0);
-    c.toolbar = frame(c.container, toolbarName);
-    c.toolbar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    c.toolbar->setMinimumHeight(38);
-    c.layout->addWidget(c.toolbar);
-    c.view = named(new view::VenueView3D(c.container), viewName);
-    c.view->setFocusPolicy(Qt::ClickFocus);
-    c.layout->addWidget(c.view);
-    parent->addWidget(c.container);
-    return c;
+    *container = frame(parent, containerName);
+    *layout = column(*container, layoutName, 0);
+    *toolbar = frame(*container, toolbarName);
+    (*toolbar)->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    (*toolbar)->setMinimumHeight(38);
+    (*layout)->addWidget(*toolbar);
+    *view = named(new view::VenueView3D(*container), viewName);
+    (*view)->setFocusPolicy(Qt::ClickFocus);
+    (*layout)->addWidget(*view);
+    parent->addWidget(*container);
 }
 
 } // namespace quanvel::form

@@ -38,15 +38,9 @@ QSplitter* splitter(QWidget* parent, const char* name, Qt::Orientation orientati
 
 // A container frame holding a tool-bar frame (Preferred/Fixed, at least 38
 // pixels high) above a view with click focus, appended to the splitter.
-struct ViewColumn
-{
-    QFrame* container = nullptr;
-    QVBoxLayout* layout = nullptr;
-    QFrame* toolbar = nullptr;
-    view::VenueView3D* view = nullptr;
-};
-ViewColumn viewColumn(QSplitter* parent, const char* containerName, const char* layoutName, const char* toolbarName,
-                      const char* viewName);
+void viewColumn(QSplitter* parent, const char* containerName, const char* layoutName, const char* toolbarName,
+                const char* viewName, QFrame** container, QVBoxLayout** layout, QFrame** toolbar,
+                view::VenueView3D** view);
 
 } // namespace form
 } // namespace quanvel

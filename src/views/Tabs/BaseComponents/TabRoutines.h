@@ -3,6 +3,9 @@
 // Small routines that the work tabs, the report tab and the main window share
 // when they build their forms.
 
+#include <initializer_list>
+#include <utility>
+
 class QFrame;
 class QSplitter;
 class QString;
@@ -14,6 +17,10 @@ namespace quanvel {
 class BoundPropertiesGrid;
 class IBindablePropertyEventListener;
 class ToolBarControl;
+
+namespace view {
+class VenueView3D;
+}
 
 // Frame shape NoFrame, shadow Plain. A null frame fails the allocation check
 // (logged and thrown as std::logic_error).
@@ -29,6 +36,14 @@ void setSplitterSizes(int kind, QSplitter* splitter);
 // A null container or bar fails the allocation check.
 void installToolBar(IBindablePropertyEventListener* tab, QWidget* container, ToolBarControl* toolBar,
                     int leftMargin, int rightMargin);
+
+// Installs each bar into its container (installToolBar), all with the left and
+// right label margins of the plan view's grid, read once.
+void installToolBars(IBindablePropertyEventListener* tab, const view::VenueView3D* planView,
+                     std::initializer_list<std::pair<QWidget*, ToolBarControl*>> bars);
+
+// Enables or disables the Delete button of each bar that has one, keeping its value.
+void setDeleteEnabled(std::initializer_list<ToolBarControl*> bars, bool enabled);
 
 // Sets the bar's (or the live-map strip's) control of that name without an
 // event; nothing when there is no bar or it has no such control.

@@ -8,7 +8,6 @@
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/BuildStyleSheet.h"
 #include "src/views/GridControl/MyPropertyButton.h"
-#include "src/views/Render/GridEntity.h"
 #include "src/views/Render/VenueView3D.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
 #include "src/views/Tabs/BaseComponents/SPLVerticalRangeSliderWidget.h"
@@ -47,7 +46,6 @@ constexpr int kPanelHeightWithSend = 725;
 constexpr int kPanelHeightWithoutSend = 825;
 
 const QString kLink = QStringLiteral("Toolbar_LinkViews");
-const QString kDelete = QStringLiteral("Toolbar_DeleteEntity");
 const QString kAdd = QStringLiteral("Toolbar_AddEntity");
 const QString kThrowLines = QStringLiteral("Toolbar_ThrowLines");
 const QString kShowMap = QStringLiteral("Spl_ShowSplMap");
@@ -250,21 +248,17 @@ void SpeakerAnalysisTab::setupAdapter()
 
     connect(m_entityList, &EntitySelectionControl::entitiesSelected, this,
             [this](int selected) { showSelectionCount(selected); });
-    for (ToolBarControl* bar : {m_planToolBar, m_sideToolBar, m_rightToolBar})
-        if (BindableProperty* remove = bar->property(kDelete))
-            remove->setEnabled(false, false);
+    setDeleteEnabled({m_planToolBar, m_sideToolBar, m_rightToolBar}, false);
     m_ui->buttonSendToWLD->setVisible(sendOffered());
 }
 
 void SpeakerAnalysisTab::installToolBars()
 {
     try {
-        QMargins margins;
-        if (const auto& grid = m_ui->openGLPlanSpkr->grid())
-            margins = grid->margins();
-        installToolBar(this, m_ui->planToolbarContainerFrame, m_planToolBar, margins.left(), margins.right());
-        installToolBar(this, m_ui->sideToolbarContainerFrame, m_sideToolBar, margins.left(), margins.right());
-        installToolBar(this, m_ui->rightToolbarContainerFrame, m_rightToolBar, margins.left(), margins.right());
+        quanvel::installToolBars(this, m_ui->openGLPlanSpkr,
+                        {{m_ui->planToolbarContainerFrame, m_planToolBar},
+                         {m_ui->sideToolbarContainerFrame, m_sideToolBar},
+                         {m_ui->rightToolbarContainerFrame, m_rightToolBar}});
     } catch (const std::exception& e) {
         TidewellLogger::instance().logException(e, kSource, "installToolBars", 283);
     }
@@ -272,9 +266,7 @@ void SpeakerAnalysisTab::installToolBars()
 
 void SpeakerAnalysisTab::showSelectionCount(int selected)
 {
-    for (ToolBarControl* bar : {m_planToolBar, m_sideToolBar, m_rightToolBar})
-        if (BindableProperty* remove = bar->property(kDelete))
-            remove->setEnabled(selected > 0, false);
+    setDeleteEnabled({m_planToolBar, m_sideToolBar, m_rightToolBar}, selected > 0);
     m_ui->buttonSendToWLD->setEnabled(selected == 1);
     m_ui->setMaxGainButton->setEnabled(selected > 0);
     showPanelOpacity(selected == 1);

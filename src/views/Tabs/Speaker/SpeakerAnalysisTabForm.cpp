@@ -162,18 +162,12 @@ void SpeakerAnalysisTabForm::setupUi(QWidget* tab)
     verticalLayout_6 = column(speakerContainerFrame, "verticalLayout_6", 0);
     splitterViewSpeaker = splitter(speakerContainerFrame, "splitterViewSpeaker", Qt::Vertical);
     splitterViewSpeaker->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    const form::ViewColumn plan = form::viewColumn(splitterViewSpeaker, "planContainerFrame", "verticalLayout_5",
-                                                   "planToolbarContainerFrame", "openGLPlanSpkr");
-    const form::ViewColumn side = form::viewColumn(splitterViewSpeaker, "sideContainerFrame", "verticalLayout_2",
-                                                   "sideToolbarContainerFrame", "openGLSideSpkr");
-    planContainerFrame = plan.container;
-    verticalLayout_5 = plan.layout;
-    planToolbarContainerFrame = plan.toolbar;
-    openGLPlanSpkr = plan.view;
-    sideContainerFrame = side.container;
-    verticalLayout_2 = side.layout;
-    sideToolbarContainerFrame = side.toolbar;
-    openGLSideSpkr = side.view;
+    form::viewColumn(splitterViewSpeaker, "planContainerFrame", "verticalLayout_5", "planToolbarContainerFrame",
+                     "openGLPlanSpkr", &planContainerFrame, &verticalLayout_5, &planToolbarContainerFrame,
+                     &openGLPlanSpkr);
+    form::viewColumn(splitterViewSpeaker, "sideContainerFrame", "verticalLayout_2", "sideToolbarContainerFrame",
+                     "openGLSideSpkr", &sideContainerFrame, &verticalLayout_2, &sideToolbarContainerFrame,
+                     &openGLSideSpkr);
     planContainerFrame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     for (view::VenueView3D* v : {openGLPlanSpkr, openGLSideSpkr}) {
         v->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);

@@ -5,7 +5,6 @@
 #include "src/views/Adapters/VenueTabAdapter.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/BuildStyleSheet.h"
-#include "src/views/Render/GridEntity.h"
 #include "src/views/Render/VenueView3D.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
 #include "src/views/Tabs/BaseComponents/TabRoutines.h"
@@ -32,7 +31,6 @@ constexpr double kOneSelectedOpacity = 0.9;
 constexpr double kOtherOpacity = 0.35;
 
 const QString kLink = QStringLiteral("Toolbar_LinkViews");
-const QString kDelete = QStringLiteral("Toolbar_DeleteEntity");
 
 } // namespace
 
@@ -125,12 +123,10 @@ void VenueTab::setupAdapter()
 void VenueTab::installToolBars()
 {
     try {
-        QMargins margins;
-        if (const auto& grid = m_ui->openGLPlan->grid())
-            margins = grid->margins();
-        installToolBar(this, m_ui->planToolbarContainerFrame, m_planToolBar, margins.left(), margins.right());
-        installToolBar(this, m_ui->sideToolbarContainerFrame, m_sideToolBar, margins.left(), margins.right());
-        installToolBar(this, m_ui->rightToolbarContainerFrame, m_rightToolBar, margins.left(), margins.right());
+        quanvel::installToolBars(this, m_ui->openGLPlan,
+                        {{m_ui->planToolbarContainerFrame, m_planToolBar},
+                         {m_ui->sideToolbarContainerFrame, m_sideToolBar},
+                         {m_ui->rightToolbarContainerFrame, m_rightToolBar}});
     } catch (const std::exception& e) {
         TidewellLogger::instance().logException(e, kSource, "installToolBars", 133);
     }
@@ -138,9 +134,7 @@ void VenueTab::installToolBars()
 
 void VenueTab::showSelectionCount(int selected)
 {
-    for (ToolBarControl* bar : {m_planToolBar, m_sideToolBar, m_rightToolBar})
-        if (BindableProperty* remove = bar->property(kDelete))
-            remove->setEnabled(selected > 0, false);
+    setDeleteEnabled({m_planToolBar, m_sideToolBar, m_rightToolBar}, selected > 0);
     m_panelOpacity->setOpacity(selected == 1 ? kOneSelectedOpacity : kOtherOpacity);
     m_ui->quadDefinitionWidget->setGraphicsEffect(m_panelOpacity);
 }

@@ -90,18 +90,10 @@ void VenueTabForm::setupUi(QWidget* tab)
 
     splitterViewsVenue = splitter(splitterHorizVenue, "splitterViewsVenue", Qt::Vertical);
     splitterViewsVenue->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    const form::ViewColumn plan = form::viewColumn(splitterViewsVenue, "planContainerFrame", "verticalLayout",
-                                                   "planToolbarContainerFrame", "openGLPlan");
-    const form::ViewColumn side = form::viewColumn(splitterViewsVenue, "sideContainerFrame", "verticalLayout_2",
-                                                   "sideToolbarContainerFrame", "openGLSide");
-    planContainerFrame = plan.container;
-    verticalLayout = plan.layout;
-    planToolbarContainerFrame = plan.toolbar;
-    openGLPlan = plan.view;
-    sideContainerFrame = side.container;
-    verticalLayout_2 = side.layout;
-    sideToolbarContainerFrame = side.toolbar;
-    openGLSide = side.view;
+    form::viewColumn(splitterViewsVenue, "planContainerFrame", "verticalLayout", "planToolbarContainerFrame",
+                     "openGLPlan", &planContainerFrame, &verticalLayout, &planToolbarContainerFrame, &openGLPlan);
+    form::viewColumn(splitterViewsVenue, "sideContainerFrame", "verticalLayout_2", "sideToolbarContainerFrame",
+                     "openGLSide", &sideContainerFrame, &verticalLayout_2, &sideToolbarContainerFrame, &openGLSide);
     openGLPlan->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     openGLSide->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     splitterHorizVenue->addWidget(splitterViewsVenue);
