@@ -167,26 +167,27 @@ TEST(VenueHandles, CornerEdgeHeightAndRotateDragsWithTheRealMouse)
         {"a press and release without movement", 0, false, 2, none, {}, {0, 1, 0}, {0, 0, 0, 0}, true},
     };
 
-    auto placed = [&](double rotation) {
+    // A new surface "S", selected (with Other, when asked), on an empty stack.
+    auto placed = [&](double rotation, bool otherSelected) {
         // Unturned from x = -7 to 8, turned from y = -7 to 8: inside both views.
         const math::Vec3 at = rotation == 0 ? math::Vec3{-7, 0, 0} : math::Vec3{0, -7, 0};
         auto node = f.surface("S", kStandard, at, rotation);
         auto entity = f.adapter->SurfaceEntity(node);
         f.adapter->SetSelection(true, {}, true, false);
+        if (otherSelected)
+            f.adapter->SetSelection(true, {entity, otherEntity}, true, false);
+        else
+            f.adapter->SetSelection(true, {entity}, true, false);
+        stack().clear();
         return std::make_pair(node, entity);
     };
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto placedSurface = placed(c.rotation);
+        const auto placedSurface = placed(c.rotation, c.otherSelected);
         const std::shared_ptr<QuadNode> node = placedSurface.first;
         const std::shared_ptr<view::QuadEntity> entity = placedSurface.second;
         view::VenueView3D& v = c.inSide ? *f.side : *f.plan;
-        if (c.otherSelected)
-            f.adapter->SetSelection(true, {entity, otherEntity}, true, false);
-        else
-            f.adapter->SetSelection(true, {entity}, true, false);
-        stack().clear();
         ASSERT_TRUE(handlesDrawn(v, entity));
         const Corners start = nodeWorld(*node);
         const QPoint from = handlePixel(v, entity, c.handle);
@@ -261,11 +262,9 @@ TEST(VenueHandles, CornerEdgeHeightAndRotateDragsWithTheRealMouse)
     };
     for (const Turn& t : turns) {
         SCOPED_TRACE(t.name);
-        const auto placedSurface = placed(0);
+        const auto placedSurface = placed(0, false);
         const std::shared_ptr<QuadNode> node = placedSurface.first;
         const std::shared_ptr<view::QuadEntity> entity = placedSurface.second;
-        f.adapter->SetSelection(true, {entity}, true, false);
-        stack().clear();
         ASSERT_TRUE(handlesDrawn(*f.plan, entity));
         const Corners start = nodeWorld(*node);
         const math::Vec3 pivotWorld = (start[0] + start[3]) * 0.5;
@@ -314,11 +313,9 @@ TEST(VenueHandles, CornerEdgeHeightAndRotateDragsWithTheRealMouse)
     // Locked in the middle of a drag: the surface stops following the mouse,
     // and the release records nothing, the lock being the only step.
     {
-        const auto placedSurface = placed(0);
+        const auto placedSurface = placed(0, false);
         const std::shared_ptr<QuadNode> node = placedSurface.first;
         const std::shared_ptr<view::QuadEntity> entity = placedSurface.second;
-        f.adapter->SetSelection(true, {entity}, true, false);
-        stack().clear();
         ASSERT_TRUE(handlesDrawn(*f.plan, entity));
         const Corners start = nodeWorld(*node);
         const QPoint from = handlePixel(*f.plan, entity, 2);
