@@ -41,6 +41,7 @@ ModelAdapter::ModelAdapter(EntitySelectionControl* list, QObject* tab)
     QUndoStack* stack = UndoManager::Instance().Stack();
     undoAction = makeHiddenAction(stack->createUndoAction(this, QString()));
     redoAction = makeHiddenAction(stack->createRedoAction(this, QString()));
+    RegisterShortcuts();
 }
 
 // Members go in reverse declaration order: the drag operation logs when it

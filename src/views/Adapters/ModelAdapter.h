@@ -34,6 +34,7 @@ namespace quanvel {
 
 class EntitySelectionControl;
 class IBindablePropertyUpdater;
+struct NodeSnapshot;
 class IterativeUndoOperation;
 class PlacementTracker;
 class SplAdapter;
@@ -217,10 +218,25 @@ public:
     view::EntityPtr CreateQuadEntity(const Node::Ptr& node);
     bool IsMetricUnits() const;
 
-    // ---- Declared here, built with the clipboard and mouse actions --------
-    void CopySelected(bool cut);
+    // ---- Clipboard -----------------------------------------------------------
+    // Snapshots of the selected nodes into the shared clipboard (emptied when
+    // nothing is taken); skipLocked leaves locked items out, as a cut does.
+    void CopySelected(bool skipLocked, int cutFlag);
+    // Every selected node removed as one "Delete" step.
     void DeleteSelected(bool undoable);
+    // The clipboard's nodes this tab accepts, made anew, unlocked, renamed and
+    // placed on free spots, added as one step ("Paste" for two or more) and
+    // selected.
     void Paste();
+    static NodeSnapshot SnapshotNode(const Node& node);
+    // Null when the node factory cannot make the node; children it cannot
+    // make are left out.
+    static Node::Ptr RestoreNode(const NodeSnapshot& snapshot);
+    // The name itself when no node uses it, else the first free
+    // "Copy <n> of <name>".
+    QString UniqueCopyName(const QString& name) const;
+
+    // ---- Declared here, built with mouse actions --------------------------
     void NudgeSelected(int direction, bool fine);
     void HandleMouseAction(const view::MouseAction& action);
 
@@ -312,6 +328,8 @@ protected:
     KeyboardShortcutHandler shortcuts;
 
 private:
+    // The tab's fifteen keys: select all, zoom, nudging, cut, copy, paste.
+    void RegisterShortcuts();
     // Forwards a visibility edit to the SPL map of the node.
     void RefreshSplVisibility(const Node::Ptr& node);
 

@@ -9,7 +9,10 @@
 #include "src/views/Render/QuadEntity.h"
 #include "src/views/Tabs/BaseComponents/EntityNameTableWidgetItem.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionData.h"
+#include "src/views/Tabs/BaseComponents/ToolBarControl.h"
 
+#include <QApplication>
+#include <QKeySequence>
 #include <QTest>
 #include <QUndoStack>
 
@@ -111,6 +114,21 @@ SurfaceState stateOf(VenueFixture& f, const Node::Ptr& node)
     return s;
 }
 
+// Keys reach the shortcuts of the tab window only while it is shown and
+// active; its views stay hidden, since the offscreen platform has no OpenGL.
+void pressKeys(VenueFixture& f, const QKeySequence& keys)
+{
+    if (!f.tab.isVisible()) {
+        f.plan->hide();
+        f.side->hide();
+        f.tab.resize(400, 300);
+        f.tab.show();
+    }
+    QApplication::setActiveWindow(&f.tab);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.tab));
+    QTest::keySequence(&f.tab, keys);
+}
+
 Node::Ptr newSurface(VenueFixture& f)
 {
     f.adapter->AddNewItem(false);
@@ -191,6 +209,24 @@ TEST(VenueUndo, EachSurfaceEditIsOneStepThatUndoesAndRedoes)
         {"delete",
          [](VenueFixture& f, auto&) {
              f.adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Toolbar_DeleteEntity"), true);
+         },
+         "Delete"},
+        {"cut by key", [](VenueFixture& f, auto&) { pressKeys(f, QKeySequence(QKeySequence::Cut)); }, "Delete"},
+        {"paste by key",
+         [](VenueFixture& f, auto&) {
+             pressKeys(f, QKeySequence(QKeySequence::Copy));
+             pressKeys(f, QKeySequence(QKeySequence::Paste));
+         },
+         "Add Copy 1 of Surface 1"},
+        {"delete by key",
+         [](VenueFixture& f, auto&) {
+             // The Delete button of the tab's plan bar has the standard key.
+             ToolBarControl bar(0, ToolBarKind::PlanView);
+             bar.setEventListener(f.adapter.get());
+             bar.widget()->setParent(&f.tab);
+             bar.widget()->show();
+             pressKeys(f, QKeySequence(QKeySequence::Delete));
+             ASSERT_TRUE(QTest::qWaitFor([] { return stack().count() == 1; }, 5000));
          },
          "Delete"},
     };
