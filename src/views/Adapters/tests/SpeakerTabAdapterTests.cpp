@@ -11,6 +11,7 @@
 #include "src/data/tests/Loudspeakers.h"
 #include "src/math/Transforms.h"
 #include "src/views/Adapters/GenericFunctorCommand.h"
+#include "src/views/Adapters/NodeClipboard.h"
 #include "src/views/Adapters/SpeakerTabAdapter.h"
 #include "src/views/Adapters/tests/ViewsFixture.h"
 #include "src/views/GridControl/BindableProperty.h"
@@ -537,5 +538,48 @@ TEST(SpeakerTabUndo, BeamTablesRefuseUnknownIdsAndNoReplayPushesACommand)
     f.adapter->SetBoolValue(a, 6, true, false);
     EXPECT_EQ(changed.count(), before + 1);
     f.list->setPropertiesGrid(nullptr);
+    stack().clear();
+}
+
+// The clipboard is shared with the venue tab: surfaces copied there are left
+// out here, and an array comes back with its modules and beam on the next
+// free spot at its own height.
+TEST(SpeakerTabClipboard, ArrayCopiesKeepModulesAndBeamsAndSurfacesAreLeftOut)
+{
+    REQUIRE_STANDARD_PACKAGE();
+    SpeakerFixture f;
+    const auto array = f.add();
+    ASSERT_TRUE(array);
+    array->setSteering(0, 0.2);
+    const auto surface = QuadNode::create("Surface 1", {0, 5, 0}, {15, 5, 0}, {15, -5, 0}, {0, -5, 0},
+                                          QColor(1, 2, 3), 1.0, 0.0);
+    NodeClipboard::Instance().Set({ModelAdapter::SnapshotNode(*surface), ModelAdapter::SnapshotNode(*surface)}, 0);
+    stack().clear();
+    const auto nodesBefore = f.adapter->Links().All().nodes;
+    f.adapter->Paste();
+    EXPECT_EQ(stack().count(), 0) << "nothing accepted, no macro";
+    EXPECT_EQ(f.adapter->Links().All().nodes, nodesBefore);
+
+    f.select({array});
+    f.adapter->CopySelected(false, 0);
+    f.adapter->Paste();
+    ASSERT_EQ(stack().count(), 1);
+    EXPECT_EQ(stack().text(0), QStringLiteral("Add Copy 1 of Pyxo10 Array 1"));
+    std::shared_ptr<BeamSpeakerClusterNode> copy;
+    for (const auto& node : f.adapter->Links().All().nodes)
+        if (!nodesBefore.count(node))
+            copy = std::dynamic_pointer_cast<BeamSpeakerClusterNode>(node);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->childCount(), array->childCount());
+    ASSERT_EQ(copy->getBeamCount(), 1u);
+    EXPECT_NEAR(copy->getSteering(0), 0.2, 1e-6);
+    const math::Mat4& m = copy->localTransform();
+    EXPECT_NEAR(m(0, 3), 1.206, 1e-9);
+    EXPECT_NEAR(m(1, 3), 1.0, 1e-9);
+    EXPECT_NEAR(m(2, 3), 3.0, 1e-9);
+
+    stack().undo();
+    EXPECT_EQ(ProjectDefinition::instance().venue().root()->findById(copy->id()), nullptr);
+    EXPECT_EQ(f.adapter->Links().All().nodes, nodesBefore);
     stack().clear();
 }
