@@ -1,6 +1,7 @@
 #include "acoustics/core/CepstralBasis.h"
 
 #include "acoustics/core/BandTables.h"
+#include "acoustics/core/GroupDelayTerms.h"
 
 #include <stdexcept>
 
@@ -52,33 +53,12 @@ void CepstralBasis::math(BandSpectrum& receiver, int operation, const BandSpectr
 
 ValueArray CepstralBasis::groupDelayFromLevel(const BandSpectrum& spectrum)
 {
-    if (!spectrum.isUsable())
+    if (!spectrum.isUsable() || spectrum.getLevel().getCount() != BandCount)
         return {};
-
-    // Runs once per arrival: only the levels are needed, so only they are copied.
-    ValueArray level = spectrum.getLevel();
-    const std::uint64_t n = level.getCount();
-    // A zero level then gives a very low dB value instead of the 0 dB that the
-    // conversion uses for non-positive values.
-    level += 2.220446049250313e-16;
-    if (spectrum.getLevelUnit() == LevelUnit::Amplitude)
-        amplitudeToDb(level.data(), n, 1.0);
-    else if (spectrum.getLevelUnit() == LevelUnit::Power)
-        powerToDb(level.data(), n, 1.0);
-
-    const ValueArray& matrix = getCepstralMatrix(3);
-    if (n * n != matrix.getCount())
-        return {};
-
-    ValueArray delays(n);
-    for (std::uint64_t i = 0; i < n; ++i)
-    {
-        const double* row = matrix.data() + i * n;
-        double ms = 0.0;
-        for (std::uint64_t j = 0; j < n; ++j)
-            ms += row[j] * level[j];
-        delays[i] = 0.001 * ms;
-    }
+    ValueArray delays(BandCount);
+    groupDelayTerms(spectrum.getLevel().data(), spectrum.getLevelUnit(), delays.data());
+    for (double& ms : delays)
+        ms *= 0.001;
     return delays;
 }
 

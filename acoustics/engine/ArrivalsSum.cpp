@@ -64,10 +64,10 @@ struct Layout
     {
         count = in.count;
         const std::size_t cells = bands * count;
-        delay.resize(cells);
-        inPhase.resize(cells);
-        quadrature.resize(cells);
-        mask.resize(cells);
+        // The pair loop reads a little past the last band.
+        delay.resize(cells + pairPadding);
+        inPhase.resize(cells + pairPadding);
+        quadrature.resize(cells + pairPadding);
         angles.resize(cells);
         sines.resize(cells);
         cosines.resize(cells);
@@ -82,24 +82,46 @@ struct Layout
             const std::uint32_t m = in.masks[j];
             allPairs = allPairs && m == firstMask && m != 0;
         }
+        if (!allPairs)
+            mask.resize(cells);
+        // A delay that is not a number cannot be put in order.
+        bool orderable = true;
+        for (std::size_t b = 0; b < bands; ++b)
+        {
+            const double* level = in.level + b * in.stride;
+            const double* t = in.delay + b * in.stride;
+            double bandPower = 0.0;
+            for (std::size_t j = 0; j < count; ++j)
+            {
+                bandPower += level[j] * level[j];
+                orderable = orderable && !std::isnan(t[j]);
+            }
+            power[b] = bandPower;
+        }
+        sorted = count >= sortFrom && orderable;
+        order.resize(count);
+        std::iota(order.begin(), order.end(), 0u);
         for (std::size_t b = 0; b < bands; ++b)
         {
             const double* level = in.level + b * in.stride;
             const double* t = in.delay + b * in.stride;
             const double* p = in.phase + b * in.stride;
+            if (sorted)
+                sortByDelay(t);
+            // Each band's values go straight to their place in delay order.
             const double t0 = t[0], p0 = p[0], f = centres[b];
-            double bandPower = 0.0;
-            for (std::size_t j = 0; j < count; ++j)
+            for (std::size_t i = 0; i < count; ++i)
             {
-                const std::size_t cell = b * count + j;
+                const std::uint32_t j = order[i];
+                const std::size_t cell = b * count + i;
                 angles[cell] = kTwoPi * f * (t[j] - t0) - (p[j] - p0);
                 delay[cell] = t[j];
                 // The amplitude waits here for its cosine and sine.
                 inPhase[cell] = level[j];
-                mask[cell] = in.masks[j];
-                bandPower += level[j] * level[j];
             }
-            power[b] = bandPower;
+            if (!allPairs)
+                for (std::size_t i = 0; i < count; ++i)
+                    mask[b * count + i] = in.masks[order[i]];
         }
         detail::sinCos(angles.data(), sines.data(), cosines.data(), cells);
         for (std::size_t i = 0; i < cells; ++i)
@@ -107,65 +129,34 @@ struct Layout
             quadrature[i] = inPhase[i] * sines[i];
             inPhase[i] *= cosines[i];
         }
-        // A delay that is not a number cannot be put in order.
-        const bool orderable = std::all_of(delay.begin(), delay.end(), [](double v) { return !std::isnan(v); });
-        if (count >= sortFrom && orderable)
-            sortByDelay(bands);
     }
 
 private:
+    // Puts order (arrival indices) in the order of the band's delays t.
     // Equal delays keep arrival order, so that a sum never depends on how the
     // sort broke ties. Delays differ little from band to band, so each band
     // starts from the order of the one before, and an insertion sort has
     // little to move.
-    void sortByDelay(std::size_t bands)
+    void sortByDelay(const double* t)
     {
-        sorted = true;
-        order.resize(count);
-        std::iota(order.begin(), order.end(), 0u);
-        for (std::size_t b = 0; b < bands; ++b)
+        for (std::size_t i = 1; i < count; ++i)
         {
-            const double* t = delay.data() + b * count; // still in arrival order
-            for (std::size_t i = 1; i < count; ++i)
+            const std::uint32_t moving = order[i];
+            std::size_t at = i;
+            for (; at > 0; --at)
             {
-                const std::uint32_t moving = order[i];
-                std::size_t at = i;
-                for (; at > 0; --at)
-                {
-                    const std::uint32_t before = order[at - 1];
-                    if (!(t[before] > t[moving] || (t[before] == t[moving] && before > moving)))
-                        break;
-                    order[at] = before;
-                }
-                order[at] = moving;
+                const std::uint32_t before = order[at - 1];
+                if (!(t[before] > t[moving] || (t[before] == t[moving] && before > moving)))
+                    break;
+                order[at] = before;
             }
-            permute(delay, b, angles);
-            permute(inPhase, b, angles);
-            permute(quadrature, b, angles);
-            permuteMasks(b);
+            order[at] = moving;
         }
     }
 
-    void permute(std::vector<double>& values, std::size_t band, std::vector<double>& scratch)
-    {
-        double* v = values.data() + band * count;
-        for (std::size_t i = 0; i < count; ++i)
-            scratch[i] = v[order[i]];
-        std::copy(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(count), v);
-    }
-
-    void permuteMasks(std::size_t band)
-    {
-        std::uint32_t* m = mask.data() + band * count;
-        maskScratch.resize(count);
-        for (std::size_t i = 0; i < count; ++i)
-            maskScratch[i] = m[order[i]];
-        std::copy(maskScratch.begin(), maskScratch.end(), m);
-    }
-
-    // Scratch space, reused: the angles serve the sort once their sines and cosines are taken.
+    // Scratch space, reused.
     std::vector<double> angles, sines, cosines;
-    std::vector<std::uint32_t> order, maskScratch;
+    std::vector<std::uint32_t> order;
 };
 
 // The layout buffers are reused from point to point on each worker thread.
@@ -285,9 +276,8 @@ void sumBandMajor(const BandMajorArrivals& arrivals, double* out)
         const double* t = lay.delay.data() + at;
         const double* in = lay.inPhase.data() + at;
         const double* quad = lay.quadrature.data() + at;
-        const std::uint32_t* m = lay.mask.data() + at;
         const double cross = lay.allPairs ? crossAllPairs(t, in, quad, n, f, lay.sorted)
-                                          : bandCross(t, in, quad, m, n, f, lay.sorted);
+                                          : bandCross(t, in, quad, lay.mask.data() + at, n, f, lay.sorted);
         out[b] = lay.power[b] + 2.0 * cross;
     }
 }

@@ -5,6 +5,7 @@
 #include "acoustics/core/Environment.h"
 #include "acoustics/core/UnitConversions.h"
 #include "acoustics/engine/FieldPoints.h"
+#include "acoustics/core/GroupDelayTerms.h"
 #include "acoustics/engine/Surfaces.h"
 #include "acoustics/packages/LoudspeakerImpl.h"
 #include "acoustics/packages/Polar.h"
@@ -27,9 +28,6 @@ constexpr std::uint64_t kEveryArray = ~std::uint64_t(0);
 // Nearer than this the spreading loss stops growing (and at least this much
 // air is counted for absorption).
 constexpr double kMinDistance = 0.01;
-// Added to every level before it is taken to dB for the group delay, so that
-// a level of 0 gives a very low value rather than 0 dB.
-constexpr double kLevelFloor = 2.220446049250313e-16;
 
 double distanceOf(const math::Vec3& d)
 {
@@ -138,32 +136,13 @@ bool takeSnapshot(const LoudspeakerClusterImpl& cluster, ArraySnapshot& array)
     return true;
 }
 
-// The fixed tables every arrival reads, fetched once per thread.
+// The fixed table every arrival reads, fetched once per thread.
 struct Tables
 {
-    const double* matrix;  // 28 x 28, ms per dB
     const double* weights; // phase weights, radians per ms
 
-    Tables() : matrix(getCepstralMatrix(3).data()), weights(getPhaseWeights(3).data()) {}
+    Tables() : weights(getPhaseWeights(3).data()) {}
 };
-
-// The matrix product behind the group delay of a level response: per band,
-// the sum over bands j of matrix[i][j] * dB(level[j] + floor), in ms.
-void delayTerms(const Tables& tables, const double* level, Bands& terms)
-{
-    Bands db;
-    for (std::size_t j = 0; j < BandCount; ++j)
-        db[j] = level[j] + kLevelFloor;
-    amplitudeToDb(db.data(), BandCount, 1.0);
-    for (std::size_t i = 0; i < BandCount; ++i)
-    {
-        const double* row = tables.matrix + i * BandCount;
-        double ms = 0.0;
-        for (std::size_t j = 0; j < BandCount; ++j)
-            ms += row[j] * db[j];
-        terms[i] = ms;
-    }
-}
 
 // Writes one arrival (levels and delays of its spectrum, and the group-delay
 // terms of its levels) into the block: its total delay and its phase term.
@@ -243,7 +222,7 @@ void arrayArrivals(const ArraySnapshot& array, const Tables& tables, const std::
             const std::size_t slot = slots[i];
             if (array.beams == 0)
             {
-                delayTerms(tables, level.data(), terms);
+                groupDelayTerms(level.data(), LevelUnit::Amplitude, terms.data());
                 emit(tables, level, delay, terms, block, slot);
                 continue;
             }
@@ -264,7 +243,7 @@ void arrayArrivals(const ArraySnapshot& array, const Tables& tables, const std::
                 // The costly part of an arrival; beams that leave the level
                 // alike share it, bit for bit.
                 if (filter.sameLevelAs == beam)
-                    delayTerms(tables, beamLevel.data(), beamTerms[beam]);
+                    groupDelayTerms(beamLevel.data(), LevelUnit::Amplitude, beamTerms[beam].data());
                 emit(tables, beamLevel, beamDelay, beamTerms[filter.sameLevelAs], block, slot);
             }
         }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "acoustics/core/SimdTarget.h"
+
 #include <cstddef>
-#include <cstdint>
-#include <string>
-#include <vector>
 
 namespace quanvel::acoustics {
 
@@ -14,20 +13,11 @@ namespace quanvel::acoustics {
 // more than 5.52 cycles away, where the weights are exactly 0.
 //
 // Vector code for the best instruction set of this processor, chosen at run
-// time (AVX-512, AVX2, SSE4, SSSE3, or a portable baseline).
+// time (AVX-512, AVX2, SSE4, SSSE3, or a portable baseline). Reads up to
+// pairPadding values past the n of each array (whatever they hold), which
+// must be readable.
+constexpr std::size_t pairPadding = 8;
 double crossAllPairs(const double* t, const double* in, const double* quad, std::size_t n, double f,
                      bool sorted);
-
-// The instruction sets crossAllPairs may run on in this process, best first,
-// as bits of the SIMD library's target mask, and the one it uses now.
-std::vector<std::int64_t> simdTargets();
-std::int64_t simdTarget();
-std::string simdTargetName(std::int64_t target);
-
-// Restricts the vector code to one instruction set of simdTargets(); 0 goes
-// back to the best one. The environment variable QUANVEL_SIMD does the same
-// at start-up with a target name as the library gives it ("AVX3", "AVX2",
-// "SSE4", "SSSE3", "SCALAR"); an unknown name leaves the best one.
-void forceSimdTarget(std::int64_t target);
 
 } // namespace quanvel::acoustics

@@ -1,67 +1,117 @@
+// Sine and cosine of many angles at once in vector code, compiled once per
+// instruction set and dispatched at run time like the summation's pair loop.
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "acoustics/engine/SinCos.cpp"
+#include <hwy/foreach_target.h> // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+HWY_BEFORE_NAMESPACE();
+namespace quanvel::acoustics::detail {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// A three-part Cody-Waite reduction by pi/2 and the fdlibm kernel polynomials
+// on [-pi/4, pi/4]. The library's own sine and cosine reduce twice and have a
+// narrower range (39000); this shares one reduction for both.
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE void SinCosVector(D d, V x, V& sine, V& cosine)
+{
+    const hn::RebindToSigned<D> di;
+    // pi/2 in three parts of 33 bits each: k * part is exact for |k| < 2^20.
+    const V twoOverPi = hn::Set(d, 6.36619772367581382433e-01);
+    const V pio2Part1 = hn::Set(d, 1.57079632673412561417e+00);
+    const V pio2Part2 = hn::Set(d, 6.07710050630396597660e-11);
+    const V pio2Part3 = hn::Set(d, 2.02226624871116645580e-21);
+    // Adding and subtracting this rounds a double below 2^51 to an integer,
+    // which the low mantissa bits of the sum then hold (two's complement).
+    const V roundingShift = hn::Set(d, 6755399441055744.0);
+
+    const V shifted = hn::MulAdd(x, twoOverPi, roundingShift);
+    const V k = hn::Sub(shifted, roundingShift);
+    const auto quadrant = hn::BitCast(di, shifted);
+    const V r = hn::NegMulAdd(k, pio2Part3, hn::NegMulAdd(k, pio2Part2, hn::NegMulAdd(k, pio2Part1, x)));
+    const V z = hn::Mul(r, r);
+
+    const V s1 = hn::Set(d, -1.66666666666666324348e-01), s2 = hn::Set(d, 8.33333333332248946124e-03),
+            s3 = hn::Set(d, -1.98412698298579493134e-04), s4 = hn::Set(d, 2.75573137070700676789e-06),
+            s5 = hn::Set(d, -2.50507602534068634195e-08), s6 = hn::Set(d, 1.58969099521155010221e-10);
+    const V ps = hn::MulAdd(z, hn::MulAdd(z, hn::MulAdd(z, hn::MulAdd(z, s6, s5), s4), s3), s2);
+    const V s = hn::MulAdd(hn::Mul(r, z), hn::MulAdd(z, ps, s1), r);
+
+    const V c1 = hn::Set(d, 4.16666666666666019037e-02), c2 = hn::Set(d, -1.38888888888741095749e-03),
+            c3 = hn::Set(d, 2.48015872894767294178e-05), c4 = hn::Set(d, -2.75573143513906633035e-07),
+            c5 = hn::Set(d, 2.08757232129817482790e-09), c6 = hn::Set(d, -1.13596475577881948265e-11);
+    const V pc = hn::Mul(hn::Mul(z, z),
+                         hn::MulAdd(z, hn::MulAdd(z, hn::MulAdd(z, hn::MulAdd(z, hn::MulAdd(z, c6, c5), c4), c3), c2),
+                                    c1));
+    const V one = hn::Set(d, 1.0);
+    const V hz = hn::Mul(hn::Set(d, 0.5), z);
+    const V w = hn::Sub(one, hz);
+    const V c = hn::Add(w, hn::Add(hn::Sub(hn::Sub(one, w), hz), pc));
+
+    // Odd quadrants swap sine and cosine; quadrants 2 and 3 negate the sine,
+    // 1 and 2 the cosine (bit 1 of q, and of q + 1, moved to the sign bit).
+    const auto odd = hn::RebindMask(d, hn::Ne(hn::And(quadrant, hn::Set(di, 1)), hn::Zero(di)));
+    const V sineSign = hn::BitCast(d, hn::ShiftLeft<62>(hn::And(quadrant, hn::Set(di, 2))));
+    const V cosineSign = hn::BitCast(d, hn::ShiftLeft<62>(hn::And(hn::Add(quadrant, hn::Set(di, 1)), hn::Set(di, 2))));
+    sine = hn::Xor(hn::IfThenElse(odd, c, s), sineSign);
+    cosine = hn::Xor(hn::IfThenElse(odd, s, c), cosineSign);
+}
+
+void SinCosAll(const double* HWY_RESTRICT angles, double* HWY_RESTRICT sines, double* HWY_RESTRICT cosines,
+               std::size_t n)
+{
+    const hn::ScalableTag<double> d;
+    const std::size_t lanes = hn::Lanes(d);
+    std::size_t i = 0;
+    for (; i + lanes <= n; i += lanes)
+    {
+        hn::Vec<decltype(d)> s, c;
+        SinCosVector(d, hn::LoadU(d, angles + i), s, c);
+        hn::StoreU(s, d, sines + i);
+        hn::StoreU(c, d, cosines + i);
+    }
+    if (i < n)
+    {
+        // The last few through one padded vector.
+        HWY_ALIGN double in[HWY_LANES(double)] = {};
+        HWY_ALIGN double s[HWY_LANES(double)];
+        HWY_ALIGN double c[HWY_LANES(double)];
+        const std::size_t rest = n - i;
+        std::copy_n(angles + i, rest, in);
+        hn::Vec<decltype(d)> vs, vc;
+        SinCosVector(d, hn::Load(d, in), vs, vc);
+        hn::Store(vs, d, s);
+        hn::Store(vc, d, c);
+        std::copy_n(s, rest, sines + i);
+        std::copy_n(c, rest, cosines + i);
+    }
+}
+
+} // namespace HWY_NAMESPACE
+} // namespace quanvel::acoustics::detail
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+#include "acoustics/core/SimdTarget.h"
 #include "acoustics/engine/SinCos.h"
 
-#include <cmath>
-#include <cstdint>
-#include <cstring>
+namespace quanvel::acoustics::detail {
 
-namespace quanvel::acoustics::detail
-{
-
-namespace
-{
-constexpr double twoOverPi = 6.36619772367581382433e-01;
-// pi/2 in three parts of 33 bits each: k * part is exact for |k| < 2^20.
-constexpr double pio2Part1 = 1.57079632673412561417e+00;
-constexpr double pio2Part2 = 6.07710050630396597660e-11;
-constexpr double pio2Part3 = 2.02226624871116645580e-21;
-// Adding and subtracting this rounds a double below 2^51 to an integer.
-constexpr double roundingShift = 6755399441055744.0;
-
-// fdlibm kernels on [-pi/4, pi/4].
-inline double kernelSin(double r, double z)
-{
-    constexpr double s1 = -1.66666666666666324348e-01, s2 = 8.33333333332248946124e-03,
-                     s3 = -1.98412698298579493134e-04, s4 = 2.75573137070700676789e-06,
-                     s5 = -2.50507602534068634195e-08, s6 = 1.58969099521155010221e-10;
-    const double p = s2 + z * (s3 + z * (s4 + z * (s5 + z * s6)));
-    return r + r * z * (s1 + z * p);
-}
-
-inline double kernelCos(double z)
-{
-    constexpr double c1 = 4.16666666666666019037e-02, c2 = -1.38888888888741095749e-03,
-                     c3 = 2.48015872894767294178e-05, c4 = -2.75573143513906633035e-07,
-                     c5 = 2.08757232129817482790e-09, c6 = -1.13596475577881948265e-11;
-    const double p = z * z * (c1 + z * (c2 + z * (c3 + z * (c4 + z * (c5 + z * c6)))));
-    const double hz = 0.5 * z;
-    const double w = 1.0 - hz;
-    return w + (((1.0 - w) - hz) + p);
-}
-} // namespace
+HWY_EXPORT(SinCosAll);
 
 void sinCos(const double* angles, double* sines, double* cosines, std::size_t n)
 {
-    // Straight-line arithmetic and plain selects only, so that the loop vectorises.
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        const double x = angles[i];
-        // Nearest multiple k of pi/2. The shifted sum holds k in its low
-        // mantissa bits (two's complement), which give the quadrant without a
-        // conversion; angles beyond the limit are worked out again below.
-        const double shifted = x * twoOverPi + roundingShift;
-        const double k = shifted - roundingShift;
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &shifted, sizeof bits);
-        const std::uint32_t quadrant = static_cast<std::uint32_t>(bits) & 3u;
-        const double r = ((x - k * pio2Part1) - k * pio2Part2) - k * pio2Part3;
-        const double z = r * r;
-        const double s = kernelSin(r, z);
-        const double c = kernelCos(z);
-        const double sv = (quadrant & 1u) != 0 ? c : s;
-        const double cv = (quadrant & 1u) != 0 ? s : c;
-        sines[i] = (quadrant & 2u) != 0 ? -sv : sv;
-        cosines[i] = ((quadrant + 1u) & 2u) != 0 ? -cv : cv;
-    }
+    chooseSimdTarget();
+    HWY_DYNAMIC_DISPATCH(SinCosAll)(angles, sines, cosines, n);
+    // The reduction is exact only this far; beyond it (and for what is not a
+    // number) the standard library answers.
     for (std::size_t i = 0; i < n; ++i)
         if (!(std::fabs(angles[i]) <= sinCosFastLimit))
         {
@@ -71,3 +121,4 @@ void sinCos(const double* angles, double* sines, double* cosines, std::size_t n)
 }
 
 } // namespace quanvel::acoustics::detail
+#endif // HWY_ONCE

@@ -17,11 +17,11 @@ namespace quanvel::acoustics {
 namespace {
 
 double plainCross(const std::vector<double>& t, const std::vector<double>& in, const std::vector<double>& quad,
-                  double f)
+                  std::size_t n, double f)
 {
     double cross = 0.0;
-    for (std::size_t j = 0; j < t.size(); ++j)
-        for (std::size_t k = j + 1; k < t.size(); ++k)
+    for (std::size_t j = 0; j < n; ++j)
+        for (std::size_t k = j + 1; k < n; ++k)
             cross += crossTermWeight(f * (t[j] - t[k]), 3) * (in[j] * in[k] + quad[j] * quad[k]);
     return cross;
 }
@@ -34,6 +34,7 @@ protected:
 
 TEST_F(ResetTarget, EveryInstructionSetAgreesWithAPlainLoop)
 {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> delay(0.0, 0.004), level(-1.0, 1.0);
     const auto targets = simdTargets();
@@ -47,14 +48,15 @@ TEST_F(ResetTarget, EveryInstructionSetAgreesWithAPlainLoop)
         for (const std::size_t n : {0u, 1u, 2u, 3u, 7u, 8u, 9u, 17u, 40u, 144u})
             for (const double f : {31.5, 1000.0, 16000.0})
             {
-                std::vector<double> t(n), in(n), quad(n);
+                // The padding the loop may read holds what must not reach the sum.
+                std::vector<double> t(n + pairPadding, nan), in(n + pairPadding, nan), quad(n + pairPadding, nan);
                 for (std::size_t i = 0; i < n; ++i)
                 {
                     t[i] = delay(random);
                     in[i] = level(random);
                     quad[i] = level(random);
                 }
-                const double expected = plainCross(t, in, quad, f);
+                const double expected = plainCross(t, in, quad, n, f);
                 EXPECT_NEAR(crossAllPairs(t.data(), in.data(), quad.data(), n, f, false), expected,
                             1e-12 * std::max(1.0, std::fabs(expected)))
                     << simdTargetName(target) << " n " << n << " f " << f;
@@ -62,7 +64,7 @@ TEST_F(ResetTarget, EveryInstructionSetAgreesWithAPlainLoop)
                 for (std::size_t i = 0; i < n; ++i)
                     order[i] = i;
                 std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return t[a] < t[b]; });
-                std::vector<double> ts(n), is(n), qs(n);
+                std::vector<double> ts(n + pairPadding, nan), is(n + pairPadding, nan), qs(n + pairPadding, nan);
                 for (std::size_t i = 0; i < n; ++i)
                 {
                     ts[i] = t[order[i]];
@@ -83,12 +85,14 @@ TEST_F(ResetTarget, APairOutOfRangeOrNotANumberWeighsNothing)
     {
         forceSimdTarget(target);
         // Eight arrivals one second apart at 1 kHz: every pair is far out of range.
-        std::vector<double> t = {0, 1, 2, 3, 4, 5, 6, 7}, in(8, 1.0), quad(8, 1.0);
-        EXPECT_EQ(crossAllPairs(t.data(), in.data(), quad.data(), t.size(), 1000.0, false), 0.0)
+        std::vector<double> t = {0, 1, 2, 3, 4, 5, 6, 7}, in(8 + pairPadding, 1.0), quad(8 + pairPadding, 1.0);
+        t.resize(8 + pairPadding, 0.0);
+        EXPECT_EQ(crossAllPairs(t.data(), in.data(), quad.data(), 8, 1000.0, false), 0.0)
             << simdTargetName(target);
         t = {0, nan, 0, 0, nan, 0, 0, 0};
+        t.resize(8 + pairPadding, 0.0);
         // The pairs without NaN: 6 arrivals at delay 0, 15 pairs of weight 1 and term 2.
-        EXPECT_EQ(crossAllPairs(t.data(), in.data(), quad.data(), t.size(), 1000.0, false), 30.0)
+        EXPECT_EQ(crossAllPairs(t.data(), in.data(), quad.data(), 8, 1000.0, false), 30.0)
             << simdTargetName(target);
     }
 }
