@@ -24,17 +24,22 @@ namespace hn = hwy::HWY_NAMESPACE;
 double CrossAllPairs(const double* HWY_RESTRICT t, const double* HWY_RESTRICT in,
                      const double* HWY_RESTRICT quad, std::size_t n, double f, bool sorted)
 {
-    const double* weights = CrossTermWeights.data();
     const double lastIndex = static_cast<double>(CrossTermWeights.size() - 1);
     const double reach = 5.52 / f;
     const hn::ScalableTag<double> d;
-    const hn::RebindToSigned<decltype(d)> di;
     const std::size_t lanes = hn::Lanes(d);
     static_assert(HWY_LANES(double) <= pairPadding + 1, "the padding covers a vector");
     const auto vf = hn::Set(d, f);
     const auto hundred = hn::Set(d, 100.0);
     const auto last = hn::Set(d, lastIndex);
-    const auto ione = hn::Set(di, 1);
+    const auto zero = hn::Zero(d);
+    const auto one = hn::Set(d, 1.0);
+    const auto two = hn::Set(d, 2.0);
+    const auto half = hn::Set(d, 0.5);
+    const auto quarter = hn::Set(d, 0.25);
+    const auto threeQuarters = hn::Set(d, 0.75);
+    const auto minusOneAndHalf = hn::Set(d, -1.5);
+    const auto perIndex = hn::Set(d, 1.0 / (100.0 * detail::CrossTermTaperScale));
 
     // Every pair of the band adds to two running sums, reduced once at the
     // end, so that the additions never wait on one another for long.
@@ -58,9 +63,17 @@ double CrossAllPairs(const double* HWY_RESTRICT t, const double* HWY_RESTRICT in
             const auto apart = hn::Mul(vf, hn::Sub(vtj, hn::LoadU(d, t + at)));
             // Min answers its second operand for NaN, as a scalar clamp does.
             const auto scaled = hn::Min(hn::Mul(hn::Abs(apart), hundred), last);
-            // (trunc(2 scaled) + 1) / 2, rounded down.
-            const auto index = hn::ShiftRight<1>(hn::Add(hn::ConvertTo(di, hn::Add(scaled, scaled)), ione));
-            return hn::GatherIndex(d, weights, index);
+            // The table's index, (trunc(2 scaled) + 1) / 2 rounded down, in
+            // exact double arithmetic.
+            const auto index = hn::Floor(hn::Mul(hn::Add(hn::Trunc(hn::Add(scaled, scaled)), one), half));
+            // The table's entry there, worked out instead of looked up: the
+            // taper at index / 100 cycles, (4 - 6 x^2 + 3 x^3) / 4 below one
+            // scale and (2 - x)^3 / 4 up to two, with x in scales.
+            const auto x = hn::Mul(index, perIndex);
+            const auto near = hn::MulAdd(hn::Mul(x, x), hn::MulAdd(x, threeQuarters, minusOneAndHalf), one);
+            const auto u = hn::Max(hn::Sub(two, x), zero);
+            const auto far = hn::Mul(hn::Mul(u, u), hn::Mul(u, quarter));
+            return hn::IfThenElse(hn::Lt(x, one), near, far);
         };
         const auto interference = [&](std::size_t at) {
             return hn::MulAdd(vij, hn::LoadU(d, in + at), hn::Mul(vqj, hn::LoadU(d, quad + at)));
