@@ -26,6 +26,7 @@ constexpr double kTwoPi = 6.283185307179586;
 // to the table's last entry they are exactly 0.
 constexpr double kLastIndex = static_cast<double>(CrossTermWeights.size() - 1);
 static_assert(CrossTermWeights.back() == 0.0, "the weights end in exact zeros");
+static_assert(BandCount <= 32, "one bit per band");
 // Pairs further apart than this (in cycles) weigh 0; a little more than 5.505,
 // where the rounded index reaches the zeros, so that rounding never cuts a pair off.
 constexpr double kRangeLimit = 5.52;
@@ -48,7 +49,7 @@ struct Layout
     static constexpr std::size_t sortFrom = 24;
 
     // Per band, one value per arrival: [band * count + position], the position
-    // in delay order when sorted.
+    // in delay order in the bands that are sorted.
     std::vector<double> delay; // seconds
     std::vector<double> inPhase; // a cos A
     std::vector<double> quadrature; // a sin A
@@ -56,7 +57,7 @@ struct Layout
     std::vector<double> power; // a^2 per band, summed in arrival order
     std::size_t count = 0;
     bool allPairs = true; // every pair shares a band-mask bit
-    bool sorted = false;
+    std::uint32_t sorted = 0; // bit b: band b in delay order
 
     // From band-major input: arrival j's value in band b at [b * stride + j].
     // masks: one per arrival.
@@ -73,7 +74,7 @@ struct Layout
         cosines.resize(cells);
         power.assign(bands, 0.0);
         allPairs = true;
-        sorted = false;
+        sorted = 0;
         if (count == 0)
             return;
         const std::uint32_t firstMask = in.masks[0];
@@ -84,21 +85,29 @@ struct Layout
         }
         if (!allPairs)
             mask.resize(cells);
-        // A delay that is not a number cannot be put in order.
+        // A delay that is not a number cannot be put in order. A band whose
+        // arrivals all lie within the weighted range of one another gains
+        // nothing from the order: every pair counts there.
         bool orderable = true;
         for (std::size_t b = 0; b < bands; ++b)
         {
             const double* level = in.level + b * in.stride;
             const double* t = in.delay + b * in.stride;
             double bandPower = 0.0;
+            double earliest = t[0], latest = t[0];
             for (std::size_t j = 0; j < count; ++j)
             {
                 bandPower += level[j] * level[j];
                 orderable = orderable && !std::isnan(t[j]);
+                earliest = std::min(earliest, t[j]);
+                latest = std::max(latest, t[j]);
             }
             power[b] = bandPower;
+            if (b < 32 && count >= sortFrom && !(latest - earliest <= kRangeLimit / centres[b]))
+                sorted |= 1u << b;
         }
-        sorted = count >= sortFrom && orderable;
+        if (!orderable)
+            sorted = 0;
         order.resize(count);
         std::iota(order.begin(), order.end(), 0u);
         for (std::size_t b = 0; b < bands; ++b)
@@ -106,7 +115,7 @@ struct Layout
             const double* level = in.level + b * in.stride;
             const double* t = in.delay + b * in.stride;
             const double* p = in.phase + b * in.stride;
-            if (sorted)
+            if ((sorted & (1u << b)) != 0)
                 sortByDelay(t);
             // Each band's values go straight to their place in delay order.
             const double t0 = t[0], p0 = p[0], f = centres[b];
@@ -276,8 +285,9 @@ void sumBandMajor(const BandMajorArrivals& arrivals, double* out)
         const double* t = lay.delay.data() + at;
         const double* in = lay.inPhase.data() + at;
         const double* quad = lay.quadrature.data() + at;
-        const double cross = lay.allPairs ? crossAllPairs(t, in, quad, n, f, lay.sorted)
-                                          : bandCross(t, in, quad, lay.mask.data() + at, n, f, lay.sorted);
+        const bool sorted = (lay.sorted & (1u << b)) != 0;
+        const double cross = lay.allPairs ? crossAllPairs(t, in, quad, n, f, sorted)
+                                          : bandCross(t, in, quad, lay.mask.data() + at, n, f, sorted);
         out[b] = lay.power[b] + 2.0 * cross;
     }
 }

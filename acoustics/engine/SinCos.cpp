@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "acoustics/engine/SinCos.h"
+
 HWY_BEFORE_NAMESPACE();
 namespace quanvel::acoustics::detail {
 namespace HWY_NAMESPACE {
@@ -64,19 +66,31 @@ HWY_INLINE void SinCosVector(D d, V x, V& sine, V& cosine)
     cosine = hn::Xor(hn::IfThenElse(odd, s, c), cosineSign);
 }
 
+// The reduction is exact only up to sinCosFastLimit; beyond it (and for what
+// is not a number) the standard library answers.
 void SinCosAll(const double* HWY_RESTRICT angles, double* HWY_RESTRICT sines, double* HWY_RESTRICT cosines,
                std::size_t n)
 {
     const hn::ScalableTag<double> d;
     const std::size_t lanes = hn::Lanes(d);
+    const auto limit = hn::Set(d, sinCosFastLimit);
+    const auto one = [&](const double* x, double* s, double* c) {
+        const auto v = hn::LoadU(d, x);
+        hn::Vec<decltype(d)> vs, vc;
+        SinCosVector(d, v, vs, vc);
+        hn::StoreU(vs, d, s);
+        hn::StoreU(vc, d, c);
+        if (!hn::AllTrue(d, hn::Le(hn::Abs(v), limit)))
+            for (std::size_t k = 0; k < lanes; ++k)
+                if (!(std::fabs(x[k]) <= sinCosFastLimit))
+                {
+                    s[k] = std::sin(x[k]);
+                    c[k] = std::cos(x[k]);
+                }
+    };
     std::size_t i = 0;
     for (; i + lanes <= n; i += lanes)
-    {
-        hn::Vec<decltype(d)> s, c;
-        SinCosVector(d, hn::LoadU(d, angles + i), s, c);
-        hn::StoreU(s, d, sines + i);
-        hn::StoreU(c, d, cosines + i);
-    }
+        one(angles + i, sines + i, cosines + i);
     if (i < n)
     {
         // The last few through one padded vector.
@@ -85,10 +99,7 @@ void SinCosAll(const double* HWY_RESTRICT angles, double* HWY_RESTRICT sines, do
         HWY_ALIGN double c[HWY_LANES(double)];
         const std::size_t rest = n - i;
         std::copy_n(angles + i, rest, in);
-        hn::Vec<decltype(d)> vs, vc;
-        SinCosVector(d, hn::Load(d, in), vs, vc);
-        hn::Store(vs, d, s);
-        hn::Store(vc, d, c);
+        one(in, s, c);
         std::copy_n(s, rest, sines + i);
         std::copy_n(c, rest, cosines + i);
     }
@@ -100,7 +111,6 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 #include "acoustics/core/SimdTarget.h"
-#include "acoustics/engine/SinCos.h"
 
 namespace quanvel::acoustics::detail {
 
@@ -110,14 +120,6 @@ void sinCos(const double* angles, double* sines, double* cosines, std::size_t n)
 {
     chooseSimdTarget();
     HWY_DYNAMIC_DISPATCH(SinCosAll)(angles, sines, cosines, n);
-    // The reduction is exact only this far; beyond it (and for what is not a
-    // number) the standard library answers.
-    for (std::size_t i = 0; i < n; ++i)
-        if (!(std::fabs(angles[i]) <= sinCosFastLimit))
-        {
-            sines[i] = std::sin(angles[i]);
-            cosines[i] = std::cos(angles[i]);
-        }
 }
 
 } // namespace quanvel::acoustics::detail
