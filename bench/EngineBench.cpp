@@ -107,9 +107,6 @@ constexpr double kEarHeight = reference::kEarHeight;
 // Every how many points the side-by-side summation takes one: the plain loop
 // needs several milliseconds per point.
 constexpr std::size_t kSummationStride = 8;
-// Points per block, as the engine's jobs take them: arrivals of a block, then
-// their sums, then the next block.
-constexpr std::size_t kBlock = 16;
 
 // A surface of the reference venue: blocks the rays that cross it and carries
 // field points at ear height over it.
@@ -292,10 +289,10 @@ void CalculationOneThread(benchmark::State& state)
             const auto arrays = takeSnapshots(v.arrays, set->getArrayFilter());
             const auto& points = set->getPoints();
             DataSetImpl result;
-            for (std::size_t first = 0; first < points.size(); first += kBlock)
+            for (std::size_t first = 0; first < points.size(); first += blockPoints)
             {
                 const double start = threadSeconds();
-                const std::size_t end = std::min(points.size(), first + kBlock);
+                const std::size_t end = std::min(points.size(), first + blockPoints);
                 const auto most = computeBlockArrivals(arrays, v.surfaces, points, first, end, block);
                 const double made = threadSeconds();
                 result.sumBlock(block, points, first, running, most);

@@ -110,13 +110,17 @@ struct Layout
             sorted = 0;
         order.resize(count);
         std::iota(order.begin(), order.end(), 0u);
+        bool ordered = false;
         for (std::size_t b = 0; b < bands; ++b)
         {
             const double* level = in.level + b * in.stride;
             const double* t = in.delay + b * in.stride;
             const double* p = in.phase + b * in.stride;
             if ((sorted & (1u << b)) != 0)
-                sortByDelay(t);
+            {
+                sortByDelay(t, ordered);
+                ordered = true;
+            }
             // Each band's values go straight to their place in delay order.
             const double t0 = t[0], p0 = p[0], f = centres[b];
             for (std::size_t i = 0; i < count; ++i)
@@ -143,22 +147,23 @@ struct Layout
 private:
     // Puts order (arrival indices) in the order of the band's delays t.
     // Equal delays keep arrival order, so that a sum never depends on how the
-    // sort broke ties. Delays differ little from band to band, so each band
-    // starts from the order of the one before, and an insertion sort has
-    // little to move.
-    void sortByDelay(const double* t)
+    // sort broke ties. Delays differ little from band to band, so a band after
+    // the first one sorted starts from the order of the one before, and an
+    // insertion sort has little to move.
+    void sortByDelay(const double* t, bool nearlyOrdered)
     {
+        const auto before = [t](std::uint32_t a, std::uint32_t b) { return t[a] < t[b] || (t[a] == t[b] && a < b); };
+        if (!nearlyOrdered)
+        {
+            std::sort(order.begin(), order.end(), before);
+            return;
+        }
         for (std::size_t i = 1; i < count; ++i)
         {
             const std::uint32_t moving = order[i];
             std::size_t at = i;
-            for (; at > 0; --at)
-            {
-                const std::uint32_t before = order[at - 1];
-                if (!(t[before] > t[moving] || (t[before] == t[moving] && before > moving)))
-                    break;
-                order[at] = before;
-            }
+            for (; at > 0 && before(moving, order[at - 1]); --at)
+                order[at] = order[at - 1];
             order[at] = moving;
         }
     }

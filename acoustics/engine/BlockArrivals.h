@@ -58,6 +58,10 @@ struct ArraySnapshot
     std::size_t perPoint = 0;           // arrivals of a point that sees the array
 };
 
+// Points whose arrivals are gathered and then summed before the next ones:
+// few enough that their arrivals stay in the processor's nearer caches.
+constexpr std::size_t blockPoints = 4;
+
 // The snapshots of every array that takes part for a set's array filter
 // (unmuted, and passing the filter), in the order of the list.
 std::vector<ArraySnapshot> takeSnapshots(const Clusters::List& clusters, std::uint64_t filter);

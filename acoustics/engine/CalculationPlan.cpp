@@ -120,11 +120,10 @@ void runPart(SetInProgress& set, const std::function<void()>& part)
     }
 }
 
-// Points whose arrivals are gathered and then summed before the next ones:
-// few enough that their arrivals stay in the processor's caches.
-constexpr std::size_t kBlock = 16;
+// Points between two yields of a job's thread between blocks.
+constexpr std::size_t kYieldPoints = 256;
 // Jobs never take fewer points than this, so that each is worth its scheduling.
-constexpr std::size_t kPointsPerJob = 64;
+constexpr std::size_t kPointsPerJob = 32;
 
 // Jobs per set: several per worker thread, so that sets of different sizes
 // still keep every thread busy to the end, but never under a block each.
@@ -144,12 +143,16 @@ void calculateRange(const Clusters::List& clusters, const Surfaces& surfaces, Se
 {
     thread_local ArrivalBlock arrivals;
     const auto& arrays = set.arrays(clusters);
-    for (std::size_t block = first; block < end; block += kBlock)
+    for (std::size_t block = first; block < end; block += blockPoints)
     {
         if (cancelled)
             return;
-        std::this_thread::yield();
-        const std::size_t blockEnd = std::min(end, block + kBlock);
+        // Cancellation is looked at every block, but the thread yields here
+        // only once per kYieldPoints points: the summation below yields at
+        // its own cadence.
+        if (block % kYieldPoints < blockPoints)
+            std::this_thread::yield();
+        const std::size_t blockEnd = std::min(end, block + blockPoints);
         const std::uint64_t maxArrivals = computeBlockArrivals(arrays, surfaces, set.points, block, blockEnd, arrivals);
         if (cancelled)
             return;
