@@ -9,7 +9,7 @@
 
 namespace quanvel {
 
-void showWarningBox(const QString& text, const QString& title)
+void showWarningMessage(const QString& text, const QString& title)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
     QAbstractButton* ok = box.button(QMessageBox::Ok);
@@ -26,7 +26,7 @@ bool openLocalFileOrWarn(const QString& path)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
         return true;
     }
-    showWarningBox(QCoreApplication::translate("quanvel::OpenLocalFile", "No such file"),
+    showWarningMessage(QCoreApplication::translate("quanvel::OpenLocalFile", "No such file"),
                    QCoreApplication::translate("quanvel::OpenLocalFile", "WARNING"));
     return false;
 }

@@ -11,6 +11,6 @@ bool openLocalFileOrWarn(const QString& path);
 
 // The modal, parentless warning box of the shell: warning icon, the title,
 // the text and one OK button with the pointing hand.
-void showWarningBox(const QString& text, const QString& title);
+void showWarningMessage(const QString& text, const QString& title);
 
 } // namespace quanvel

@@ -1,7 +1,8 @@
 #pragma once
 
 // Answers the next parentless modal message box of the shell from a timer, as
-// a user would, and keeps what it showed.
+// a user would, and keeps what it showed. With a title, only a box of that
+// title is answered, so that a box expected after another one can wait.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -17,7 +18,8 @@ public:
     using Button = QMessageBox::StandardButton;
     static constexpr Button Ok = QMessageBox::Ok;
 
-    explicit ModalAnswer(Button button) : m_button(button), m_timer(std::make_unique<QTimer>())
+    explicit ModalAnswer(Button button, QString onlyTitle = QString())
+        : m_button(button), m_onlyTitle(std::move(onlyTitle)), m_timer(std::make_unique<QTimer>())
     {
         m_timer->setInterval(10);
         QObject::connect(m_timer.get(), &QTimer::timeout, [this] { poll(); });
@@ -38,7 +40,8 @@ private:
     {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(widget);
-            if (box == nullptr || !box->isVisible())
+            if (box == nullptr || !box->isVisible()
+                || (!m_onlyTitle.isEmpty() && box->windowTitle() != m_onlyTitle))
                 continue;
             m_timer->stop();
             m_text = box->text();
@@ -60,6 +63,7 @@ private:
     }
 
     Button m_button;
+    QString m_onlyTitle;
     std::unique_ptr<QTimer> m_timer;
     bool m_answered = false;
     bool m_buttonsFit = false;

@@ -1,0 +1,257 @@
+#include "src/views/MainWindow.h"
+
+#include "src/Utility/ApiChecker.h"
+#include "src/data/Logging/TidewellLogger.h"
+#include "src/data/Project/ProjectDefinition.h"
+#include "src/data/Undo/UndoManager.h"
+#include "src/views/AboutDialog.h"
+#include "src/views/Adapters/AppSettingsAdapter.h"
+#include "src/views/Adapters/AppThemeAdapter.h"
+#include "src/views/Adapters/BillOfMaterialsAdapter.h"
+#include "src/views/Adapters/ProjectSettingsAdapter.h"
+#include "src/views/Adapters/ToolbarPositionAdapter.h"
+#include "src/views/Adapters/VenueTabAdapter.h"
+#include "src/views/Dashboard/ApplicationSettingsControl.h"
+#include "src/views/Dashboard/Dashboard.h"
+#include "src/views/Dashboard/ProjectPreferencesControl.h"
+#include "src/views/Dashboard/SettingsPage.h"
+#include "src/views/DiagnosticDialog.h"
+#include "src/views/GridControl/BuildStyleSheet.h"
+#include "src/views/MainWindowForm.h"
+#include "src/views/Tabs/BOM/BillOfMaterialsTab.h"
+#include "src/views/Tabs/Venue/VenueTab.h"
+#include "src/views/VelkorApp.h"
+#include "src/views/WindowPlacement.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QIcon>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QToolBar>
+
+#include <stdexcept>
+
+namespace quanvel {
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+{
+    try {
+        m_ui = std::make_unique<MainWindowForm>();
+        m_dashboard = std::make_unique<Dashboard>();
+        m_settingsPage = std::make_unique<SettingsPage>(this);
+        m_venueTab = std::make_unique<VenueTab>();
+        m_reportTab = std::make_unique<BillOfMaterialsTab>();
+        m_mainMenu = new QMenu(this);
+        CheckAlloc(m_ui);
+
+        m_ui->setupUi(this);
+        setWindowIcon(QIcon(QCoreApplication::translate("quanvel::MainWindow", ":/Resources/Icons/PyxoDesignTool.png")));
+        m_ui->mainToolBar->setMinimumWidth(100);
+        m_ui->mainToolBar->setMinimumHeight(40);
+
+        setupPages();
+
+        CheckAlloc(m_venueTab->adapter());
+
+        // The title and the recent entries follow the project.
+        ProjectDefinition& project = ProjectDefinition::instance();
+        connect(&project, &ProjectDefinition::fileNameChanged, this, &MainWindow::updateWindowTitle);
+        connect(&project, &ProjectDefinition::fileModifiedChanged, this, &MainWindow::updateWindowTitle);
+        connect(&project, &ProjectDefinition::recentFilesChanged, this, &MainWindow::updateRecentFileActions);
+        updateWindowTitle();
+
+        setMinimumSize(1366, 768);
+        setCurrentPage(DashboardPage);
+
+        if (VelkorApp* app = VelkorApp::instance())
+            app->restartEngine();
+        ProjectDefinition::instance().clear(false);
+        m_venueTab->resetTab();
+        UndoManager::Instance().Stack()->clear();
+    } catch (const std::exception& e) {
+        TidewellLogger::instance().logException(e, "src/views/MainWindow", "MainWindow", 66);
+        unregisterListeners();
+        deleteOwned();
+        throw std::runtime_error(e.what());
+    }
+}
+
+MainWindow::~MainWindow()
+{
+    unregisterListeners();
+    deleteOwned();
+}
+
+void MainWindow::unregisterListeners()
+{
+    AppThemeAdapter& theme = AppThemeAdapter::instance();
+    ToolbarPositionAdapter& position = ToolbarPositionAdapter::instance();
+    theme.removeListener(this);
+    theme.removeListener(m_dashboard.get());
+    theme.removeListener(m_settingsPage.get());
+    theme.removeListener(m_venueTab.get());
+    if (m_venueTab)
+        theme.removeListener(m_venueTab->adapter());
+    position.removeListener(m_venueTab.get());
+    theme.removeListener(m_reportTab.get());
+}
+
+void MainWindow::deleteOwned()
+{
+    m_dashboard.reset();
+    m_settingsPage.reset();
+    m_venueTab.reset();
+    m_reportTab.reset();
+    m_dashboardAppAdapter.reset();
+    m_dashboardProjectAdapter.reset();
+    m_settingsAppAdapter.reset();
+    m_settingsProjectAdapter.reset();
+    m_aboutDialog.reset();
+    m_diagnosticDialog.reset();
+    m_ui.reset();
+}
+
+void MainWindow::setupPages()
+{
+    createActions();
+    connectDashboard();
+    connectSettingsPage();
+
+    CheckAlloc(m_venueTab.get());
+    CheckAlloc(m_reportTab.get());
+    AppThemeAdapter& theme = AppThemeAdapter::instance();
+    ToolbarPositionAdapter& position = ToolbarPositionAdapter::instance();
+    theme.addListener(m_venueTab.get());
+    theme.addListener(m_venueTab->adapter());
+    position.addListener(m_venueTab.get());
+    theme.addListener(m_reportTab.get());
+
+    QStackedWidget* stack = m_ui->stackedWidget;
+    stack->insertWidget(DashboardPage, m_dashboard.get());
+    stack->insertWidget(VenuePage, m_venueTab.get());
+    stack->insertWidget(stack->count(), m_reportTab.get());
+    m_ui->mainToolBar->hide();
+    stack->setCurrentIndex(DashboardPage);
+
+    createMainMenu();
+
+    theme.addListener(this);
+
+    for (QFrame* frame : {static_cast<QFrame*>(m_ui->frameBottomBorder), m_ui->toolbarFrame,
+                          static_cast<QFrame*>(stack)}) {
+        frame->setFrameShape(QFrame::NoFrame);
+        frame->setFrameShadow(QFrame::Plain);
+    }
+}
+
+void MainWindow::connectDashboard()
+{
+    CheckAlloc(m_dashboard.get());
+    m_dashboardAppAdapter = std::make_unique<AppSettingsAdapter>(
+        m_dashboard->applicationSettingsControl(), this);
+    CheckAlloc(m_dashboardAppAdapter);
+    m_dashboardProjectAdapter = std::make_unique<ProjectSettingsAdapter>(
+        m_dashboard->projectPreferencesControl(), this);
+    CheckAlloc(m_dashboardProjectAdapter);
+    AppThemeAdapter::instance().addListener(m_dashboard.get());
+    connect(m_dashboard.get(), &Dashboard::onContinueButtonClicked, this, &MainWindow::continueNewProject);
+    connect(m_dashboard.get(), &Dashboard::onOpenFileClicked, this, &MainWindow::openFromDashboard);
+}
+
+void MainWindow::connectSettingsPage()
+{
+    CheckAlloc(m_settingsPage.get());
+    m_settingsAppAdapter = std::make_unique<AppSettingsAdapter>(
+        m_settingsPage->applicationSettingsControl(), this);
+    CheckAlloc(m_settingsAppAdapter);
+    m_settingsProjectAdapter = std::make_unique<ProjectSettingsAdapter>(
+        m_settingsPage->projectPreferencesControl(), this);
+    CheckAlloc(m_settingsProjectAdapter);
+    AppThemeAdapter::instance().addListener(m_settingsPage.get());
+}
+
+int MainWindow::currentPage() const
+{
+    return m_ui && m_ui->stackedWidget ? m_ui->stackedWidget->currentIndex() : -1;
+}
+
+bool MainWindow::onDashboard() const
+{
+    return currentPage() == DashboardPage;
+}
+
+void MainWindow::setCurrentPage(int index)
+{
+    if (!m_ui || m_ui->stackedWidget == nullptr)
+        return;
+    QStackedWidget* stack = m_ui->stackedWidget;
+    if (index < 0 || index >= stack->count() || index == stack->currentIndex())
+        return;
+    stack->setCurrentIndex(index);
+    const bool workPage = index != DashboardPage;
+    m_ui->frameBottomBorder->setVisible(workPage);
+    m_ui->toolbarFrame->setVisible(workPage);
+    emit tabIndexChanged(index);
+}
+
+void MainWindow::onBoundPropertyChanged(BoundPropertyEvent eventType, const QString& name, const QVariant&)
+{
+    if (eventType != ValueChanged)
+        return;
+    if (name == QLatin1String("buttonVenueTab")) {
+        setCurrentPage(VenuePage);
+    } else if (name == QLatin1String("buttonSpeakerTab")) {
+        setCurrentPage(SpeakerPage);
+    } else if (name == QLatin1String("buttonBomTab")) {
+        if (m_reportTab && m_reportTab->adapter())
+            m_reportTab->adapter()->load();
+        setCurrentPage(ReportPage);
+    }
+}
+
+void MainWindow::onThemeChanged(const UiTypes::UiTheme& theme)
+{
+    m_dayTheme = theme == UiTypes::Day;
+    const QString sheet = buildStyleSheet(
+        QStringLiteral("QFrame"),
+        {{QStringLiteral("background-color"), m_dayTheme ? QStringLiteral("#FFFFFF") : QStringLiteral("#000000")}});
+    if (m_ui) {
+        m_ui->frameBottomBorder->setStyleSheet(sheet);
+        m_ui->toolbarFrame->setStyleSheet(sheet);
+    }
+}
+
+QSize MainWindow::sizeHint() const
+{
+    return {1366, 768};
+}
+
+void MainWindow::setVisible(bool visible)
+{
+    QMainWindow::setVisible(visible);
+    scheduleWindowPlacement(this, visible);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!m_closeConfirmed) {
+        if (!maybeSave()) {
+            event->ignore();
+            return;
+        }
+        m_closeConfirmed = true;
+    }
+    event->accept();
+}
+
+void MainWindow::showLoggingWindow()
+{
+    if (!m_diagnosticDialog)
+        m_diagnosticDialog = std::make_unique<DiagnosticDialog>();
+    m_diagnosticDialog->show();
+    m_diagnosticDialog->activateWindow();
+}
+
+} // namespace quanvel

@@ -1,0 +1,179 @@
+// The program run in-process from its arguments, as main runs it, under X
+// with OpenGL: the window with or without a project named at start, closed by
+// the user; the shut-down that leaves no thread of the run behind.
+#include "src/data/Project/ProjectDefinition.h"
+#include "src/data/Project/Venue.h"
+#include "src/data/Scene/CurrentAcousticsEngine.h"
+#include "src/data/tests/QtLeakSuppressions.h"
+#include "src/data/tests/QtPrint.h"
+#include "src/data/tests/TestEnvironment.h"
+#include "src/data/tests/TestFiles.h"
+#include "src/views/MainWindow.h"
+#include "src/views/Program.h"
+#include "src/views/VelkorApp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSplashScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quanvel {
+namespace {
+
+// Process arguments live as long as the application object.
+struct Arguments
+{
+    explicit Arguments(std::vector<std::string> list) : strings(std::move(list))
+    {
+        for (std::string& s : strings)
+            pointers.push_back(s.data());
+        pointers.push_back(nullptr);
+        argc = static_cast<int>(strings.size());
+    }
+    std::vector<std::string> strings;
+    std::vector<char*> pointers;
+    int argc = 0;
+};
+
+// The names of the process's threads, but for the toolkit's D-Bus manager,
+// which the X platform starts and which lives until the process ends.
+QStringList threadNames()
+{
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString name = QString::fromLatin1(test::readBytes(tasks.filePath(task + QStringLiteral("/comm")))).trimmed();
+        if (name != QLatin1String("QDBusConnection"))
+            names << name;
+    }
+    return names;
+}
+
+// What the test does once the event loop runs with the window shown; set
+// before runProgram, run from a timer the application object starts.
+std::function<void(MainWindow&)>& whileRunning()
+{
+    static std::function<void(MainWindow&)> f;
+    return f;
+}
+
+// The main window once it is shown and the splash screen has finished on it
+// (before, the event loop may not run yet, and closing would not end it).
+MainWindow* shownMainWindow()
+{
+    MainWindow* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QSplashScreen*>(w) && w->isVisible())
+            return nullptr;
+        if (auto* window = qobject_cast<MainWindow*>(w); window && window->isVisible())
+            shown = window;
+    }
+    return shown;
+}
+
+void startWatching()
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll] {
+        MainWindow* window = shownMainWindow();
+        if (window == nullptr)
+            return;
+        poll->stop();
+        whileRunning()(*window);
+        // The user closes the window: the last one, so the event loop ends.
+        window->close();
+    });
+    poll->start();
+}
+
+// The data folder of the named application, known before it starts.
+QString applicationDataFolder()
+{
+    const QString org = QCoreApplication::organizationName();
+    const QString app = QCoreApplication::applicationName();
+    QCoreApplication::setOrganizationName(QStringLiteral("Velkor Dizidididavu"));
+    QCoreApplication::setApplicationName(QStringLiteral("Pyxo Design Tool"));
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QCoreApplication::setOrganizationName(org);
+    QCoreApplication::setApplicationName(app);
+    return data;
+}
+
+void installStandardPackage()
+{
+#ifdef QUANVEL_LOUDSPEAKERS_DIR
+    const QString folder = applicationDataFolder() + QStringLiteral("/Loudspeakers");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    if (QFile::exists(folder + QStringLiteral("/Pyxo10.lpk")))
+        return;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUANVEL_LOUDSPEAKERS_DIR "/Pyxo10.lpk"), folder + QStringLiteral("/Pyxo10.lpk")));
+#endif
+}
+
+// With a project as last argument the venue page shows it loaded; closing
+// the window ends the run, and the shut-down joins every thread it started.
+TEST(MainWindowStartup, AProjectNamedAtStartOpensOnTheVenuePage)
+{
+    installStandardPackage();
+    const QString project = QDir::home().filePath(QStringLiteral("Arena.at"));
+    ASSERT_TRUE(test::writeBytes(project, test::readBytes(QStringLiteral(QUANVEL_TEST_DATA_DIR "/one_surface.at"))));
+    const int threadsBefore = int(threadNames().size());
+
+    bool ran = false;
+    whileRunning() = [&](MainWindow& window) {
+        ran = true;
+        EXPECT_EQ(window.currentPage(), MainWindow::VenuePage);
+        EXPECT_EQ(ProjectDefinition::instance().fileName(), project);
+        EXPECT_EQ(ProjectDefinition::instance().venue().root()->children().size(), 1u);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Arena - Pyxo Design Tool"));
+        EXPECT_FALSE(ProjectDefinition::instance().isModified());
+    };
+    static Arguments args({"pyxo", "--auto_gl", "ignored.at", project.toStdString()});
+    qAddPreRoutine(startWatching);
+    EXPECT_EQ(runProgram(args.argc, args.pointers.data()), 0);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(VelkorApp::instance(), nullptr);
+    // The logger's writer is the one thread that lives to the process's end.
+    EXPECT_LE(threadNames().size(), threadsBefore + 1) << qPrintable(threadNames().join(QLatin1Char(' ')));
+}
+
+// Without a project: the dashboard under the bare application name.
+TEST(MainWindowStartup, WithoutAProjectTheDashboardShows)
+{
+    installStandardPackage();
+    bool ran = false;
+    whileRunning() = [&](MainWindow& window) {
+        ran = true;
+        EXPECT_EQ(window.currentPage(), MainWindow::DashboardPage);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Pyxo Design Tool"));
+        EXPECT_TRUE(ProjectDefinition::instance().fileName().isEmpty());
+        EXPECT_NE(CurrentAcousticsEngine(), nullptr);
+    };
+    static Arguments args({"pyxo"});
+    qAddPreRoutine(startWatching);
+    EXPECT_EQ(runProgram(args.argc, args.pointers.data()), 0);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(CurrentAcousticsEngine(), nullptr);
+}
+
+} // namespace
+} // namespace quanvel
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    if (!quanvel::test::useTemporaryHome(home))
+        return 2;
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
