@@ -19,6 +19,7 @@
 #include "src/views/GridControl/BuildStyleSheet.h"
 #include "src/views/MainWindowForm.h"
 #include "src/views/Tabs/BOM/BillOfMaterialsTab.h"
+#include "src/views/TabToolBarWidget.h"
 #include "src/views/Tabs/Venue/VenueTab.h"
 #include "src/views/VelkorApp.h"
 #include "src/views/WindowPlacement.h"
@@ -39,6 +40,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     try {
         m_ui = std::make_unique<MainWindowForm>();
+        m_tabToolBar = std::make_unique<TabToolBarWidget>();
         m_dashboard = std::make_unique<Dashboard>();
         m_settingsPage = std::make_unique<SettingsPage>(this);
         m_venueTab = std::make_unique<VenueTab>();
@@ -100,6 +102,7 @@ void MainWindow::unregisterListeners()
 
 void MainWindow::deleteOwned()
 {
+    m_tabToolBar.reset();
     m_dashboard.reset();
     m_settingsPage.reset();
     m_venueTab.reset();
@@ -221,6 +224,8 @@ void MainWindow::onThemeChanged(const UiTypes::UiTheme& theme)
         m_ui->frameBottomBorder->setStyleSheet(sheet);
         m_ui->toolbarFrame->setStyleSheet(sheet);
     }
+    if (m_tabToolBar)
+        m_tabToolBar->onThemeChanged(theme);
 }
 
 QSize MainWindow::sizeHint() const

@@ -20,6 +20,7 @@ class Dashboard;
 class DiagnosticDialog;
 class ProjectSettingsAdapter;
 class SettingsPage;
+class TabToolBarWidget;
 class VenueTab;
 struct MainWindowForm;
 
@@ -75,6 +76,7 @@ public:
 
     // Read-only access for the GUI-test interface and the tests.
     const MainWindowForm& form() const { return *m_ui; }
+    TabToolBarWidget* tabToolBar() const { return m_tabToolBar.get(); }
     Dashboard* dashboard() const { return m_dashboard.get(); }
     SettingsPage* settingsPage() const { return m_settingsPage.get(); }
     VenueTab* venueTab() const { return m_venueTab.get(); }
@@ -116,6 +118,7 @@ private:
     std::unique_ptr<MainWindowForm> m_ui;
     // Owned here and deleted in the destructor's order, before the base
     // window deletes its remaining children.
+    std::unique_ptr<TabToolBarWidget> m_tabToolBar;
     std::unique_ptr<Dashboard> m_dashboard;
     std::unique_ptr<SettingsPage> m_settingsPage;
     std::unique_ptr<VenueTab> m_venueTab;

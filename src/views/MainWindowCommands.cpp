@@ -15,6 +15,8 @@
 #include "src/views/MainWindowForm.h"
 #include "src/views/OpenLocalFile.h"
 #include "src/views/RecentFileEntries.h"
+#include "src/views/GridControl/BindableProperty.h"
+#include "src/views/TabToolBarWidget.h"
 #include "src/views/Tabs/Venue/VenueTab.h"
 #include "src/views/VelkorApp.h"
 
@@ -23,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -149,12 +152,21 @@ void MainWindow::createMainMenu()
     m_mainMenu->addAction(m_actionExit);
     updateRecentFileActions();
 
+    // The menu hangs on the tool bar's menu button.
+    if (auto* button = qobject_cast<QPushButton*>(m_tabToolBar->property(QStringLiteral("buttonMainMenu"))->widget()))
+        button->setMenu(m_mainMenu);
+
     QFrame* frame = m_ui->toolbarFrame;
+    auto* layout = new QHBoxLayout();
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_tabToolBar->widget());
+    frame->setLayout(layout);
     frame->setFrameShape(QFrame::NoFrame);
     frame->setFrameShadow(QFrame::Plain);
     frame->setMinimumSize(m_ui->mainToolBar->size());
     frame->setContentsMargins(0, 0, 0, 8);
     frame->hide();
+    m_tabToolBar->setEventListener(this);
 }
 
 void MainWindow::newProject()
@@ -207,6 +219,7 @@ bool MainWindow::openProject(const QString& path)
     if (m_venueTab && m_venueTab->adapter())
         m_venueTab->adapter()->LoadVenue();
     QApplication::restoreOverrideCursor();
+    m_tabToolBar->updateBoundPropertyValue(QStringLiteral("buttonVenueTab"), true);
     setCurrentPage(VenuePage);
     return true;
 }
@@ -317,6 +330,7 @@ void MainWindow::continueNewProject()
     ProjectDefinition::instance().setModified();
     setCurrentPage(VenuePage);
     updateWindowTitle();
+    m_tabToolBar->updateBoundPropertyValue(QStringLiteral("buttonVenueTab"), true);
 }
 
 void MainWindow::openFromDashboard(const QString& filename)

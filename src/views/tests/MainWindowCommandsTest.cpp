@@ -19,6 +19,8 @@
 #include "src/views/MainWindow.h"
 #include "src/views/MainWindowForm.h"
 #include "src/views/RecentFileEntries.h"
+#include "src/views/GridControl/BindableProperty.h"
+#include "src/views/TabToolBarWidget.h"
 #include "src/views/Tabs/Venue/VenueTab.h"
 #include "src/views/Adapters/VenueTabAdapter.h"
 #include "src/views/tests/FileDialogAnswer.h"
@@ -29,6 +31,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -77,6 +80,11 @@ TEST(MainWindowCommands, SaveQuestionDecidesWhetherNewGoesOn)
     EXPECT_FALSE(ProjectDefinition::instance().isModified());
     EXPECT_EQ(window.objectName(), QStringLiteral("quanvel__MainWindow"));
     EXPECT_EQ(window.findChild<QObject*>(QStringLiteral("menuDropDown")), window.mainMenu());
+    auto* menuButton =
+        qobject_cast<QPushButton*>(window.tabToolBar()->property(QStringLiteral("buttonMainMenu"))->widget());
+    ASSERT_NE(menuButton, nullptr);
+    EXPECT_EQ(menuButton->menu(), window.mainMenu());
+    EXPECT_EQ(window.tabToolBar()->widget()->parentWidget(), window.form().toolbarFrame);
 
     // A name taken by a folder: no save can write it, not even as root.
     const QString taken = dir.filePath(QStringLiteral("Taken.at"));
@@ -325,6 +333,7 @@ TEST(MainWindowCommands, TitlesRecentEntriesPagesAndDashboardCommands)
     window.recentFileActions().at(2)->trigger();
     EXPECT_EQ(ProjectDefinition::instance().fileName(), paths.at(2));
     EXPECT_EQ(window.currentPage(), 1);
+    EXPECT_EQ(window.tabToolBar()->property(QStringLiteral("buttonVenueTab"))->value(), QVariant(true));
 
     // Files that disappear leave the menu; none left hides the separator.
     for (const QString& p : paths)
@@ -366,6 +375,10 @@ TEST(MainWindowCommands, TitlesRecentEntriesPagesAndDashboardCommands)
     for (const QList<QVariant>& signal : qAsConst(pages))
         emitted << signal.at(0).toInt();
     EXPECT_EQ(emitted, (QList<int>{1}));
+    // A click on VENUE on the dashboard, through the tool bar.
+    window.setCurrentPage(0);
+    QTest::mouseClick(window.tabToolBar()->property(QStringLiteral("buttonVenueTab"))->widget(), Qt::LeftButton);
+    EXPECT_EQ(window.currentPage(), 1);
     pages.clear();
     window.setCurrentPage(4);
     window.setCurrentPage(1);
