@@ -19,6 +19,7 @@
 #include "src/views/GridControl/BuildStyleSheet.h"
 #include "src/views/MainWindowForm.h"
 #include "src/views/Tabs/BOM/BillOfMaterialsTab.h"
+#include "src/views/Squish/SquishCommandProcessor.h"
 #include "src/views/TabToolBarWidget.h"
 #include "src/views/Tabs/Venue/VenueTab.h"
 #include "src/views/VelkorApp.h"
@@ -52,6 +53,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
         setWindowIcon(QIcon(QCoreApplication::translate("quanvel::MainWindow", ":/Resources/Icons/PyxoDesignTool.png")));
         m_ui->mainToolBar->setMinimumWidth(100);
         m_ui->mainToolBar->setMinimumHeight(40);
+        // The GUI-test tool's way in; the window owns it as its child.
+        new SquishCommandProcessor(this);
 
         setupPages();
 

@@ -80,6 +80,9 @@ TEST(MainWindowCommands, SaveQuestionDecidesWhetherNewGoesOn)
     EXPECT_FALSE(ProjectDefinition::instance().isModified());
     EXPECT_EQ(window.objectName(), QStringLiteral("quanvel__MainWindow"));
     EXPECT_EQ(window.findChild<QObject*>(QStringLiteral("menuDropDown")), window.mainMenu());
+    const QObject* processor = window.findChild<QObject*>(QStringLiteral("SquishCommandProcessor"));
+    ASSERT_NE(processor, nullptr);
+    EXPECT_EQ(processor->parent(), &window);
     auto* menuButton =
         qobject_cast<QPushButton*>(window.tabToolBar()->property(QStringLiteral("buttonMainMenu"))->widget());
     ASSERT_NE(menuButton, nullptr);
