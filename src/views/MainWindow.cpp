@@ -10,6 +10,8 @@
 #include "src/views/Adapters/BillOfMaterialsAdapter.h"
 #include "src/views/Adapters/ProjectSettingsAdapter.h"
 #include "src/views/Adapters/ToolbarPositionAdapter.h"
+#include "src/views/Adapters/SpeakerTabAdapter.h"
+#include "src/views/Adapters/SplAdapter.h"
 #include "src/views/Adapters/VenueTabAdapter.h"
 #include "src/views/Dashboard/ApplicationSettingsControl.h"
 #include "src/views/Dashboard/Dashboard.h"
@@ -21,7 +23,12 @@
 #include "src/views/Tabs/BOM/BillOfMaterialsTab.h"
 #include "src/views/Squish/SquishCommandProcessor.h"
 #include "src/views/TabToolBarWidget.h"
+#include "src/views/Render/VenueView3D.h"
+#include "src/views/Tabs/Speaker/SpeakerAnalysisTab.h"
+#include "src/views/Tabs/Speaker/SpeakerAnalysisTabForm.h"
+#include "src/views/Tabs/Speaker/SplPropertiesControl.h"
 #include "src/views/Tabs/Venue/VenueTab.h"
+#include "src/data/Field/AudioEngineHandler.h"
 #include "src/views/VelkorApp.h"
 #include "src/views/WindowPlacement.h"
 
@@ -45,6 +52,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
         m_dashboard = std::make_unique<Dashboard>();
         m_settingsPage = std::make_unique<SettingsPage>(this);
         m_venueTab = std::make_unique<VenueTab>();
+        m_speakerTab = std::make_unique<SpeakerAnalysisTab>();
         m_reportTab = std::make_unique<BillOfMaterialsTab>();
         m_mainMenu = new QMenu(this);
         CheckAlloc(m_ui);
@@ -57,8 +65,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
         new SquishCommandProcessor(this);
 
         setupPages();
+        connectTabs();
+        connectSplAdapter();
 
-        CheckAlloc(m_venueTab->adapter());
+        VelkorApp* app = VelkorApp::instance();
+        if (app && app->engineHandler())
+            app->engineHandler()->Start(m_splAdapter->engineMessenger());
 
         // The title and the recent entries follow the project.
         ProjectDefinition& project = ProjectDefinition::instance();
@@ -70,13 +82,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
         setMinimumSize(1366, 768);
         setCurrentPage(DashboardPage);
 
-        if (VelkorApp* app = VelkorApp::instance())
+        if (app)
             app->restartEngine();
-        ProjectDefinition::instance().clear(false);
+        project.clear(false);
+        m_splAdapter->NodeChanged(1, nullptr);
         m_venueTab->resetTab();
+        m_speakerTab->resetTab();
         UndoManager::Instance().Stack()->clear();
     } catch (const std::exception& e) {
-        TidewellLogger::instance().logException(e, "src/views/MainWindow", "MainWindow", 66);
+        TidewellLogger::instance().logException(e, "src/views/MainWindow", "MainWindow", 93);
+        stopEngineHandler();
         unregisterListeners();
         deleteOwned();
         throw std::runtime_error(e.what());
@@ -85,8 +100,19 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
 MainWindow::~MainWindow()
 {
+    stopEngineHandler();
     unregisterListeners();
     deleteOwned();
+}
+
+void MainWindow::stopEngineHandler()
+{
+    // Once Stop returns, neither the handler's loop nor an engine callback
+    // reaches the SPL map adapter's messenger any more: deleteOwned may
+    // delete it. The handler itself lives on with the application object.
+    VelkorApp* app = VelkorApp::instance();
+    if (app && app->engineHandler())
+        app->engineHandler()->Stop();
 }
 
 void MainWindow::unregisterListeners()
@@ -100,6 +126,10 @@ void MainWindow::unregisterListeners()
     if (m_venueTab)
         theme.removeListener(m_venueTab->adapter());
     position.removeListener(m_venueTab.get());
+    theme.removeListener(m_speakerTab.get());
+    if (m_speakerTab)
+        theme.removeListener(m_speakerTab->adapter());
+    position.removeListener(m_speakerTab.get());
     theme.removeListener(m_reportTab.get());
 }
 
@@ -109,14 +139,56 @@ void MainWindow::deleteOwned()
     m_dashboard.reset();
     m_settingsPage.reset();
     m_venueTab.reset();
+    m_speakerTab.reset();
     m_reportTab.reset();
+    // Joins the map pipeline's task thread and destroys its broker.
+    m_splAdapter.reset();
     m_dashboardAppAdapter.reset();
     m_dashboardProjectAdapter.reset();
     m_settingsAppAdapter.reset();
     m_settingsProjectAdapter.reset();
+    m_ui.reset();
     m_aboutDialog.reset();
     m_diagnosticDialog.reset();
-    m_ui.reset();
+}
+
+void MainWindow::connectTabs()
+{
+    CheckAlloc(m_venueTab->adapter());
+    CheckAlloc(m_speakerTab->adapter());
+    CheckAlloc(m_speakerTab->splPanel());
+    VenueTabAdapter* venue = m_venueTab->adapter();
+    SpeakerTabAdapter* speakers = m_speakerTab->adapter();
+    // Surfaces edited in the venue tab are shown faintly in the loudspeakers
+    // tab; arrays placed there are shown read-only in the venue tab.
+    connect(venue, &ModelAdapter::entitiesChanged, speakers, &SpeakerTabAdapter::handleSurfacesChanged);
+    connect(speakers, &ModelAdapter::entitiesChanged, venue, &VenueTabAdapter::handleSpeakersChanged);
+}
+
+void MainWindow::connectSplAdapter()
+{
+    m_splAdapter = std::make_unique<SplAdapter>(m_speakerTab->splPanel(), this);
+    CheckAlloc(m_splAdapter);
+    SplAdapter* spl = m_splAdapter.get();
+    SpeakerTabAdapter* speakers = m_speakerTab->adapter();
+    m_venueTab->adapter()->splAdapter = spl;
+    speakers->splAdapter = spl;
+    m_speakerTab->splPanel()->setEventListener(spl);
+    // Surface maps are drawn in the loudspeakers tab's plan view, the median
+    // planes in its side view.
+    SpeakerAnalysisTab* tab = m_speakerTab.get();
+    connect(spl, &SplAdapter::EntityUpdate, tab, [tab](bool sideView, bool add, const view::EntityPtr& entity) {
+        view::VenueView3D* view = sideView ? tab->form().openGLSideSpkr : tab->form().openGLPlanSpkr;
+        if (add)
+            view->addEntity(entity);
+        else
+            view->removeEntity(entity);
+    });
+    spl->setQuadPointsFunction([speakers](const std::shared_ptr<LoudspeakerClusterNode>& node) {
+        SplAdapter::QuadPoints corners;
+        speakers->GetMedialPlane(node, corners.p1, corners.p2, corners.p3, corners.p4);
+        return corners;
+    });
 }
 
 void MainWindow::setupPages()
@@ -132,12 +204,17 @@ void MainWindow::setupPages()
     theme.addListener(m_venueTab.get());
     theme.addListener(m_venueTab->adapter());
     position.addListener(m_venueTab.get());
+    CheckAlloc(m_speakerTab.get());
+    theme.addListener(m_speakerTab.get());
+    theme.addListener(m_speakerTab->adapter());
+    position.addListener(m_speakerTab.get());
     theme.addListener(m_reportTab.get());
 
     QStackedWidget* stack = m_ui->stackedWidget;
     stack->insertWidget(DashboardPage, m_dashboard.get());
     stack->insertWidget(VenuePage, m_venueTab.get());
-    stack->insertWidget(stack->count(), m_reportTab.get());
+    stack->insertWidget(SpeakerPage, m_speakerTab.get());
+    stack->insertWidget(ReportPage, m_reportTab.get());
     m_ui->mainToolBar->hide();
     stack->setCurrentIndex(DashboardPage);
 

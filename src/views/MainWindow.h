@@ -20,6 +20,8 @@ class Dashboard;
 class DiagnosticDialog;
 class ProjectSettingsAdapter;
 class SettingsPage;
+class SpeakerAnalysisTab;
+class SplAdapter;
 class TabToolBarWidget;
 class VenueTab;
 struct MainWindowForm;
@@ -80,9 +82,11 @@ public:
     Dashboard* dashboard() const { return m_dashboard.get(); }
     SettingsPage* settingsPage() const { return m_settingsPage.get(); }
     VenueTab* venueTab() const { return m_venueTab.get(); }
+    SpeakerAnalysisTab* speakerTab() const { return m_speakerTab.get(); }
     BillOfMaterialsTab* reportTab() const { return m_reportTab.get(); }
     AboutDialog* aboutDialog() const { return m_aboutDialog.get(); }
     DiagnosticDialog* diagnosticDialog() const { return m_diagnosticDialog.get(); }
+    SplAdapter* splAdapter() const { return m_splAdapter.get(); }
     QMenu* mainMenu() const { return m_mainMenu; }
     QAction* recentFilesSeparator() const { return m_recentSeparator; }
     const QVector<QAction*>& recentFileActions() const { return m_recentFileActions; }
@@ -108,7 +112,10 @@ private:
     void connectDashboard();
     void connectSettingsPage();
     void createMainMenu();
+    void connectTabs();
+    void connectSplAdapter();
     bool onDashboard() const;
+    void stopEngineHandler();
     void unregisterListeners();
     void deleteOwned();
     QAction* addAction(const char* objectName, const QString& text, const QString& statusTip);
@@ -122,9 +129,11 @@ private:
     std::unique_ptr<Dashboard> m_dashboard;
     std::unique_ptr<SettingsPage> m_settingsPage;
     std::unique_ptr<VenueTab> m_venueTab;
+    std::unique_ptr<SpeakerAnalysisTab> m_speakerTab;
     std::unique_ptr<BillOfMaterialsTab> m_reportTab;
     std::unique_ptr<DiagnosticDialog> m_diagnosticDialog;
     std::unique_ptr<AboutDialog> m_aboutDialog;
+    std::unique_ptr<SplAdapter> m_splAdapter;
     std::unique_ptr<AppSettingsAdapter> m_dashboardAppAdapter;
     std::unique_ptr<ProjectSettingsAdapter> m_dashboardProjectAdapter;
     std::unique_ptr<AppSettingsAdapter> m_settingsAppAdapter;

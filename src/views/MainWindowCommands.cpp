@@ -8,6 +8,8 @@
 #include "src/data/Scene/Node.h"
 #include "src/data/Undo/UndoManager.h"
 #include "src/views/AboutDialog.h"
+#include "src/views/Adapters/SpeakerTabAdapter.h"
+#include "src/views/Adapters/SplAdapter.h"
 #include "src/views/Adapters/VenueTabAdapter.h"
 #include "src/views/Dashboard/Dashboard.h"
 #include "src/views/Dashboard/SettingsPage.h"
@@ -17,6 +19,7 @@
 #include "src/views/RecentFileEntries.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/TabToolBarWidget.h"
+#include "src/views/Tabs/Speaker/SpeakerAnalysisTab.h"
 #include "src/views/Tabs/Venue/VenueTab.h"
 #include "src/views/VelkorApp.h"
 
@@ -187,8 +190,9 @@ void MainWindow::clearProject(bool markDirty)
     if (VelkorApp* app = VelkorApp::instance())
         app->restartEngine();
     ProjectDefinition::instance().clear(markDirty);
-    if (m_venueTab)
-        m_venueTab->resetTab();
+    m_splAdapter->NodeChanged(1, nullptr);
+    m_venueTab->resetTab();
+    m_speakerTab->resetTab();
     UndoManager::Instance().Stack()->clear();
 }
 
@@ -216,8 +220,10 @@ bool MainWindow::openProject(const QString& path)
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setCurrentPage(VenuePage);
-    if (m_venueTab && m_venueTab->adapter())
-        m_venueTab->adapter()->LoadVenue();
+    m_splAdapter->NodeChanged(1, nullptr);
+    m_venueTab->adapter()->LoadVenue();
+    m_speakerTab->adapter()->LoadVenue();
+    m_splAdapter->PushSettingsToControl();
     QApplication::restoreOverrideCursor();
     m_tabToolBar->updateBoundPropertyValue(QStringLiteral("buttonVenueTab"), true);
     setCurrentPage(VenuePage);
@@ -325,8 +331,7 @@ void MainWindow::showAboutDialog()
 
 void MainWindow::continueNewProject()
 {
-    if (m_venueTab && m_venueTab->adapter())
-        m_venueTab->adapter()->AddNewItem(false);
+    m_venueTab->adapter()->AddNewItem(false);
     ProjectDefinition::instance().setModified();
     setCurrentPage(VenuePage);
     updateWindowTitle();

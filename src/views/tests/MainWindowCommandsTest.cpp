@@ -22,7 +22,12 @@
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/TabToolBarWidget.h"
 #include "src/views/Tabs/Venue/VenueTab.h"
+#include "src/views/Adapters/SpeakerTabAdapter.h"
 #include "src/views/Adapters/VenueTabAdapter.h"
+#include "src/views/Render/VenueView3D.h"
+#include "src/views/Tabs/Speaker/SpeakerAnalysisTab.h"
+#include "src/views/Tabs/Speaker/SpeakerAnalysisTabForm.h"
+#include "src/views/Tabs/Venue/VenueTabForm.h"
 #include "src/views/tests/FileDialogAnswer.h"
 #include "src/views/tests/ModalAnswer.h"
 #include "src/views/Tabs/tests/UrlCatcher.h"
@@ -366,8 +371,9 @@ TEST(MainWindowCommands, TitlesRecentEntriesPagesAndDashboardCommands)
         const char* name;
         int page;
     } events[] = {
-        {FocusGained, "buttonVenueTab", 0}, {ValueChanged, "buttonMainMenu", 0},
-        {ValueChanged, "buttonVenueTab", 1}, {ValueChanged, "buttonVenueTab", 1},
+        {FocusGained, "buttonBomTab", 0},     {ValueChanged, "buttonMainMenu", 0},
+        {ValueChanged, "buttonBomTab", 3},    {ValueChanged, "buttonBomTab", 3},
+        {ValueChanged, "buttonSpeakerTab", 2}, {ValueChanged, "buttonVenueTab", 1},
     };
     QList<int> emitted;
     for (const auto& e : events) {
@@ -377,7 +383,7 @@ TEST(MainWindowCommands, TitlesRecentEntriesPagesAndDashboardCommands)
     }
     for (const QList<QVariant>& signal : qAsConst(pages))
         emitted << signal.at(0).toInt();
-    EXPECT_EQ(emitted, (QList<int>{1}));
+    EXPECT_EQ(emitted, (QList<int>{3, 2, 1}));
     // A click on VENUE on the dashboard, through the tool bar.
     window.setCurrentPage(0);
     QTest::mouseClick(window.tabToolBar()->property(QStringLiteral("buttonVenueTab"))->widget(), Qt::LeftButton);
@@ -390,9 +396,22 @@ TEST(MainWindowCommands, TitlesRecentEntriesPagesAndDashboardCommands)
     EXPECT_EQ(pages.size(), 1);
     EXPECT_TRUE(window.form().toolbarFrame->isHidden());
     EXPECT_TRUE(window.form().frameBottomBorder->isHidden());
-    window.setCurrentPage(1);
+    window.setCurrentPage(3);
     EXPECT_FALSE(window.form().toolbarFrame->isHidden());
     EXPECT_FALSE(window.form().frameBottomBorder->isHidden());
+
+    // The work tabs follow each other: a surface made in the venue tab shows
+    // in the loudspeakers tab, an array placed there shows in the venue tab.
+    window.clearProject(false);
+    view::VenueView3D* speakerPlan = window.speakerTab()->form().openGLPlanSpkr;
+    view::VenueView3D* venuePlan = window.venueTab()->form().openGLPlan;
+    const std::size_t speakerViewBefore = speakerPlan->entities().size();
+    window.continueNewProject();
+    EXPECT_GT(speakerPlan->entities().size(), speakerViewBefore);
+    const std::size_t venueViewBefore = venuePlan->entities().size();
+    ASSERT_TRUE(test::standardPackageLoaded());
+    window.speakerTab()->adapter()->AddNewItem(false);
+    EXPECT_GT(venuePlan->entities().size(), venueViewBefore);
 
     // Theme.
     window.onThemeChanged(UiTypes::Night);
@@ -431,6 +450,7 @@ TEST(MainWindowCommands, TitlesRecentEntriesPagesAndDashboardCommands)
     window.aboutDialog()->hide();
 
     // On the dashboard New, Settings, Help and About do nothing.
+    window.clearProject(false);
     window.setCurrentPage(0);
     window.continueNewProject();
     window.setCurrentPage(0);
