@@ -88,6 +88,9 @@ void SpeakerTabAdapter::markEntitiesDirty()
 void SpeakerTabAdapter::ZoomToFit()
 {
     ModelAdapter::ZoomToFit();
+    // A lone array keeps the side view turned to it.
+    if (selection.CountSelected() == 1)
+        UpdateSpeakerSideView();
 }
 
 void SpeakerTabAdapter::LoadVenue()

@@ -15,6 +15,10 @@
 
 namespace quanvel {
 
+namespace view {
+class BeamSpeakerEntity;
+}
+
 using LoudspeakerClusterNodePtr = std::shared_ptr<LoudspeakerClusterNode>;
 
 // The model adapter of the loudspeakers/analysis tab: beam-steered arrays are
@@ -121,6 +125,29 @@ public:
     // The beam the views draw as edited (0 main, 1 second); not part of the model.
     void SelectBeam(const Node::Ptr& node, int beam);
 
+    // ---- Beam edits ------------------------------------------------------
+    // Beam count (1 or 2) and shape choice (0 to 2, propertyId 44 for beam 0,
+    // 55 for beam 1). A snapshot given by undo brings back the beam that was
+    // replaced or removed; a new edit passes none.
+    void SetBeamCount(const Node::Ptr& node, int count, BeamDataPtr snapshot, int secondAlgorithm, bool undoable);
+    void SetBeamAlgorithm(const Node::Ptr& node, int propertyId, int choice, BeamDataPtr snapshot, bool undoable);
+    // One throw field (46 to 49 for beam 0, 57 to 60 for beam 1), as one undoable edit.
+    void SetBeamThrow(const Node::Ptr& node, int propertyId, double value);
+    // Moves a beam's throw edges by the deltas, clamped to the beam's limits.
+    // Without applyToNode only the entity changes (a drag's preview).
+    void SetBeamShape(const Node::Ptr& node, int beam, double topRearAngleDelta, double topRearDistanceDelta,
+                      double bottomFrontAngleDelta, double bottomFrontDistanceDelta, bool undoable,
+                      bool applyToNode);
+    // Undo passes the snapshot of the beam before the edit, which restores
+    // the throw exactly: the engine derives it from steering and spread.
+    void SetBeamSteering(const Node::Ptr& node, int beam, double angle, bool undoable,
+                         BeamDataPtr snapshot = nullptr);
+    void SetBeamSpreading(const Node::Ptr& node, int beam, double angle, bool undoable,
+                          BeamDataPtr snapshot = nullptr);
+    // The list's values of the beam count and of the per-beam fields; false
+    // for an identifier that is no beam value.
+    bool DispatchBeamValue(const Node::Ptr& node, int propertyId, const QVariant& value);
+
     // ---- Geometry --------------------------------------------------------
     void GetMedialPlane(const LoudspeakerClusterNodePtr& speaker, math::Vec3& p1, math::Vec3& p2, math::Vec3& p3,
                         math::Vec3& p4);
@@ -132,6 +159,13 @@ public:
     void GetSingleSelection(bool& single, LoudspeakerClusterNodePtr& node, view::EntityPtr& entity);
     void markEntitiesDirty();
 
+    // ---- Side view, switches and send -----------------------------------
+    // Turns the side view to a lone selected array and shows only it there;
+    // otherwise shows every array from the default side.
+    void UpdateSpeakerSideView();
+    void HandleSelectionChanged(const std::vector<Id>& previous, const std::vector<Id>& proposed) override;
+    void onBoundPropertyChanged(BoundPropertyEvent eventType, const QString& name, const QVariant& value) override;
+
     WldFileTransferer& Transferer() { return transferer; }
     double SideViewYaw() const { return sideViewYaw; }
 
@@ -140,8 +174,18 @@ signals:
 
 public slots:
     void handleSurfacesChanged() { ReloadSurfaces(); }
+    void handleSendToWLDClicked();
+    void handleShowSPLMapClicked(bool isOn);
+    void handleAutoCalculateClicked(bool isOn);
+    void handleRecalculateClicked();
+    void SplEntityUpdate(bool sideView, bool add, quanvel::view::EntityPtr entity);
 
 private:
+    std::shared_ptr<view::BeamSpeakerEntity> BeamEntityOf(const Node::Ptr& node) const;
+    // Reads the beams back from the engine into the entity and the panel.
+    void ShowBeamValues(const std::shared_ptr<BeamSpeakerClusterNode>& array,
+                        const std::shared_ptr<view::BeamSpeakerEntity>& entity);
+
     template <typename T>
     void ProcessGenericBeamValue(const Node::Ptr& node, int propertyId, const T& value, bool undoable,
                                  const BeamPropertyField<T>* table,

@@ -254,7 +254,8 @@ void SpeakerTabAdapter::onEntityValueChanged(Id id, const QString& propertyName,
     case 52:
     case 63: SetBeamBoolValue(node, property, value.toBool(), true); break;
     default:
-        TidewellLogger::instance().log(kError, QStringLiteral("Unknown property %1 in speaker adapter").arg(property));
+        if (!DispatchBeamValue(node, property, value))
+            TidewellLogger::instance().log(kError, QStringLiteral("Unknown property %1 in speaker adapter").arg(property));
         break;
     }
 }

@@ -208,6 +208,9 @@ TEST(SpeakerTabFrame, NewArraysAreNumberedWithOneModuleAndOneSteerSpreadBeam)
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->name(), "Pyxo10 Array 1");
     EXPECT_EQ(second->name(), "Pyxo10 Array 2");
+    // A new array comes selected, alone in the side view; with none selected
+    // the side view shows every array.
+    f.select({});
     for (const auto& node : {first, second}) {
         EXPECT_EQ(node->childCount(), 1);
         EXPECT_EQ(node->getBeamCount(), 1u);

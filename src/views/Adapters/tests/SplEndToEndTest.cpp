@@ -10,6 +10,7 @@
 #include "src/data/tests/Loudspeakers.h"
 #include "src/math/Transforms.h"
 #include "src/views/Adapters/SplAdapter.h"
+#include "src/views/Adapters/tests/MapLevels.h"
 #include "src/views/Render/FieldEntity.h"
 #include "src/views/Render/VenueView3D.h"
 #include "src/views/Tabs/Speaker/SplPropertiesControl.h"
@@ -24,29 +25,11 @@
 #include <map>
 
 using namespace quanvel;
+using quanvel::test::levelsOf;
 
 namespace {
 
 constexpr int kGenerousMs = 120000;
-
-// The levels of a chunk's current result, by point id, on the project's band selection.
-std::map<std::uint64_t, double> levelsOf(const field::FieldChunkPtr& chunk)
-{
-    std::map<std::uint64_t, double> levels;
-    std::shared_ptr<acoustics::FieldPointsData> result;
-    {
-        std::lock_guard<std::recursive_timed_mutex> lock(chunk->lock);
-        result = chunk->currentResult;
-    }
-    if (!result || !result->getDataSet())
-        return levels;
-    const ProjectSettings& s = ProjectDefinition::instance().settings();
-    std::vector<acoustics::ValueEntry> values;
-    result->getDataSet()->getValues(values, s.getSplOctaveMode(), s.getSplFreqCtr());
-    for (const auto& v : values)
-        levels[v.pointId] = v.value;
-    return levels;
-}
 
 // A stand-in for the loudspeaker tab's median planes: the plane y = 0.
 SplAdapter::QuadPoints medianPlane(const std::shared_ptr<LoudspeakerClusterNode>&)
