@@ -124,6 +124,9 @@ public:
     void ResizeArrayModules(const Node::Ptr& node, int count);
     // The beam the views draw as edited (0 main, 1 second); not part of the model.
     void SelectBeam(const Node::Ptr& node, int beam);
+    // Starts dragging the throw edge of the hit handle in the side view.
+    void BeginBeamEdgeDrag(const view::MouseAction& action, const view::EntityPtr& entity,
+                           const view::EntityPtr& adorner);
 
     // ---- Beam edits ------------------------------------------------------
     // Beam count (1 or 2) and shape choice (0 to 2, propertyId 44 for beam 0,

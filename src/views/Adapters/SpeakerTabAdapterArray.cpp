@@ -22,11 +22,15 @@
 #include "src/views/Render/BeamSpeakerEntity.h"
 #include "src/views/Render/HitPoint.h"
 #include "src/views/Render/MouseAction.h"
+#include "src/views/Render/VenueView3D.h"
+#include "src/views/Render/Viewport.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
 
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace quanvel {
 
@@ -71,6 +75,24 @@ std::function<void()> replay(SpeakerTabAdapter* adapter, Edit edit)
         if (self)
             edit(*self);
     };
+}
+
+// One number of an array edited: an unchanged value is no edit; otherwise one
+// step through the gate whose redo and undo replay the same edit, unrecorded,
+// with the new and the old value, or the change applied at once when the gate
+// leaves it to the caller.
+template <typename Apply>
+void editValue(SpeakerTabAdapter& adapter, const Node::Ptr& node, int propertyId, const char* text, double value,
+               double old, bool undoable, void (SpeakerTabAdapter::*edit)(const Node::Ptr&, double, bool),
+               Apply apply)
+{
+    if (math::AlmostEqual(value, old))
+        return;
+    if (adapter.MakeCommand(node, propertyId, undoable, commandText(text, node),
+                            replay(&adapter, [node, value, edit](SpeakerTabAdapter& a) { (a.*edit)(node, value, false); }),
+                            replay(&adapter, [node, old, edit](SpeakerTabAdapter& a) { (a.*edit)(node, old, false); })))
+        return;
+    apply();
 }
 
 } // namespace
@@ -125,17 +147,13 @@ void SpeakerTabAdapter::SetArrayPitch(const Node::Ptr& node, double pitch, bool 
     const auto entity = array ? speakerOf(links.EntityForNode(node)) : nullptr;
     if (!entity)
         return;
-    const double old = entity->pitch();
-    if (math::AlmostEqual(pitch, old))
-        return;
-    if (MakeCommand(node, 38, undoable, commandText("Modify %1 pitch", node),
-                    replay(this, [node, pitch](SpeakerTabAdapter& a) { a.SetArrayPitch(node, pitch, false); }),
-                    replay(this, [node, old](SpeakerTabAdapter& a) { a.SetArrayPitch(node, old, false); })))
-        return;
-    entity->setPitch(pitch);
-    array->setPitch(pitch);
-    UpdateEntityProperties(entity);
-    emit entitiesChanged();
+    editValue(*this, node, 38, "Modify %1 pitch", pitch, entity->pitch(), undoable, &SpeakerTabAdapter::SetArrayPitch,
+              [&] {
+                  entity->setPitch(pitch);
+                  array->setPitch(pitch);
+                  UpdateEntityProperties(entity);
+                  emit entitiesChanged();
+              });
 }
 
 void SpeakerTabAdapter::SetArrayYaw(const Node::Ptr& node, double yaw, bool undoable)
@@ -144,19 +162,16 @@ void SpeakerTabAdapter::SetArrayYaw(const Node::Ptr& node, double yaw, bool undo
     const auto entity = array ? speakerOf(links.EntityForNode(node)) : nullptr;
     if (!entity)
         return;
-    const double old = entity->rotation();
-    if (math::AlmostEqual(yaw, old))
-        return;
-    if (MakeCommand(node, 37, undoable, commandText("Modify %1 yaw", node),
-                    replay(this, [node, yaw](SpeakerTabAdapter& a) { a.SetArrayYaw(node, yaw, false); }),
-                    replay(this, [node, old](SpeakerTabAdapter& a) { a.SetArrayYaw(node, old, false); })))
-        return;
-    entity->setRotation(yaw);
-    array->setZRotation(yaw);
-    UpdateEntityProperties(entity);
-    if (splAdapter)
-        splAdapter->RefreshSpeaker(array);
-    emit entitiesChanged();
+    editValue(*this, node, 37, "Modify %1 yaw", yaw, entity->rotation(), undoable, &SpeakerTabAdapter::SetArrayYaw,
+              [&] {
+                  entity->setRotation(yaw);
+                  array->setZRotation(yaw);
+                  UpdateEntityProperties(entity);
+                  UpdateSpeakerSideView();
+                  if (splAdapter)
+                      splAdapter->RefreshSpeaker(array);
+                  emit entitiesChanged();
+              });
 }
 
 void SpeakerTabAdapter::SetClusterGain(const Node::Ptr& node, double dB, bool undoable)
@@ -165,17 +180,13 @@ void SpeakerTabAdapter::SetClusterGain(const Node::Ptr& node, double dB, bool un
     const auto entity = array ? speakerOf(links.EntityForNode(node)) : nullptr;
     if (!entity)
         return;
-    const double old = array->getGain();
-    if (math::AlmostEqual(dB, old))
-        return;
-    if (MakeCommand(node, 40, undoable, commandText("Modify %1 gain", node),
-                    replay(this, [node, dB](SpeakerTabAdapter& a) { a.SetClusterGain(node, dB, false); }),
-                    replay(this, [node, old](SpeakerTabAdapter& a) { a.SetClusterGain(node, old, false); })))
-        return;
     // The engine keeps the gain within its own limits; the panel shows what it kept.
-    array->setGain(dB);
-    view::UpdateBeamSpeakerEntity(array, entity);
-    UpdateEntityProperties(entity);
+    editValue(*this, node, 40, "Modify %1 gain", dB, array->getGain(), undoable, &SpeakerTabAdapter::SetClusterGain,
+              [&] {
+                  array->setGain(dB);
+                  view::UpdateBeamSpeakerEntity(array, entity);
+                  UpdateEntityProperties(entity);
+              });
 }
 
 // ---- Position ---------------------------------------------------------------------
@@ -361,8 +372,81 @@ void SpeakerTabAdapter::HandleAdornerPress(const view::MouseAction& action)
         UpdateEntityListBool(node, 39, true);
         SelectBeam(node, 1);
         break;
+    case view::BeamSpeakerAdornerEntity::TopRearHandle0:
+    case view::BeamSpeakerAdornerEntity::BottomFrontHandle0:
+    case view::BeamSpeakerAdornerEntity::TopRearHandle1:
+    case view::BeamSpeakerAdornerEntity::BottomFrontHandle1: BeginBeamEdgeDrag(action, entity, adorner); break;
     default: break;
     }
+}
+
+// The throw edge follows the mouse in the side view as a preview on the entity
+// only; the release records the whole change as one beam-shape step (a
+// release where the edge began records nothing).
+void SpeakerTabAdapter::BeginBeamEdgeDrag(const view::MouseAction& action, const view::EntityPtr& entity,
+                                          const view::EntityPtr& adorner)
+{
+    view::VenueView3D* view = FindView(action.viewId);
+    const auto speaker = speakerOf(entity);
+    const auto beams = std::dynamic_pointer_cast<view::BeamSpeakerAdornerEntity>(adorner);
+    if (!view || view != sideView || !speaker || !beams)
+        return;
+    const auto node = arrayOf(links.NodeForEntity(entity));
+    if (!node)
+        return;
+    const int kind = action.hit ? action.hit->part : 0;
+    const int beam = kind == view::BeamSpeakerAdornerEntity::TopRearHandle1 ||
+                             kind == view::BeamSpeakerAdornerEntity::BottomFrontHandle1
+                         ? 1
+                         : 0;
+    const bool top = kind == view::BeamSpeakerAdornerEntity::TopRearHandle0 ||
+                     kind == view::BeamSpeakerAdornerEntity::TopRearHandle1;
+    // The edge's angle and distance as the entity's beam holds them now.
+    auto edge = [speaker, beam, top] {
+        const view::Beam& b = speaker->beam(beam);
+        return top ? std::make_pair(b.topRearAngle(), b.topRearDistance())
+                   : std::make_pair(b.bottomFrontAngle(), b.bottomFrontDistance());
+    };
+    auto shape = [this, node, beam, top](double angleDelta, double distanceDelta, bool undoable, bool applyToNode) {
+        if (top)
+            SetBeamShape(node, beam, angleDelta, distanceDelta, 0.0, 0.0, undoable, applyToNode);
+        else
+            SetBeamShape(node, beam, 0.0, 0.0, angleDelta, distanceDelta, undoable, applyToNode);
+    };
+    const auto start = edge();
+    const QString name = tr("Drag %1").arg(top ? tr("top/rear") : tr("bottom/front"));
+
+    DragUpdate update = [this, view, speaker, beams, top, edge, shape](const view::MouseAction& a) {
+        if (speaker->isLocked())
+            return;
+        const math::Matrix4T toLocal = math::Inverse(speaker->transform());
+        const math::Ray ray = view->viewport().ScreenToRay(a.position.x(), a.position.y());
+        const math::Vec3 mouse = math::TransformPoint(toLocal, ray.getOrigin());
+        const math::Vec3 from = math::TransformPoint(toLocal, top ? beams->topAnchor() : beams->bottomAnchor());
+        const double h = mouse.z - from.z;
+        const double f = mouse.x - from.x;
+        const double r = std::sqrt(h * h + f * f);
+        if (r <= 0)
+            return;
+        const double angle = std::asin(static_cast<float>(h / r));
+        // Behind the array: the constraints raise the distance to their minimum.
+        const double distance = f < 0 ? 0.0 : r;
+        const auto now = edge();
+        shape(angle - now.first, distance - now.second, false, false);
+        UpdateViews();
+        beams->markDirty();
+    };
+    DragCommit commit = [edge, shape, start](bool changed, const view::MouseAction&) {
+        if (!changed)
+            return;
+        const auto end = edge();
+        const double angleDelta = end.first - start.first;
+        const double distanceDelta = end.second - start.second;
+        // The preview is taken back from the entity, then the whole change recorded.
+        shape(-angleDelta, -distanceDelta, false, false);
+        shape(angleDelta, distanceDelta, true, true);
+    };
+    StartIterativeOperation(name.toStdString(), action, std::move(commit), std::move(update));
 }
 
 } // namespace quanvel

@@ -105,6 +105,8 @@ struct TwoArrays : SpeakerEngineFixture
 {
     TwoArrays()
     {
+        if (!standardPackageLoaded())
+            return;
         for (int i = 0; i < 2; ++i) {
             auto node = add();
             if (!node)
@@ -126,6 +128,21 @@ struct TwoArrays : SpeakerEngineFixture
     ~TwoArrays() { stack().clear(); }
 
     std::vector<std::shared_ptr<BeamSpeakerClusterNode>> arrays;
+};
+
+// Every test starts from the two arrays; most edit the first.
+class SpeakerArrayEdits : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        REQUIRE_STANDARD_PACKAGE();
+        ASSERT_EQ(f.arrays.size(), 2u);
+        node = f.arrays[0];
+    }
+
+    TwoArrays f;
+    std::shared_ptr<BeamSpeakerClusterNode> node;
 };
 
 struct EditRow
@@ -172,51 +189,44 @@ const std::vector<EditRow>& arrayEdits()
 // Each array edit of each of two arrays, done, undone and redone: one step with
 // its text, the old state of model and engine back on undo, the new one on
 // redo, the other array untouched.
-TEST(SpeakerArrayEdits, EveryEditOfTwoArraysIsOneStepThatUndoAndRedoReplay)
+TEST_F(SpeakerArrayEdits, EveryEditOfTwoArraysIsOneStepThatUndoAndRedoReplay)
 {
-    REQUIRE_STANDARD_PACKAGE();
-    TwoArrays f;
-    ASSERT_EQ(f.arrays.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
-        const auto& node = f.arrays[i];
+        const auto& array = f.arrays[i];
         const auto& other = f.arrays[1 - i];
-        f.select(node);
+        f.select(array);
         for (const EditRow& r : arrayEdits()) {
-            SCOPED_TRACE(testing::Message() << node->name() << ": " << r.what);
+            SCOPED_TRACE(testing::Message() << array->name() << ": " << r.what);
             stack().clear();
-            const ArrayRecord before = recordOf(f, node);
+            const ArrayRecord before = recordOf(f, array);
             const ArrayRecord otherBefore = recordOf(f, other);
-            const QString text = QString::fromLatin1(r.text).arg(QString::fromStdString(node->name()));
-            r.edit(f, node);
+            const QString text = QString::fromLatin1(r.text).arg(QString::fromStdString(array->name()));
+            r.edit(f, array);
             ASSERT_EQ(stack().count(), 1);
             EXPECT_EQ(stack().text(0), text);
-            const ArrayRecord after = recordOf(f, node);
+            const ArrayRecord after = recordOf(f, array);
             EXPECT_FALSE(same(after, before));
             stack().undo();
-            EXPECT_TRUE(same(recordOf(f, node), before));
+            EXPECT_TRUE(same(recordOf(f, array), before));
             stack().redo();
-            EXPECT_TRUE(same(recordOf(f, node), after));
+            EXPECT_TRUE(same(recordOf(f, array), after));
             EXPECT_TRUE(same(recordOf(f, other), otherBefore));
             EXPECT_EQ(stack().count(), 1);
             stack().undo();
-            ASSERT_TRUE(same(recordOf(f, node), before));
+            ASSERT_TRUE(same(recordOf(f, array), before));
         }
     }
 }
 
-TEST(SpeakerArrayEdits, ALockedArrayTakesNoEditButItsUnlock)
+TEST_F(SpeakerArrayEdits, ALockedArrayTakesNoEditButItsUnlock)
 {
-    REQUIRE_STANDARD_PACKAGE();
-    TwoArrays f;
-    ASSERT_EQ(f.arrays.size(), 2u);
-    const auto& node = f.arrays[0];
     f.select(node);
     f.adapter->SetBoolValue(node, 5, true, true);
     ASSERT_TRUE(node->isLocked());
     stack().clear();
     // The model's side only: a name typed into a locked row's cell stays in
     // the cell, the row is the list's to guard.
-    auto model = [&f, &node] {
+    auto model = [this] {
         ArrayRecord r = recordOf(f, node);
         r.rowName.clear();
         return r;
@@ -236,12 +246,8 @@ TEST(SpeakerArrayEdits, ALockedArrayTakesNoEditButItsUnlock)
 // A three-module array at 10 m: the panel shows the heights of top, centre and
 // bottom down the array's axis, and a centre or bottom height entered moves the
 // top along that axis, tilted or not.
-TEST(SpeakerArrayEdits, HeightFieldsMoveTheTopAlongTheArrayAxis)
+TEST_F(SpeakerArrayEdits, HeightFieldsMoveTheTopAlongTheArrayAxis)
 {
-    REQUIRE_STANDARD_PACKAGE();
-    TwoArrays f;
-    ASSERT_EQ(f.arrays.size(), 2u);
-    const auto& node = f.arrays[0];
     f.select(node);
     EXPECT_NEAR(f.panelValue("Beam_TopPosition").toDouble(), 10.0, 1e-9);
     EXPECT_NEAR(f.panelValue("Beam_CenterPosition").toDouble(), 8.5225, 1e-9);
@@ -279,12 +285,8 @@ TEST(SpeakerArrayEdits, HeightFieldsMoveTheTopAlongTheArrayAxis)
     }
 }
 
-TEST(SpeakerArrayEdits, PanelPitchIsTheModelsNegatedAndAnUnchangedValueIsNoStep)
+TEST_F(SpeakerArrayEdits, PanelPitchIsTheModelsNegatedAndAnUnchangedValueIsNoStep)
 {
-    REQUIRE_STANDARD_PACKAGE();
-    TwoArrays f;
-    ASSERT_EQ(f.arrays.size(), 2u);
-    const auto& node = f.arrays[0];
     f.select(node);
     f.panelEdit("Beam_PitchPosition", 10 * kDegree);
     EXPECT_NEAR(node->getPitch(), -10 * kDegree, 1e-12);
@@ -302,12 +304,8 @@ TEST(SpeakerArrayEdits, PanelPitchIsTheModelsNegatedAndAnUnchangedValueIsNoStep)
 }
 
 // The engine keeps the gain within its limit; the panel shows the kept value.
-TEST(SpeakerArrayEdits, TheGainShownIsTheOneTheEngineKept)
+TEST_F(SpeakerArrayEdits, TheGainShownIsTheOneTheEngineKept)
 {
-    REQUIRE_STANDARD_PACKAGE();
-    TwoArrays f;
-    ASSERT_EQ(f.arrays.size(), 2u);
-    const auto& node = f.arrays[0];
     f.select(node);
     f.panelEdit("Cluster_Gain", 50.0);
     const double kept = node->getGain();
@@ -319,12 +317,8 @@ TEST(SpeakerArrayEdits, TheGainShownIsTheOneTheEngineKept)
 // Three modules to one removes the last two; undo brings two new modules and
 // every beam's settings from the snapshots, although the engine re-clamped
 // the beams to the shorter array.
-TEST(SpeakerArrayEdits, ModuleCountUndoRestoresEveryBeamFromItsSnapshot)
+TEST_F(SpeakerArrayEdits, ModuleCountUndoRestoresEveryBeamFromItsSnapshot)
 {
-    REQUIRE_STANDARD_PACKAGE();
-    TwoArrays f;
-    ASSERT_EQ(f.arrays.size(), 2u);
-    const auto& node = f.arrays[0];
     // Spread beyond what one module allows: the engine narrows it at one module.
     node->setSpreading(0, 35 * kDegree);
     view::UpdateBeamSpeakerEntity(node, f.entityOf(node));
@@ -345,12 +339,8 @@ TEST(SpeakerArrayEdits, ModuleCountUndoRestoresEveryBeamFromItsSnapshot)
 
 // A move past the venue's limit is shortened to end there; the array's SPL map
 // follows the move, its undo and its redo.
-TEST(SpeakerArrayEdits, MovesStayInsideTheVenueAndTheMapFollows)
+TEST_F(SpeakerArrayEdits, MovesStayInsideTheVenueAndTheMapFollows)
 {
-    REQUIRE_STANDARD_PACKAGE();
-    TwoArrays f;
-    ASSERT_EQ(f.arrays.size(), 2u);
-    const auto& node = f.arrays[0];
     const auto map = f.mapOf(node);
     ASSERT_TRUE(map);
     const math::Vec3 start = topOf(node);
@@ -380,12 +370,8 @@ TEST(SpeakerArrayEdits, MovesStayInsideTheVenueAndTheMapFollows)
 // A name of 60 characters typed in the row and comments typed in the panel:
 // one step each, and every replay brings the text back to the row or the
 // panel without recording another step.
-TEST(SpeakerArrayEdits, NamesAndCommentsComeBackOnReplaysWithoutNewSteps)
+TEST_F(SpeakerArrayEdits, NamesAndCommentsComeBackOnReplaysWithoutNewSteps)
 {
-    REQUIRE_STANDARD_PACKAGE();
-    TwoArrays f;
-    ASSERT_EQ(f.arrays.size(), 2u);
-    const auto& node = f.arrays[0];
     f.select(node);
     const QString longName(60, QLatin1Char('n'));
     const QString first = QString::fromStdString(node->name());
@@ -415,12 +401,8 @@ TEST(SpeakerArrayEdits, NamesAndCommentsComeBackOnReplaysWithoutNewSteps)
 
 // The beam selectors of the side view's beam adorner and the focus of a panel
 // field change only what is drawn as edited: no model change, no step.
-TEST(SpeakerArrayEdits, BeamSelectorAndFocusTouchNoModel)
+TEST_F(SpeakerArrayEdits, BeamSelectorAndFocusTouchNoModel)
 {
-    REQUIRE_STANDARD_PACKAGE();
-    TwoArrays f;
-    ASSERT_EQ(f.arrays.size(), 2u);
-    const auto& node = f.arrays[0];
     f.select(node);
     const auto entity = f.entityOf(node);
     std::shared_ptr<view::BeamSpeakerAdornerEntity> beams;
@@ -467,12 +449,8 @@ TEST(SpeakerArrayEdits, BeamSelectorAndFocusTouchNoModel)
 }
 
 // Values the adapter does not take are logged and change nothing.
-TEST(SpeakerArrayEdits, UnknownPropertiesAreLoggedAndIgnored)
+TEST_F(SpeakerArrayEdits, UnknownPropertiesAreLoggedAndIgnored)
 {
-    REQUIRE_STANDARD_PACKAGE();
-    TwoArrays f;
-    ASSERT_EQ(f.arrays.size(), 2u);
-    const auto& node = f.arrays[0];
     const ArrayRecord before = recordOf(f, node);
     struct Row
     {
@@ -491,4 +469,166 @@ TEST(SpeakerArrayEdits, UnknownPropertiesAreLoggedAndIgnored)
     }
     EXPECT_TRUE(same(recordOf(f, node), before));
     EXPECT_EQ(stack().count(), 0);
+}
+
+// The side view follows a yaw edit, its undo and its redo: it looks at the
+// array from its side, turned round when the array faces back.
+TEST_F(SpeakerArrayEdits, AYawEditTurnsTheSideViewWithItsUndoAndRedo)
+{
+    f.select(node);
+    auto facing = [this] { return math::Vec3{std::cos(node->getZRotation()), std::sin(node->getZRotation()), 0}; };
+    auto sideways = [this, &facing] { return f.side->viewport().camera().Right().dot(facing()); };
+    ASSERT_NEAR(sideways(), 1.0, 1e-9);
+    struct Row
+    {
+        double yawDegrees, sideViewYawDegrees;
+        bool flipped;
+    };
+    const Row rows[] = {{90, 90, false}, {180, 0, true}, {-90, -90, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.yawDegrees);
+        stack().clear();
+        f.panelEdit("Beam_YawPosition", r.yawDegrees * kDegree);
+        ASSERT_EQ(stack().count(), 1);
+        EXPECT_NEAR(std::remainder(f.adapter->SideViewYaw() / kDegree - r.sideViewYawDegrees, 360.0), 0.0, 1e-6);
+        EXPECT_NEAR(sideways(), r.flipped ? -1.0 : 1.0, 1e-9);
+        stack().undo();
+        EXPECT_NEAR(f.adapter->SideViewYaw(), 0.0, 1e-9);
+        EXPECT_NEAR(sideways(), 1.0, 1e-9);
+        stack().redo();
+        EXPECT_NEAR(sideways(), r.flipped ? -1.0 : 1.0, 1e-9);
+        stack().undo();
+    }
+}
+
+namespace {
+
+// A press on a handle of the side view's beam adorner, moves to points given
+// in the array's frame relative to the edge's start point, and the release.
+struct EdgeDrag
+{
+    TwoArrays& f;
+    std::shared_ptr<view::BeamSpeakerAdornerEntity> adorner;
+    int part;
+
+    void send(int code, const QPoint& at)
+    {
+        view::MouseAction action;
+        action.code = code;
+        action.entity = adorner;
+        action.hit = std::make_shared<view::HitPoint>(adorner, nullptr, math::Ray(), 0.0, part);
+        action.position = at;
+        action.viewId = f.side->id();
+        f.adapter->HandleMouseAction(action);
+    }
+    QPoint pixel(double forward, double up) const
+    {
+        const bool top = part == 11 || part == 13;
+        const math::Matrix4T& m = adorner->adornedEntity()->transform();
+        const math::Vec3 start = math::TransformPoint(math::Inverse(m), top ? adorner->topAnchor() : adorner->bottomAnchor());
+        return f.side->viewport().WorldToScreen(math::TransformPoint(m, start + math::Vec3{forward, 0, up}));
+    }
+    void press() { send(view::MouseAction::AdornerPress, pixel(0, 0)); }
+    void move(double forward, double up) { send(view::MouseAction::AdornerMove, pixel(forward, up)); }
+    void release() { send(view::MouseAction::AdornerRelease, pixel(0, 0)); }
+};
+
+std::shared_ptr<view::BeamSpeakerAdornerEntity> sideAdornerOf(TwoArrays& f, const Node::Ptr& node)
+{
+    const view::EntityPtr entity = f.adapter->Links().EntityForNode(node);
+    for (const view::EntityPtr& e : f.side->entities()) {
+        auto a = std::dynamic_pointer_cast<view::BeamSpeakerAdornerEntity>(e);
+        if (a && a->adornedEntity() == entity)
+            return a;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// A throw edge dragged in the side view changes only the entity while the
+// mouse moves; the release records one "beam shape" step that the engine
+// keeps, undone and redone exactly. Behind the array the distance becomes the
+// beam's shortest; a press released without a move records nothing.
+TEST_F(SpeakerArrayEdits, BeamEdgesDraggedInTheSideViewAreOneStepEach)
+{
+    f.select(node);
+    f.adapter->setSideViewZoomLevel(60);
+    const auto adorner = sideAdornerOf(f, node);
+    ASSERT_TRUE(adorner);
+    ASSERT_TRUE(adorner->RebuildGeometry());
+    const auto entity = f.entityOf(node);
+
+    struct Row
+    {
+        const char* what;
+        int part;
+        double forward, up;
+    };
+    const Row rows[] = {{"main beam, bottom/front", 12, 12.0, -4.0},
+                        {"main beam, top/rear", 11, 15.0, 1.0},
+                        {"second beam, bottom/front", 14, 9.0, -2.0},
+                        {"main beam, bottom/front behind the array", 12, -3.0, -1.0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        stack().clear();
+        const int beam = r.part == 13 || r.part == 14 ? 1 : 0;
+        const bool top = r.part == 11 || r.part == 13;
+        auto nodeEdge = [&] {
+            return top ? std::make_pair(node->getTopRearAngle(beam), node->getTopRearDistance(beam))
+                       : std::make_pair(node->getBottomFrontAngle(beam), node->getBottomFrontDistance(beam));
+        };
+        auto entityEdge = [&] {
+            const view::Beam& b = entity->beam(beam);
+            return top ? std::make_pair(b.topRearAngle(), b.topRearDistance())
+                       : std::make_pair(b.bottomFrontAngle(), b.bottomFrontDistance());
+        };
+        const ArrayRecord before = recordOf(f, node);
+        const auto start = nodeEdge();
+        EdgeDrag drag{f, adorner, r.part};
+        drag.press();
+        drag.move(r.forward, r.up);
+        // The preview: the entity follows, the model waits for the release.
+        EXPECT_TRUE(same(recordOf(f, node), before));
+        EXPECT_EQ(stack().count(), 0);
+        const auto preview = entityEdge();
+        EXPECT_NE(preview, start);
+        drag.release();
+        ASSERT_EQ(stack().count(), 1);
+        EXPECT_EQ(stack().text(0), QString::fromStdString("Modify " + node->name() + " beam shape"));
+        const auto end = nodeEdge();
+        if (r.forward > 0) {
+            const double distance = std::hypot(r.forward, r.up);
+            EXPECT_NEAR(end.first, std::asin(r.up / distance), 0.02);
+            EXPECT_NEAR(end.second, distance, 0.1);
+        } else {
+            // Behind the array: as short as the beam allowed at the angle it
+            // held when the drag began.
+            EXPECT_LT(end.second, start.second);
+            EXPECT_NEAR(end.second, 1.4 / std::cos(start.first), 1e-6);
+        }
+        EXPECT_NEAR(entityEdge().first, end.first, 1e-12);
+        EXPECT_NEAR(entityEdge().second, end.second, 1e-12);
+        const ArrayRecord after = recordOf(f, node);
+        stack().undo();
+        EXPECT_TRUE(same(recordOf(f, node), before));
+        stack().redo();
+        EXPECT_TRUE(same(recordOf(f, node), after));
+        stack().undo();
+    }
+
+    // Pressed and released without a move, or dragged on a locked array: no step.
+    stack().clear();
+    EdgeDrag still{f, adorner, 12};
+    still.press();
+    still.release();
+    EXPECT_EQ(stack().count(), 0);
+    f.adapter->SetBoolValue(node, 5, true, false);
+    const ArrayRecord locked = recordOf(f, node);
+    EdgeDrag refused{f, adorner, 12};
+    refused.press();
+    refused.move(12.0, -4.0);
+    refused.release();
+    EXPECT_EQ(stack().count(), 0);
+    EXPECT_TRUE(same(recordOf(f, node), locked));
 }

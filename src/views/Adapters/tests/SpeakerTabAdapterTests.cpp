@@ -13,6 +13,7 @@
 #include "src/views/Adapters/GenericFunctorCommand.h"
 #include "src/views/Adapters/NodeClipboard.h"
 #include "src/views/Adapters/SpeakerTabAdapter.h"
+#include "src/views/Adapters/tests/SpeakerTabFixture.h"
 #include "src/views/Adapters/tests/ViewsFixture.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/BoundPropertiesGrid.h"
@@ -85,42 +86,8 @@ public:
     void setActive(view::VenueView3D* v) { activeView = v; }
 };
 
-struct SpeakerFixture
+struct SpeakerFixture : SpeakerTabFixture<Adapter>
 {
-    SpeakerFixture()
-        : list(new EntitySelectionControl(EntitySelectionControl::Loudspeakers, QStringLiteral("SpeakerTab"), &tab))
-        , plan(new view::VenueView3D(&tab))
-        , side(new view::VenueView3D(&tab))
-    {
-        freshProject();
-        prepareView(*plan, 800, 500, true);
-        prepareView(*side, 800, 300, false);
-        adapter = std::make_unique<Adapter>(list, &tab);
-        adapter->SetPlanView(plan);
-        adapter->SetSideView(side);
-        list->setEntityChangeListener(adapter.get());
-        list->setEntitySelectionListener(adapter.get());
-    }
-    ~SpeakerFixture()
-    {
-        adapter.reset();
-        freshProject();
-    }
-
-    // A new array through the tool bar's Add, not recorded.
-    std::shared_ptr<BeamSpeakerClusterNode> add()
-    {
-        const auto before = adapter->Links().All().nodes;
-        adapter->AddNewItem(false);
-        for (const auto& node : adapter->Links().All().nodes)
-            if (!before.count(node))
-                return std::dynamic_pointer_cast<BeamSpeakerClusterNode>(node);
-        return nullptr;
-    }
-    std::shared_ptr<view::BeamSpeakerEntity> entityOf(const Node::Ptr& node) const
-    {
-        return std::dynamic_pointer_cast<view::BeamSpeakerEntity>(adapter->Links().EntityForNode(node));
-    }
     void select(const std::vector<Node::Ptr>& nodes)
     {
         std::vector<view::EntityPtr> entities;
@@ -149,11 +116,6 @@ struct SpeakerFixture
         return kinds;
     }
 
-    QWidget tab;
-    EntitySelectionControl* list;
-    view::VenueView3D* plan;
-    view::VenueView3D* side;
-    std::unique_ptr<Adapter> adapter;
 };
 
 // What the model, the engine, the entity and the list hold of one array.

@@ -5,17 +5,15 @@
 // working with the application's real engine. The process must have made the
 // application object (SplPipelineTestMain.cpp).
 
-#include "src/data/Field/AudioEngineHandler.h"
 #include "src/data/Project/ProjectDefinition.h"
 #include "src/data/Project/Venue.h"
-#include "src/data/Scene/CurrentAcousticsEngine.h"
 #include "src/data/Scene/QuadNode.h"
 #include "src/data/tests/FreshProject.h"
 #include "src/data/tests/LogCapture.h"
 #include "src/data/Undo/UndoManager.h"
 #include "src/math/Transforms.h"
-#include "src/views/Adapters/SplAdapter.h"
 #include "src/views/Adapters/VenueTabAdapter.h"
+#include "src/views/Adapters/tests/EngineMapsFixture.h"
 #include "src/views/Adapters/tests/ViewsFixture.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/BoundPropertiesGrid.h"
@@ -25,8 +23,6 @@
 #include "src/views/Render/QuadEntity.h"
 #include "src/views/Render/VenueView3D.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
-#include "src/views/Tabs/Speaker/SplPropertiesControl.h"
-#include "src/views/VelkorApp.h"
 
 #include <QStringList>
 #include <QTest>
@@ -134,7 +130,7 @@ inline void expectRefusedOnce(LogCapture& log, const QuadNode& node, const Prope
               1);
 }
 
-struct EngineVenueFixture
+struct EngineVenueFixture : EngineMapsFixture
 {
     EngineVenueFixture()
         : list(new EntitySelectionControl(0, QStringLiteral("VenueTab"), &tab))
@@ -148,21 +144,12 @@ struct EngineVenueFixture
         adapter = std::make_unique<VenueAdapterUnderTest>(list, &tab);
         adapter->SetPlanView(plan);
         adapter->SetSideView(side);
-        spl = std::make_unique<SplAdapter>(&splPanel);
-        if (VelkorApp::instance() && VelkorApp::instance()->engineHandler()) {
-            handler = VelkorApp::instance()->engineHandler();
-            handler->Start(spl->engineMessenger());
-        }
         adapter->splAdapter = spl.get();
     }
     ~EngineVenueFixture()
     {
         adapter->splAdapter = nullptr;
-        if (handler)
-            handler->Stop();
-        spl.reset();
-        if (auto engine = CurrentAcousticsEngine())
-            engine->resume();
+        stopMaps();
         adapter.reset();
         freshProject();
     }
@@ -201,23 +188,12 @@ struct EngineVenueFixture
     // The panel edits the list's active entity.
     void activate(const Node::Ptr& node) { list->setSelectedEntities({node->id()}); }
 
-    SplAdapter::PairingPtr mapOf(const Node::Ptr& node) const
-    {
-        for (const auto& p : spl->pairings())
-            if (p->node == node)
-                return p;
-        return {};
-    }
-
-    // The panels outlive the tab, whose list refers to them.
+    // The panel outlives the tab, whose list refers to it.
     SurfaceFieldsPanel panel;
-    SplPropertiesControl splPanel;
     QWidget tab;
     EntitySelectionControl* list;
     view::VenueView3D* plan;
     view::VenueView3D* side;
-    std::unique_ptr<SplAdapter> spl;
-    std::shared_ptr<field::AudioEngineHandler> handler;
     std::unique_ptr<VenueAdapterUnderTest> adapter;
 };
 
