@@ -1,0 +1,64 @@
+// The project definition's changes reaching the main window's title and
+// recent-file entries through the adapter.
+#include "src/data/Project/ProjectDefinition.h"
+#include "src/data/tests/FreshProject.h"
+#include "src/data/tests/LogCapture.h"
+#include "src/data/tests/QtPrint.h"
+#include "src/views/Adapters/ProjectDefinitionAdapter.h"
+#include "src/views/MainWindow.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+using namespace quanvel;
+
+namespace {
+
+TEST(ProjectDefinitionAdapter, WithoutAWindowLogsAndThrows)
+{
+    test::LogCapture log(4);
+    try {
+        ProjectDefinitionAdapter adapter(nullptr);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "ProjectDefinitionAdapter expected MainWindow reference");
+    }
+    const auto texts = log.texts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
+        return t == "Exception ProjectDefinitionAdapter expected MainWindow reference occurred @ "
+                    "'src/views/Adapters/ProjectDefinitionAdapter::ProjectDefinitionAdapter() Line 26'";
+    })) << (texts.empty() ? std::string("nothing logged") : texts.back());
+}
+
+TEST(ProjectDefinitionAdapter, TitleAndRecentEntriesFollowTheProject)
+{
+    ProjectDefinition& project = test::freshProject();
+    MainWindow window;
+    window.setWindowTitle(QStringLiteral("stale"));
+    ProjectDefinitionAdapter adapter(&window);
+    // Brought up to date at once.
+    EXPECT_EQ(window.windowTitle(), "Pyxo Design Tool");
+
+    project.clear(true);
+    EXPECT_EQ(window.windowTitle(), "UntitledProject* - Pyxo Design Tool");
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Arena.at"));
+    ASSERT_TRUE(project.saveAs(path));
+    EXPECT_EQ(window.windowTitle(), "Arena - Pyxo Design Tool");
+
+    project.addRecentFile(path);
+    ASSERT_FALSE(window.recentFileActions().isEmpty());
+    QAction* first = window.recentFileActions().first();
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->data().toString(), path);
+    test::freshProject();
+}
+
+} // namespace
