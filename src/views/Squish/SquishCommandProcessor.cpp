@@ -3,9 +3,11 @@
 #include "src/data/Logging/TidewellLogger.h"
 #include "src/data/Undo/UndoManager.h"
 #include "src/math/FloatCompare.h"
+#include "src/views/MainWindow.h"
 #include "src/views/Render/GridEntity.h"
 #include "src/views/Render/VenueView3D.h"
 #include "src/views/Squish/EntityJson.h"
+#include "src/views/Squish/SplMapJson.h"
 #include "src/views/Squish/TestCommand.h"
 
 #include <QApplication>
@@ -230,6 +232,17 @@ QString SquishCommandProcessor::getView3dObj(const QString& view3dObjectName)
                 entities.append(entityToJson(*entity));
         return compact({{QStringLiteral("entities"), entities}});
     });
+}
+
+QString SquishCommandProcessor::getSplMap()
+{
+    auto* window = qobject_cast<MainWindow*>(findMainWindow());
+    if (window == nullptr)
+        return QString();
+    SplAdapter* adapter = window->splAdapter();
+    if (adapter == nullptr)
+        return error(QStringLiteral("could not get pointer to SplAdapter"));
+    return compact(splMapToJson(*adapter));
 }
 
 QString SquishCommandProcessor::rectFor3DView(const QString& view3dObjectName)

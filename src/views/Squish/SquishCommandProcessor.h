@@ -39,6 +39,8 @@ public:
     Q_INVOKABLE QString setCameraPos(const QString& view3dObjectName = QString(),
                                      const QString& jsonVectorStr = kZeroVector);
     Q_INVOKABLE QString getView3dObj(const QString& view3dObjectName = QString());
+    // The empty text (no JSON) when the main window is not the application's.
+    Q_INVOKABLE QString getSplMap();
     Q_INVOKABLE QString rectFor3DView(const QString& view3dObjectName = QString());
 
     // Hooks of the test tool's protocol; they do nothing here.

@@ -364,4 +364,10 @@ TEST_F(ProcessorWindow, View3dObjDescribesEveryEntityAndItsVertices)
     EXPECT_EQ(q.value("listenerHeightEnabled").toBool(true), false);
 }
 
+// The window is no MainWindow: no SPL maps to read, and no JSON either.
+TEST_F(ProcessorWindow, SplMapIsEmptyTextWithoutTheApplicationsWindow)
+{
+    EXPECT_EQ(call(processor, "getSplMap"), QString());
+}
+
 } // namespace
