@@ -241,6 +241,11 @@ void SpeakerAnalysisTab::setupAdapter()
             m_adapter->splAdapter->AutoAdjustRange();
     });
 
+    // Off from the click until the transfer reports.
+    connect(m_ui->buttonSendToWLD, &QAbstractButton::clicked, this, [this] {
+        m_ui->buttonSendToWLD->setEnabled(false);
+        m_adapter->handleSendToWLDClicked();
+    });
     connect(m_adapter, &SpeakerTabAdapter::wldTransferCompleted, this,
             [this](bool wasSuccessful, const QString& errorMessage) {
                 onTransferCompleted(wasSuccessful, errorMessage);

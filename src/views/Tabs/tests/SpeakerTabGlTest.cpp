@@ -4,8 +4,6 @@
 // and edits arrays from its own buttons and panel, and its SPL panel and
 // colour-range slider change the band and the colours of the maps.
 #include "acoustics/beams/LoudspeakerRegistry.h"
-#include "acoustics/engine/DataSet.h"
-#include "acoustics/engine/FieldPointsData.h"
 #include "src/data/Field/AudioEngineHandler.h"
 #include "src/data/Project/ProjectDefinition.h"
 #include "src/data/Project/ProjectSettings.h"
@@ -19,6 +17,7 @@
 #include "src/data/tests/QtPrint.h"
 #include "src/views/Adapters/SpeakerTabAdapter.h"
 #include "src/views/Adapters/SplAdapter.h"
+#include "src/views/Adapters/tests/MapLevels.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/LineEditPropertyImpl.h"
 #include "src/views/GridControl/MyPropertyButton.h"
@@ -54,6 +53,7 @@
 #include <memory>
 
 using namespace quanvel;
+using quanvel::test::levelsOf;
 
 namespace {
 
@@ -91,16 +91,7 @@ struct ShownTab
     {
         tab.adapter()->splAdapter = &spl;
         tab.splPanel()->setEventListener(&spl);
-        // Until the adapter takes the maps itself: surface maps to the plan
-        // view, median planes to the side view.
-        QObject::connect(&spl, &SplAdapter::EntityUpdate, &tab,
-                         [this](bool sideView, bool addIt, const view::EntityPtr& entity) {
-                             view::VenueView3D* v = sideView ? tab.form().openGLSideSpkr : tab.form().openGLPlanSpkr;
-                             if (addIt)
-                                 v->addEntity(entity);
-                             else
-                                 v->removeEntity(entity);
-                         });
+        QObject::connect(&spl, &SplAdapter::EntityUpdate, tab.adapter(), &SpeakerTabAdapter::SplEntityUpdate);
         SpeakerTabAdapter* adapter = tab.adapter();
         spl.setQuadPointsFunction([adapter](const std::shared_ptr<LoudspeakerClusterNode>& node) {
             SplAdapter::QuadPoints q;
@@ -213,6 +204,7 @@ TEST(SpeakerTabGl, ArraysPanelAndMapsFollowTheTab)
         std::function<void()> run;
     };
     std::shared_ptr<BeamSpeakerClusterNode> array;
+    std::shared_ptr<QuadNode> floor;
     const Step steps[] = {
         {"Add makes an array that fills the panel",
          [&] {
@@ -243,6 +235,42 @@ TEST(SpeakerTabGl, ArraysPanelAndMapsFollowTheTab)
              stack().redo();
              EXPECT_EQ(array->getDelay(), typed);
          }},
+        {"automatic calculation fills a surface map",
+         [&] {
+             floor = QuadNode::create("Floor", {2, -5, 0}, {22, -5, 0}, {22, 5, 0}, {2, 5, 0}, Qt::gray, 1.2, 0);
+             ProjectDefinition::instance().venue().root()->addChild(floor);
+             f.spl.NodeChanged(2, floor);
+             tab.adapter()->ReloadSurfaces();
+             QWidget* automatic = tab.liveMapControls()->property(QStringLiteral("Spl_AutoCalculate"))->widget();
+             QTest::mouseClick(automatic, Qt::LeftButton, Qt::NoModifier, automatic->rect().center());
+             EXPECT_TRUE(settings.getAutoCalculate());
+             ASSERT_TRUE(f.mapOf(floor));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !levelsOf(f.mapOf(floor)->chunk).empty(); }, kCalculationMs));
+             EXPECT_TRUE(form.openGLPlanSpkr->containsEntity(f.mapOf(floor)->entity));
+         }},
+        {"gain -6 dB typed in the panel lowers every surface-map level by 6 dB",
+         [&] {
+             const auto map = f.mapOf(floor);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return map->entity->isVisible(); }, kCalculationMs));
+             const auto first = levelsOf(map->chunk);
+             ASSERT_FALSE(first.empty());
+             const int before = stack().count();
+             const double gain = array->getGain();
+             ASSERT_TRUE(f.type(tab.arrayPanel(), "Cluster_Gain", QString::number(gain - 6.0)));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return stack().count() == before + 1; }, kWaitMs));
+             EXPECT_DOUBLE_EQ(array->getGain(), gain - 6.0);
+             ASSERT_TRUE(QTest::qWaitFor(
+                 [&] {
+                     const auto now = levelsOf(map->chunk);
+                     if (now.size() != first.size())
+                         return false;
+                     for (const auto& [id, level] : now)
+                         if (std::abs(first.at(id) - level - 6.0) > 0.01)
+                             return false;
+                     return true;
+                 },
+                 kCalculationMs));
+         }},
         {"a band chosen in the panel is the maps' band",
          [&] {
              ASSERT_TRUE(f.choose("Spl_Mode", QStringLiteral("Octave")));
@@ -250,6 +278,7 @@ TEST(SpeakerTabGl, ArraysPanelAndMapsFollowTheTab)
              ASSERT_TRUE(f.choose("Spl_Freq", band));
              EXPECT_EQ(settings.getSplOctaveMode(), 1);
              EXPECT_DOUBLE_EQ(settings.getSplFreqCtr(), SplFrequencyForLabel(1, band));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !levelsOf(f.mapOf(floor)->chunk).empty(); }, kWaitMs));
          }},
         {"a wheel notch on the slider moves the maps' colours",
          [&] {
@@ -263,6 +292,21 @@ TEST(SpeakerTabGl, ArraysPanelAndMapsFollowTheTab)
              EXPECT_DOUBLE_EQ(settings.getSplHighValue(), upper + 3);
              EXPECT_DOUBLE_EQ(f.spl.colorScale().minLevel(), lower + 3);
              EXPECT_DOUBLE_EQ(f.spl.colorScale().maxLevel(), upper + 3);
+         }},
+        {"a double click on the slider fits the colours to the maps",
+         [&] {
+             SPLVerticalRangeSliderWidget* slider = tab.colorMapSlider();
+             double highest = -1e300;
+             for (const auto& p : f.spl.pairings())
+                 if (p->entity->isVisible())
+                     for (const auto& entry : levelsOf(p->chunk))
+                         highest = std::max(highest, entry.second);
+             ASSERT_GT(highest, 40.0);
+             QTest::mouseDClick(slider, Qt::LeftButton, Qt::NoModifier, slider->rect().center());
+             const double upper = std::round(std::min(132.0, highest));
+             EXPECT_DOUBLE_EQ(settings.getSplHighValue(), upper);
+             EXPECT_DOUBLE_EQ(f.spl.colorScale().maxLevel(), upper);
+             EXPECT_DOUBLE_EQ(slider->getUpperValue(), upper);
          }},
     };
     for (const Step& s : steps) {

@@ -3,6 +3,7 @@
 // panel's opacity follow the selection; "Send to WLD" is offered only where
 // the product type is "windows"; the SPL column, the link, the position and a
 // reset reach the right widgets; a beam-data send reports its end to the tab.
+#include "src/data/Export/BeamInfoXml.h"
 #include "src/data/Logging/LogWriter.h"
 #include "src/data/Project/ProjectDefinition.h"
 #include "src/data/Project/Venue.h"
@@ -28,6 +29,7 @@
 #include <QGraphicsEffect>
 #include <QStackedWidget>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -284,5 +286,88 @@ TEST(SpeakerTab, FailedTransferWarnsAndLogsItsReason)
         EXPECT_TRUE(logged(log, "Could not connect to Wavelane Designer. Reason: "));
         EXPECT_EQ(tab.form().buttonSendToWLD->isEnabled(), selected == 1);
     }
+    WldFileTransferer::setTarget(original);
+}
+
+namespace {
+
+// Stands in for the DSP design application: reads every connection to its end.
+struct Receiver
+{
+    Receiver()
+    {
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                received.push_back({});
+                const std::size_t index = received.size() - 1;
+                QObject::connect(socket, &QTcpSocket::readyRead, [this, socket, index] {
+                    received[index] += socket->readAll();
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, [this, socket] {
+                    ++ended;
+                    socket->deleteLater();
+                });
+            }
+        });
+        EXPECT_TRUE(server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+    }
+
+    QTcpServer server;
+    std::vector<QByteArray> received;
+    int ended = 0;
+};
+
+} // namespace
+
+// "Send to WLD" hands the selected array's beam information to the DSP design
+// application and stays off until the transfer has reported. Rows added by a
+// load (or any other add that selects nothing) report one selected array
+// each, which leaves Send on with nothing selected: a click then only says so.
+TEST(SpeakerTab, SendDeliversTheSelectedArraysBeamInformation)
+{
+    REQUIRE_STANDARD_PACKAGE();
+    freshProject();
+    const ProductType windows("windows");
+    SpeakerAnalysisTab tab;
+    MyPropertyButton* send = tab.form().buttonSendToWLD;
+    for (int i = 0; i < 2; ++i)
+        tab.adapter()->AddNewItem(false);
+    Receiver receiver;
+    const WldTransferTarget original = WldFileTransferer::target();
+    WldFileTransferer::setTarget({QStringLiteral("127.0.0.1"), receiver.server.serverPort(), 50});
+
+    selectArrays(tab, 1);
+    ASSERT_EQ(tab.adapter()->SelectedCount(), 1);
+    std::shared_ptr<BeamSpeakerClusterNode> chosen;
+    for (const view::EntityPtr& e : tab.adapter()->PlanView()->entities())
+        if (!chosen && e->isSelected())
+            chosen = std::dynamic_pointer_cast<BeamSpeakerClusterNode>(tab.adapter()->Links().NodeForId(e->uniqueId()));
+    ASSERT_TRUE(chosen);
+    QString expected;
+    writeBeamInfoXml(expected, chosen);
+    ASSERT_FALSE(expected.isEmpty());
+    ASSERT_TRUE(send->isEnabled());
+    send->click();
+    EXPECT_FALSE(send->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.ended == 1 && !tab.adapter()->Transferer().isBusy(); }, 10000));
+    ASSERT_EQ(receiver.received.size(), 1u);
+    EXPECT_EQ(receiver.received[0], expected.toUtf8());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return send->isEnabled(); }, 5000));
+
+    selectArrays(tab, 0);
+    EXPECT_FALSE(send->isEnabled());
+    tab.adapter()->AddNode(makeArray(1), false, true, false, ModelAdapter::Only);
+    ASSERT_EQ(tab.adapter()->SelectedCount(), 0);
+    ASSERT_TRUE(send->isEnabled());
+    SeenBox box;
+    const auto answer = answerNextMessageBox(box);
+    send->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.seen; }, 5000));
+    EXPECT_EQ(box.title, QStringLiteral("WARNING"));
+    EXPECT_EQ(box.text, QStringLiteral("No items were selected for the Wavelane Designer"));
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_TRUE(box.modal);
+    EXPECT_TRUE(box.parentless);
+    EXPECT_FALSE(tab.adapter()->Transferer().isBusy());
     WldFileTransferer::setTarget(original);
 }
