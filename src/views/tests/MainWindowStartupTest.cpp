@@ -7,6 +7,7 @@
 #include "src/data/tests/QtLeakSuppressions.h"
 #include "src/data/tests/QtPrint.h"
 #include "src/data/tests/TestEnvironment.h"
+#include "src/views/tests/ProcessArguments.h"
 #include "src/data/tests/TestFiles.h"
 #include "src/views/MainWindow.h"
 #include "src/views/Program.h"
@@ -29,20 +30,7 @@
 namespace quanvel {
 namespace {
 
-// Process arguments live as long as the application object.
-struct Arguments
-{
-    explicit Arguments(std::vector<std::string> list) : strings(std::move(list))
-    {
-        for (std::string& s : strings)
-            pointers.push_back(s.data());
-        pointers.push_back(nullptr);
-        argc = static_cast<int>(strings.size());
-    }
-    std::vector<std::string> strings;
-    std::vector<char*> pointers;
-    int argc = 0;
-};
+using Arguments = test::ProcessArguments;
 
 // The names of the process's threads, but for the toolkit's D-Bus manager,
 // which the X platform starts and which lives until the process ends.

@@ -2,6 +2,7 @@
 #include "acoustics/beams/LoudspeakerRegistry.h"
 #include "src/data/tests/QtLeakSuppressions.h"
 #include "src/data/tests/TestEnvironment.h"
+#include "src/views/tests/ProcessArguments.h"
 #include "src/views/MyStyle.h"
 #include "src/views/Startup.h"
 #include "src/views/StartupGuard.h"
@@ -20,20 +21,7 @@
 namespace quanvel {
 namespace {
 
-// Process arguments live as long as the application object.
-struct Arguments
-{
-    explicit Arguments(std::vector<std::string> list) : strings(std::move(list))
-    {
-        for (std::string& s : strings)
-            pointers.push_back(s.data());
-        pointers.push_back(nullptr);
-        argc = static_cast<int>(strings.size());
-    }
-    std::vector<std::string> strings;
-    std::vector<char*> pointers;
-    int argc = 0;
-};
+using Arguments = test::ProcessArguments;
 
 TEST(StartupSequence, TwoOpenGlOptionsStopBeforeTheNames)
 {
