@@ -5,9 +5,9 @@
 // drag is one step that undo and redo replay. Pixels come from the views' own
 // projection; one pair of windows serves every case.
 #include "src/data/tests/LogCapture.h"
+#include "src/views/Adapters/tests/AdornerHandles.h"
 #include "src/views/Adapters/tests/GlViewShown.h"
 #include "src/views/Adapters/tests/VenueEngineFixture.h"
-#include "src/views/Render/QuadAdornerEntity.h"
 
 #include <QTest>
 #include <QUndoStack>
@@ -30,78 +30,11 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = kPi / 180;
 
-using Corners = std::array<math::Vec3, 4>;
-
 const Corners kStandard = {{{0, 5, 0}, {15, 5, 0}, {15, -5, 0}, {0, -5, 0}}};
 
 QUndoStack& stack()
 {
     return *UndoManager::Instance().Stack();
-}
-
-Corners worldCorners(const Corners& local, const math::Mat4& m)
-{
-    Corners w;
-    for (std::size_t i = 0; i < 4; ++i)
-        w[i] = math::TransformPoint(m, local[i]);
-    return w;
-}
-
-Corners nodeWorld(const QuadNode& node)
-{
-    return worldCorners({node.p1(), node.p2(), node.p3(), node.p4()}, node.localTransform());
-}
-
-Corners entityWorld(const view::QuadEntity& entity)
-{
-    return worldCorners({entity.p1(), entity.p2(), entity.p3(), entity.p4()}, entity.transform());
-}
-
-::testing::AssertionResult sameCorners(const Corners& actual, const Corners& expected)
-{
-    for (std::size_t i = 0; i < 4; ++i)
-        if ((actual[i] - expected[i]).length() > 1e-9)
-            return ::testing::AssertionFailure()
-                << "P" << i + 1 << " is (" << actual[i].x << ", " << actual[i].y << ", " << actual[i].z
-                << "), expected (" << expected[i].x << ", " << expected[i].y << ", " << expected[i].z << ")";
-    return ::testing::AssertionSuccess();
-}
-
-std::shared_ptr<view::QuadAdornerEntity> adornerIn(view::VenueView3D& v, const view::EntityPtr& surface)
-{
-    for (const view::EntityPtr& e : v.entities())
-        if (auto a = std::dynamic_pointer_cast<view::QuadAdornerEntity>(e))
-            if (a->adornedEntity() == surface)
-                return a;
-    return {};
-}
-
-// The adorner has been drawn around the surface as it stands now, so that its
-// handles are where a press finds them.
-bool handlesDrawn(view::VenueView3D& v, const std::shared_ptr<view::QuadEntity>& surface)
-{
-    return QTest::qWaitFor(
-        [&] {
-            auto a = adornerIn(v, surface);
-            if (!a || a->handles().empty())
-                return false;
-            const Corners world = entityWorld(*surface);
-            for (std::size_t i = 0; i < 4; ++i)
-                if (v.viewport().WorldToScreen(a->corners()[i]) != v.viewport().WorldToScreen(world[i]))
-                    return false;
-            return true;
-        },
-        5000);
-}
-
-QPoint handlePixel(view::VenueView3D& v, const std::shared_ptr<view::QuadEntity>& surface, int part)
-{
-    auto a = adornerIn(v, surface);
-    for (const view::PickSphere& h : a->handles())
-        if (h.part == part)
-            return v.viewport().WorldToScreen(h.centre);
-    ADD_FAILURE() << "no handle " << part;
-    return {};
 }
 
 // The mouse pressed at from, moved through the path and released at its end.
@@ -189,7 +122,7 @@ TEST(VenueHandles, CornerEdgeHeightAndRotateDragsWithTheRealMouse)
         const std::shared_ptr<view::QuadEntity> entity = placedSurface.second;
         view::VenueView3D& v = c.inSide ? *f.side : *f.plan;
         ASSERT_TRUE(handlesDrawn(v, entity));
-        const Corners start = nodeWorld(*node);
+        const Corners start = worldCorners(*node);
         const QPoint from = handlePixel(v, entity, c.handle);
         ASSERT_TRUE(QRect(0, 0, v.width(), v.height()).contains(from));
         std::vector<QPoint> path;
@@ -199,11 +132,11 @@ TEST(VenueHandles, CornerEdgeHeightAndRotateDragsWithTheRealMouse)
         LogCapture log(3);
         dragWithMouse(v, from, path, c.modifiers, [&] {
             EXPECT_EQ(stack().count(), 0);
-            EXPECT_TRUE(sameCorners(nodeWorld(*node), start)) << "the model waits for the release";
+            EXPECT_TRUE(sameCorners(worldCorners(*node), start)) << "the model waits for the release";
             // A dragged corner shows its coordinates until the release.
             EXPECT_EQ(adornerIn(v, entity)->activeHandle(), c.handle <= 5 ? c.handle - 1 : -1);
             if (!path.empty()) {
-                EXPECT_FALSE(sameCorners(entityWorld(*entity), start)) << "the entity follows the mouse";
+                EXPECT_FALSE(sameCorners(worldCorners(*entity), start)) << "the entity follows the mouse";
             }
         });
         EXPECT_EQ(f.adapter->Selection().Selected(), std::vector<Id>{entity->uniqueId()});
@@ -211,13 +144,13 @@ TEST(VenueHandles, CornerEdgeHeightAndRotateDragsWithTheRealMouse)
 
         if (path.empty()) {
             EXPECT_EQ(stack().count(), 0);
-            EXPECT_TRUE(sameCorners(nodeWorld(*node), start));
-            EXPECT_TRUE(sameCorners(entityWorld(*entity), start));
+            EXPECT_TRUE(sameCorners(worldCorners(*node), start));
+            EXPECT_TRUE(sameCorners(worldCorners(*entity), start));
         } else {
             ASSERT_EQ(stack().count(), 1);
             EXPECT_EQ(stack().text(0), QStringLiteral("Move points S"));
-            const Corners after = nodeWorld(*node);
-            EXPECT_TRUE(sameCorners(entityWorld(*entity), after));
+            const Corners after = worldCorners(*node);
+            EXPECT_TRUE(sameCorners(worldCorners(*entity), after));
             // Where the handle went: a corner, or the middle of its edge.
             auto handlePoint = [&](const Corners& w) {
                 const std::size_t i = std::size_t(c.handle <= 5 ? c.handle - 2 : c.handle - 6);
@@ -234,11 +167,11 @@ TEST(VenueHandles, CornerEdgeHeightAndRotateDragsWithTheRealMouse)
             EXPECT_TRUE(sameCorners(after, expected));
 
             stack().undo();
-            EXPECT_TRUE(sameCorners(nodeWorld(*node), start)) << "undone";
-            EXPECT_TRUE(sameCorners(entityWorld(*entity), start)) << "undone";
+            EXPECT_TRUE(sameCorners(worldCorners(*node), start)) << "undone";
+            EXPECT_TRUE(sameCorners(worldCorners(*entity), start)) << "undone";
             stack().redo();
-            EXPECT_TRUE(sameCorners(nodeWorld(*node), after)) << "redone";
-            EXPECT_TRUE(sameCorners(entityWorld(*entity), after)) << "redone";
+            EXPECT_TRUE(sameCorners(worldCorners(*node), after)) << "redone";
+            EXPECT_TRUE(sameCorners(worldCorners(*entity), after)) << "redone";
             EXPECT_EQ(stack().count(), 1);
         }
         const auto texts = log.texts();
@@ -266,7 +199,7 @@ TEST(VenueHandles, CornerEdgeHeightAndRotateDragsWithTheRealMouse)
         const std::shared_ptr<QuadNode> node = placedSurface.first;
         const std::shared_ptr<view::QuadEntity> entity = placedSurface.second;
         ASSERT_TRUE(handlesDrawn(*f.plan, entity));
-        const Corners start = nodeWorld(*node);
+        const Corners start = worldCorners(*node);
         const math::Vec3 pivotWorld = (start[0] + start[3]) * 0.5;
         const QPoint pivot = f.plan->viewport().WorldToScreen(pivotWorld);
         std::vector<QPoint> path;
@@ -296,14 +229,14 @@ TEST(VenueHandles, CornerEdgeHeightAndRotateDragsWithTheRealMouse)
             after[i] = pivotWorld + math::Vec3(r.x * std::cos(expected) - r.y * std::sin(expected),
                                                r.x * std::sin(expected) + r.y * std::cos(expected), r.z);
         }
-        EXPECT_TRUE(sameCorners(nodeWorld(*node), after));
-        EXPECT_TRUE(sameCorners(entityWorld(*entity), after));
+        EXPECT_TRUE(sameCorners(worldCorners(*node), after));
+        EXPECT_TRUE(sameCorners(worldCorners(*entity), after));
         stack().undo();
         EXPECT_NEAR(node->rotationZ(), 0.0, 1e-12);
-        EXPECT_TRUE(sameCorners(nodeWorld(*node), start)) << "undone";
-        EXPECT_TRUE(sameCorners(entityWorld(*entity), start)) << "undone";
+        EXPECT_TRUE(sameCorners(worldCorners(*node), start)) << "undone";
+        EXPECT_TRUE(sameCorners(worldCorners(*entity), start)) << "undone";
         stack().redo();
-        EXPECT_TRUE(sameCorners(nodeWorld(*node), after)) << "redone";
+        EXPECT_TRUE(sameCorners(worldCorners(*node), after)) << "redone";
         EXPECT_EQ(stack().count(), 1);
         const auto texts = log.texts();
         EXPECT_TRUE(texts.empty()) << texts.front();
@@ -317,22 +250,22 @@ TEST(VenueHandles, CornerEdgeHeightAndRotateDragsWithTheRealMouse)
         const std::shared_ptr<QuadNode> node = placedSurface.first;
         const std::shared_ptr<view::QuadEntity> entity = placedSurface.second;
         ASSERT_TRUE(handlesDrawn(*f.plan, entity));
-        const Corners start = nodeWorld(*node);
+        const Corners start = worldCorners(*node);
         const QPoint from = handlePixel(*f.plan, entity, 2);
         QWindow* w = f.plan->windowHandle();
         QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, from);
         QTest::mouseMove(w, from + QPoint(0, -20));
-        const Corners followed = entityWorld(*entity);
+        const Corners followed = worldCorners(*entity);
         EXPECT_FALSE(sameCorners(followed, start));
         f.list->onBoundPropertyChanged(ValueChanged, QString::number(node->id()) + ";Entity_Lock", true);
         ASSERT_TRUE(entity->isLocked());
         QTest::mouseMove(w, from + QPoint(0, -40));
-        EXPECT_TRUE(sameCorners(entityWorld(*entity), followed)) << "a locked surface stays";
+        EXPECT_TRUE(sameCorners(worldCorners(*entity), followed)) << "a locked surface stays";
         QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, -40));
         ASSERT_EQ(stack().count(), 1);
         EXPECT_EQ(stack().text(0), QStringLiteral("Modify S lock"));
-        EXPECT_TRUE(sameCorners(nodeWorld(*node), start));
-        EXPECT_TRUE(sameCorners(entityWorld(*entity), start));
+        EXPECT_TRUE(sameCorners(worldCorners(*node), start));
+        EXPECT_TRUE(sameCorners(worldCorners(*entity), start));
         f.adapter->RemoveNode(node, false, true, true, ModelAdapter::Only);
     }
     f.adapter->RemoveNode(other, false, true, true, ModelAdapter::Only);

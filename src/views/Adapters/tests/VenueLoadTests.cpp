@@ -7,16 +7,12 @@
 #include "src/math/Transforms.h"
 #include "src/views/Adapters/tests/VenueFixture.h"
 #include "src/views/Render/BeamSpeakerEntity.h"
-#include "src/views/Render/QuadEntity.h"
-#include "src/views/Tabs/BaseComponents/EntityNameTableWidgetItem.h"
-#include "src/views/Tabs/BaseComponents/EntitySelectionData.h"
 
 #include <QTemporaryDir>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,86 +22,13 @@ using namespace quanvel::test;
 
 namespace {
 
-// What the tab shows of one surface, by value: the same after a reload
-// although every object is new.
-struct Shown
-{
-    PropertyMap properties;
-    std::string entityName;
-    math::Vec3 corners[4];
-    math::Mat4 transform;
-    QColor color;
-    bool transparent, visible, locked, heightEnabled;
-    double height, rotation;
-    bool inPlan, inSide;
-    QString rowName;
-    bool rowTransparent, rowVisible, rowLocked;
-    QColor rowColor;
-
-    bool operator==(const Shown& o) const
-    {
-        // Files keep six significant digits: a turned surface's transform
-        // comes back as near as that, everything else exactly.
-        bool same = properties == o.properties && entityName == o.entityName && color == o.color && transparent == o.transparent && visible == o.visible &&
-                    locked == o.locked && heightEnabled == o.heightEnabled && height == o.height &&
-                    std::abs(rotation - o.rotation) < 1e-6 && inPlan == o.inPlan && inSide == o.inSide && rowName == o.rowName &&
-                    rowTransparent == o.rowTransparent && rowVisible == o.rowVisible && rowLocked == o.rowLocked &&
-                    rowColor == o.rowColor;
-        for (int i = 0; i < 16; ++i)
-            same = same && std::abs(transform[i] - o.transform[i]) < 1e-6;
-        for (int i = 0; i < 4; ++i)
-            same = same && corners[i].x == o.corners[i].x && corners[i].y == o.corners[i].y &&
-                   corners[i].z == o.corners[i].z;
-        return same;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Shown& s)
-{
-    for (const auto& entry : s.properties)
-        out << entry.first << "=" << entry.second << " ";
-    return out << "| '" << s.entityName << "' plan " << s.inPlan << " side " << s.inSide << " row '"
-               << s.rowName.toStdString() << "'";
-}
-
 // Every surface the tab shows, by name.
-std::map<std::string, Shown> shownSurfaces(VenueFixture& f)
+std::map<std::string, SurfaceState> shownSurfaces(VenueFixture& f)
 {
-    std::map<std::string, Shown> shown;
-    for (const Node::Ptr& node : f.adapter->Links().All().nodes) {
-        auto quad = std::dynamic_pointer_cast<QuadNode>(node);
-        if (!quad)
-            continue;
-        Shown s{};
-        quad->getProperties(s.properties);
-        auto e = std::dynamic_pointer_cast<view::QuadEntity>(f.adapter->Links().EntityForId(quad->id()));
-        EXPECT_TRUE(e) << quad->name();
-        if (!e)
-            continue;
-        s.entityName = e->name();
-        s.corners[0] = e->p1();
-        s.corners[1] = e->p2();
-        s.corners[2] = e->p3();
-        s.corners[3] = e->p4();
-        s.transform = e->transform();
-        s.color = e->color();
-        s.transparent = e->isTransparent();
-        s.visible = e->isVisible();
-        s.locked = e->isLocked();
-        s.heightEnabled = e->isListenerHeightEnabled();
-        s.height = e->listenerHeight();
-        s.rotation = e->rotation();
-        s.inPlan = f.plan->containsEntity(e);
-        s.inSide = f.side->containsEntity(e);
-        if (EntitySelectionData* row = f.list->rowData(quad->id())) {
-            s.rowName = row->nameItem()->text();
-            s.rowTransparent = row->transparency()->value().toBool();
-            s.rowVisible = row->visibility()->value().toBool();
-            s.rowLocked = row->lock()->value().toBool();
-            s.rowColor = row->colorPicker()->value().value<QColor>();
-        }
-        shown[quad->name()] = s;
-    }
+    std::map<std::string, SurfaceState> shown;
+    for (const Node::Ptr& node : f.adapter->Links().All().nodes)
+        if (std::dynamic_pointer_cast<QuadNode>(node))
+            shown[node->name()] = f.stateOf(node);
     return shown;
 }
 
@@ -158,7 +81,7 @@ TEST(VenueLoad, ASavedProjectOpensWithTheSameSurfacesRowsAndReadOnlyArrays)
     array->setTransform(math::MakeTranslation(2, 3, 4));
     f.root()->addChild(array);
 
-    const std::map<std::string, Shown> saved = shownSurfaces(f);
+    const std::map<std::string, SurfaceState> saved = shownSurfaces(f);
     ASSERT_EQ(saved.size(), 2u);
     ASSERT_TRUE(saved.count("Balcony"));
     EXPECT_TRUE(saved.at("Balcony").locked);
@@ -167,12 +90,14 @@ TEST(VenueLoad, ASavedProjectOpensWithTheSameSurfacesRowsAndReadOnlyArrays)
     LogCapture log(3);
     ASSERT_TRUE(openProject(f, path));
 
-    const std::map<std::string, Shown> loaded = shownSurfaces(f);
+    const std::map<std::string, SurfaceState> loaded = shownSurfaces(f);
     ASSERT_EQ(loaded.size(), 2u);
     for (const auto& [name, shown] : saved) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(loaded.count(name));
-        EXPECT_EQ(loaded.at(name), shown);
+        // Files keep six significant digits: a turned surface's transform
+        // comes back as near as that, everything else exactly.
+        EXPECT_TRUE(loaded.at(name).matches(shown, 1e-6)) << loaded.at(name) << "\n" << shown;
     }
     EXPECT_EQ(f.list->rows().size(), 2u);
     // Two surfaces and the array; its modules get no entity.

@@ -31,36 +31,6 @@ math::Vec3 positionOf(const std::shared_ptr<QuadNode>& node)
     return {m(0, 3), m(1, 3), m(2, 3)};
 }
 
-// The map of the surface has been made again where the surface now stands:
-// its points span the surface's world box in plan.
-bool mapFollows(EngineVenueFixture& f, const std::shared_ptr<QuadNode>& node)
-{
-    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
-    for (const math::Vec3& p : {node->p1(), node->p2(), node->p3(), node->p4()}) {
-        const math::Vec3 w = math::TransformPoint(node->localTransform(), p);
-        minX = std::min(minX, w.x), maxX = std::max(maxX, w.x);
-        minY = std::min(minY, w.y), maxY = std::max(maxY, w.y);
-    }
-    return QTest::qWaitFor(
-        [&] {
-            SplAdapter::PairingPtr map = f.mapOf(node);
-            if (!map || map->tessellationsPending != 0)
-                return false;
-            const auto points = map->chunk->points.getPoints();
-            if (points.empty())
-                return false;
-            double a = 1e300, b = -1e300, c = 1e300, d = -1e300;
-            for (const auto& p : points) {
-                a = std::min(a, p.x), b = std::max(b, p.x);
-                c = std::min(c, p.y), d = std::max(d, p.y);
-            }
-            const double e = 1e-6;
-            return std::abs(a - minX) < e && std::abs(b - maxX) < e && std::abs(c - minY) < e
-                && std::abs(d - maxY) < e;
-        },
-        20000);
-}
-
 view::MouseAction makeAction(int code, view::VenueView3D& v, QPoint delta = {}, view::EntityPtr entity = {})
 {
     view::MouseAction a;
@@ -85,7 +55,7 @@ TEST(VenueMouse, DragsAndNudgesMoveSurfacesEntitiesAndMapsAsOneStep)
     for (const auto& n : nodes) {
         entities.push_back(f.adapter->SurfaceEntity(n));
         start.push_back(positionOf(n));
-        ASSERT_TRUE(mapFollows(f, n));
+        ASSERT_TRUE(f.mapCoversSurface(n));
     }
     undoStack().clear();
     const double ppm = f.plan->viewport().pixelsPerMeter();
@@ -94,7 +64,7 @@ TEST(VenueMouse, DragsAndNudgesMoveSurfacesEntitiesAndMapsAsOneStep)
             EXPECT_LT((positionOf(nodes[i]) - (start[i] + shift)).length(), 1e-9) << when << " node " << i;
             EXPECT_LT((f.adapter->EntityCenter(entities[i]) - (start[i] + shift)).length(), 1e-9)
                 << when << " entity " << i;
-            EXPECT_TRUE(mapFollows(f, nodes[i])) << when << " map " << i;
+            EXPECT_TRUE(f.mapCoversSurface(nodes[i])) << when << " map " << i;
         }
     };
 
@@ -130,8 +100,8 @@ TEST(VenueMouse, DragsAndNudgesMoveSurfacesEntitiesAndMapsAsOneStep)
     ASSERT_EQ(undoStack().count(), 2);
     EXPECT_EQ(undoStack().text(1), QStringLiteral("Move points C"));
     EXPECT_LT((positionOf(nodes[2]) - (start[2] + dragged + math::Vec3{0, 1, 0})).length(), 1e-9);
-    EXPECT_TRUE(mapFollows(f, nodes[2]));
+    EXPECT_TRUE(f.mapCoversSurface(nodes[2]));
     undoStack().undo();
     EXPECT_LT((positionOf(nodes[2]) - (start[2] + dragged)).length(), 1e-9);
-    EXPECT_TRUE(mapFollows(f, nodes[2]));
+    EXPECT_TRUE(f.mapCoversSurface(nodes[2]));
 }

@@ -9,6 +9,7 @@
 #include "src/data/Settings/UnitSettings.h"
 #include "src/data/tests/LogCapture.h"
 #include "src/data/tests/Loudspeakers.h"
+#include "src/views/Adapters/tests/SurfaceCorners.h"
 #include "src/views/Adapters/tests/VenueEngineFixture.h"
 #include "src/views/Render/ListenerPlaneAdorner.h"
 #include "src/views/Render/QuadAdornerEntity.h"
@@ -33,37 +34,11 @@ constexpr int kOnly = 3;
 constexpr int kFirst = 0;
 constexpr int kLast = 1;
 
-using Corners = std::array<math::Vec3, 4>;
-
 const Corners kStandard = {{{0, 5, 0}, {15, 5, 0}, {15, -5, 0}, {0, -5, 0}}};
 
 QUndoStack& stack()
 {
     return *UndoManager::Instance().Stack();
-}
-
-Corners worldCorners(const QuadNode& node)
-{
-    const math::Mat4& m = node.localTransform();
-    return {math::TransformPoint(m, node.p1()), math::TransformPoint(m, node.p2()), math::TransformPoint(m, node.p3()),
-            math::TransformPoint(m, node.p4())};
-}
-
-Corners worldCorners(const view::QuadEntity& entity)
-{
-    const math::Mat4& m = entity.transform();
-    return {math::TransformPoint(m, entity.p1()), math::TransformPoint(m, entity.p2()),
-            math::TransformPoint(m, entity.p3()), math::TransformPoint(m, entity.p4())};
-}
-
-::testing::AssertionResult sameCorners(const Corners& actual, const Corners& expected)
-{
-    for (int i = 0; i < 4; ++i)
-        if ((actual[i] - expected[i]).length() > 1e-9)
-            return ::testing::AssertionFailure()
-                << "P" << i + 1 << " is (" << actual[i].x << ", " << actual[i].y << ", " << actual[i].z
-                << "), expected (" << expected[i].x << ", " << expected[i].y << ", " << expected[i].z << ")";
-    return ::testing::AssertionSuccess();
 }
 
 // What the model stores and what the views draw of one surface.
@@ -92,36 +67,6 @@ void expectSameState(const SurfaceState& a, const SurfaceState& b)
     EXPECT_TRUE(sameCorners(a.entityLocal, b.entityLocal));
     EXPECT_TRUE(sameCorners(a.entityWorld, b.entityWorld));
     EXPECT_NEAR(a.entityRotation, b.entityRotation, 1e-12);
-}
-
-// The map of the surface has been tessellated again where the surface now
-// stands: its points fill the surface's world outline in plan.
-bool mapCoversSurface(EngineVenueFixture& f, const std::shared_ptr<QuadNode>& node)
-{
-    const Corners world = worldCorners(*node);
-    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
-    for (const math::Vec3& c : world) {
-        minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
-    }
-    return QTest::qWaitFor(
-        [&] {
-            SplAdapter::PairingPtr map = f.mapOf(node);
-            if (!map || map->tessellationsPending != 0)
-                return false;
-            const auto points = map->chunk->points.getPoints();
-            if (points.empty())
-                return false;
-            double pMinX = 1e300, pMaxX = -1e300, pMinY = 1e300, pMaxY = -1e300;
-            for (const auto& p : points) {
-                pMinX = std::min(pMinX, p.x), pMaxX = std::max(pMaxX, p.x);
-                pMinY = std::min(pMinY, p.y), pMaxY = std::max(pMaxY, p.y);
-            }
-            const double e = 1e-6;
-            return std::abs(pMinX - minX) < e && std::abs(pMaxX - maxX) < e && std::abs(pMinY - minY) < e
-                && std::abs(pMaxY - maxY) < e;
-        },
-        20000);
 }
 
 struct ShapeCase
@@ -186,7 +131,7 @@ TEST(VenueShape, TypedShapeValuesAreConstrainedStepsThatUndoAndRedo)
         auto node = f.surface("Surface 1", c.start, c.position, c.rotation);
         f.activate(node);
         const SurfaceState before = stateOf(node, *f.adapter);
-        ASSERT_TRUE(mapCoversSurface(f, node));
+        ASSERT_TRUE(f.mapCoversSurface(node));
 
         f.panel.type(c.field, c.value);
         EXPECT_TRUE(sameCorners(worldCorners(*node), c.world));
@@ -205,19 +150,19 @@ TEST(VenueShape, TypedShapeValuesAreConstrainedStepsThatUndoAndRedo)
         const SurfaceState after = stateOf(node, *f.adapter);
         const bool flat = std::string(c.what).find("depth") == std::string::npos;
         if (flat) {
-            EXPECT_TRUE(mapCoversSurface(f, node));
+            EXPECT_TRUE(f.mapCoversSurface(node));
         }
 
         stack().undo();
         expectSameState(stateOf(node, *f.adapter), before);
         EXPECT_TRUE(sameCorners(worldCorners(*node), worldCorners(*f.adapter->SurfaceEntity(node))));
-        EXPECT_TRUE(mapCoversSurface(f, node));
+        EXPECT_TRUE(f.mapCoversSurface(node));
         stack().redo();
         expectSameState(stateOf(node, *f.adapter), after);
         EXPECT_EQ(stack().count(), 1);
         EXPECT_EQ(stack().index(), 1);
         if (flat) {
-            EXPECT_TRUE(mapCoversSurface(f, node));
+            EXPECT_TRUE(f.mapCoversSurface(node));
         }
     }
 }
@@ -399,7 +344,7 @@ TEST(VenueShape, MovesPreviewThenRecordOneStep)
         c += math::Vec3(5, 2, 0);
     EXPECT_TRUE(sameCorners(worldCorners(*first), moved));
     EXPECT_TRUE(sameCorners(worldCorners(*firstEntity), moved));
-    EXPECT_TRUE(mapCoversSurface(f, first));
+    EXPECT_TRUE(f.mapCoversSurface(first));
 
     // A move that would take a corner out of the venue is refused whole.
     f.adapter->MoveNode(firstEntity, {996, 0, 0}, true, true, kOnly);
@@ -420,14 +365,14 @@ TEST(VenueShape, MovesPreviewThenRecordOneStep)
     for (math::Vec3& c : secondMoved)
         c += math::Vec3(0, -4, 0);
     EXPECT_TRUE(sameCorners(worldCorners(*second), secondMoved));
-    EXPECT_TRUE(mapCoversSurface(f, second));
+    EXPECT_TRUE(f.mapCoversSurface(second));
 
     changed.clear();
     stack().undo();
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(sameCorners(worldCorners(*first), moved));
     EXPECT_TRUE(sameCorners(worldCorners(*second), secondWorld));
-    EXPECT_TRUE(mapCoversSurface(f, second));
+    EXPECT_TRUE(f.mapCoversSurface(second));
 }
 
 // A project file can hold a surface whose transform cannot be inverted.

@@ -7,8 +7,6 @@
 #include "src/views/Adapters/tests/VenueFixture.h"
 #include "src/views/Render/QuadAdornerEntity.h"
 #include "src/views/Render/QuadEntity.h"
-#include "src/views/Tabs/BaseComponents/EntityNameTableWidgetItem.h"
-#include "src/views/Tabs/BaseComponents/EntitySelectionData.h"
 #include "src/views/Tabs/BaseComponents/ToolBarControl.h"
 
 #include <QApplication>
@@ -33,85 +31,6 @@ constexpr double kPi = 3.14159265358979323846;
 QUndoStack& stack()
 {
     return *UndoManager::Instance().Stack();
-}
-
-// What the model, the views and the list row hold of one surface.
-struct SurfaceState
-{
-    bool inVenue = false;
-    PropertyMap properties;
-    bool hasEntity = false;
-    std::string name;
-    math::Vec3 corners[4];
-    math::Mat4 transform;
-    QColor color;
-    bool transparent = false, visible = false, locked = false, heightEnabled = false;
-    double height = 0, rotation = 0;
-    bool inPlan = false, inSide = false;
-    bool hasRow = false;
-    QString rowName;
-    bool rowTransparent = false, rowVisible = false, rowLocked = false;
-    QColor rowColor;
-
-    bool operator==(const SurfaceState& o) const
-    {
-        bool same = inVenue == o.inVenue && properties == o.properties && hasEntity == o.hasEntity &&
-                    name == o.name && transform.elements() == o.transform.elements() && color == o.color &&
-                    transparent == o.transparent && visible == o.visible && locked == o.locked &&
-                    heightEnabled == o.heightEnabled && height == o.height && rotation == o.rotation &&
-                    inPlan == o.inPlan && inSide == o.inSide && hasRow == o.hasRow && rowName == o.rowName &&
-                    rowTransparent == o.rowTransparent && rowVisible == o.rowVisible && rowLocked == o.rowLocked &&
-                    rowColor == o.rowColor;
-        for (int i = 0; i < 4; ++i)
-            same = same && corners[i].x == o.corners[i].x && corners[i].y == o.corners[i].y &&
-                   corners[i].z == o.corners[i].z;
-        return same;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const SurfaceState& s)
-{
-    for (const auto& entry : s.properties)
-        out << entry.first << "=" << entry.second << " ";
-    return out << "| venue " << s.inVenue << " entity " << s.hasEntity << " '" << s.name << "' t" << s.transparent
-               << " v" << s.visible << " l" << s.locked << " " << s.color.name().toStdString() << " h" << s.height
-               << " e" << s.heightEnabled << " r" << s.rotation << " | row " << s.hasRow << " '"
-               << s.rowName.toStdString() << "' t" << s.rowTransparent << " v" << s.rowVisible << " l" << s.rowLocked
-               << " " << s.rowColor.name().toStdString();
-}
-
-SurfaceState stateOf(VenueFixture& f, const Node::Ptr& node)
-{
-    SurfaceState s;
-    s.inVenue = f.root()->findById(node->id()) != nullptr;
-    node->getProperties(s.properties);
-    if (auto e = std::dynamic_pointer_cast<view::QuadEntity>(f.adapter->Links().EntityForId(node->id()))) {
-        s.hasEntity = true;
-        s.name = e->name();
-        s.corners[0] = e->p1();
-        s.corners[1] = e->p2();
-        s.corners[2] = e->p3();
-        s.corners[3] = e->p4();
-        s.transform = e->transform();
-        s.color = e->color();
-        s.transparent = e->isTransparent();
-        s.visible = e->isVisible();
-        s.locked = e->isLocked();
-        s.heightEnabled = e->isListenerHeightEnabled();
-        s.height = e->listenerHeight();
-        s.rotation = e->rotation();
-        s.inPlan = f.plan->containsEntity(e);
-        s.inSide = f.side->containsEntity(e);
-    }
-    if (EntitySelectionData* row = f.list->rowData(node->id())) {
-        s.hasRow = true;
-        s.rowName = row->nameItem()->text();
-        s.rowTransparent = row->transparency()->value().toBool();
-        s.rowVisible = row->visibility()->value().toBool();
-        s.rowLocked = row->lock()->value().toBool();
-        s.rowColor = row->colorPicker()->value().value<QColor>();
-    }
-    return s;
 }
 
 // Keys reach the shortcuts of the tab window only while it is shown and
@@ -237,7 +156,7 @@ TEST(VenueUndo, EachSurfaceEditIsOneStepThatUndoesAndRedoes)
         const Node::Ptr node = newSurface(f);
         ASSERT_EQ(node->name(), "Surface 1");
         f.select(node);
-        const SurfaceState before = stateOf(f, node);
+        const SurfaceState before = f.stateOf(node);
         const std::size_t children = f.root()->children().size();
 
         LogCapture log(3);
@@ -246,21 +165,21 @@ TEST(VenueUndo, EachSurfaceEditIsOneStepThatUndoesAndRedoes)
         EXPECT_EQ(stack().text(0).toStdString(), c.stepText);
         // A new surface is the other node of the venue.
         const Node::Ptr added = f.root()->children().size() > children ? f.root()->children().back() : nullptr;
-        const SurfaceState after = stateOf(f, node);
-        const SurfaceState addedAfter = added ? stateOf(f, added) : SurfaceState{};
+        const SurfaceState after = f.stateOf(node);
+        const SurfaceState addedAfter = added ? f.stateOf(added) : SurfaceState{};
         EXPECT_TRUE(!(after == before) || added) << after;
 
         stack().undo();
-        EXPECT_EQ(stateOf(f, node), before);
+        EXPECT_EQ(f.stateOf(node), before);
         if (added) {
-            EXPECT_FALSE(stateOf(f, added).inVenue);
-            EXPECT_FALSE(stateOf(f, added).hasEntity);
-            EXPECT_FALSE(stateOf(f, added).hasRow);
+            EXPECT_FALSE(f.stateOf(added).inVenue);
+            EXPECT_FALSE(f.stateOf(added).hasEntity);
+            EXPECT_FALSE(f.stateOf(added).hasRow);
         }
         stack().redo();
-        EXPECT_EQ(stateOf(f, node), after);
+        EXPECT_EQ(f.stateOf(node), after);
         if (added) {
-            EXPECT_EQ(stateOf(f, added), addedAfter);
+            EXPECT_EQ(f.stateOf(added), addedAfter);
         }
         EXPECT_EQ(stack().count(), 1);
         EXPECT_EQ(stack().index(), 1);
@@ -297,7 +216,7 @@ TEST(VenueUndo, LockedSurfaceTakesOnlyItsUnlock)
     f.select(node);
     f.rowEdit(node, "Entity_Lock", true);
     ASSERT_EQ(stack().count(), 1);
-    const SurfaceState before = stateOf(f, node);
+    const SurfaceState before = f.stateOf(node);
     ASSERT_TRUE(before.locked && before.rowLocked);
     const auto map = f.mapOf(node);
     ASSERT_TRUE(map);
@@ -311,18 +230,18 @@ TEST(VenueUndo, LockedSurfaceTakesOnlyItsUnlock)
         else
             f.panelEdit(e.property, e.value);
         EXPECT_EQ(stack().count(), 1);
-        EXPECT_EQ(stateOf(f, node), before);
+        EXPECT_EQ(f.stateOf(node), before);
     }
     f.adapter->RemoveNode(node, true, false, true, ModelAdapter::Only);
     EXPECT_EQ(stack().count(), 1);
-    EXPECT_TRUE(stateOf(f, node).inVenue);
+    EXPECT_TRUE(f.stateOf(node).inVenue);
     EXPECT_EQ(map->nodeStamp, mapStamp);
     EXPECT_TRUE(log.texts().empty()) << log.texts().front();
 
     f.rowEdit(node, "Entity_Lock", false);
     EXPECT_EQ(stack().count(), 2);
     EXPECT_FALSE(std::dynamic_pointer_cast<QuadNode>(node)->isLocked());
-    EXPECT_FALSE(stateOf(f, node).locked);
+    EXPECT_FALSE(f.stateOf(node).locked);
 }
 
 // The map is built at the listener height: a changed height rebuilds it, and

@@ -19,9 +19,7 @@
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/Adapters/tests/MapLevels.h"
 #include "src/views/GridControl/BindableProperty.h"
-#include "src/views/GridControl/LineEditPropertyImpl.h"
 #include "src/views/GridControl/MyPropertyButton.h"
-#include "src/views/GridControl/MyLineEdit.h"
 #include "src/views/Render/FieldEntity.h"
 #include "src/views/Render/VenueView3D.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
@@ -33,6 +31,7 @@
 #include "src/views/Tabs/Speaker/SplLiveMapControls.h"
 #include "src/views/Tabs/Speaker/SplNames.h"
 #include "src/views/Tabs/Speaker/SplPropertiesControl.h"
+#include "src/views/Tabs/tests/FieldTyping.h"
 #include "src/views/VelkorApp.h"
 
 #include <QAbstractItemView>
@@ -120,24 +119,6 @@ struct ShownTab
     {
         return tab.arrayPanel()->property(QString::fromLatin1(name));
     }
-    MyLineEdit* lineEdit(BoundPropertiesGrid* grid, const char* name) const
-    {
-        auto* control = dynamic_cast<LineEditPropertyImpl*>(grid->property(QString::fromLatin1(name))->control());
-        return control != nullptr ? control->textField() : nullptr;
-    }
-    // Clicks into the field, types over its text and commits it with Return.
-    bool type(BoundPropertiesGrid* grid, const char* name, const QString& text)
-    {
-        MyLineEdit* edit = lineEdit(grid, name);
-        if (edit == nullptr)
-            return false;
-        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
-        if (!QTest::qWaitFor([edit] { return edit->hasFocus() && edit->selectedText() == edit->text(); }, kWaitMs))
-            return false;
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        return true;
-    }
     // Opens the panel's list with the mouse and takes the option with the
     // arrow keys and Return.
     bool choose(const char* name, const QString& option)
@@ -224,7 +205,7 @@ TEST(SpeakerTabGl, ArraysPanelAndMapsFollowTheTab)
          [&] {
              const int before = stack().count();
              const double delay = array->getDelay();
-             ASSERT_TRUE(f.type(tab.arrayPanel(), "Cluster_Delay", QStringLiteral("5")));
+             ASSERT_TRUE(test::typeIntoField(tab.arrayPanel(), "Cluster_Delay", QStringLiteral("5")));
              ASSERT_TRUE(QTest::qWaitFor([&] { return stack().count() == before + 1; }, kWaitMs));
              EXPECT_EQ(stack().text(before), QStringLiteral("Modify Pyxo10 Array 1 delay"));
              const double typed = array->getDelay();
@@ -256,7 +237,7 @@ TEST(SpeakerTabGl, ArraysPanelAndMapsFollowTheTab)
              ASSERT_FALSE(first.empty());
              const int before = stack().count();
              const double gain = array->getGain();
-             ASSERT_TRUE(f.type(tab.arrayPanel(), "Cluster_Gain", QString::number(gain - 6.0)));
+             ASSERT_TRUE(test::typeIntoField(tab.arrayPanel(), "Cluster_Gain", QString::number(gain - 6.0)));
              ASSERT_TRUE(QTest::qWaitFor([&] { return stack().count() == before + 1; }, kWaitMs));
              EXPECT_DOUBLE_EQ(array->getGain(), gain - 6.0);
              ASSERT_TRUE(QTest::qWaitFor(
