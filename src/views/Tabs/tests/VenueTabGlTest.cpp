@@ -395,30 +395,26 @@ TEST(VenueTabGl, EditsFromMouseKeysAndPanelUndoneAndRedoneFromTheBar)
         }
     }
 
-    // Back to the empty venue one click at a time, and forward again.
+    // Back to the empty venue one click at a time, and forward again. Each
+    // click of Undo or Redo moves the stack from one index to the next and
+    // shows the venue recorded there.
     const int recordedSteps = venueUndoStack().count();
     ASSERT_EQ(int(recorded.size()), recordedSteps + 1);
-    for (int index = recordedSteps - 1; index >= 0; --index) {
-        SCOPED_TRACE("undone to " + std::to_string(index));
+    auto clickTo = [&](const char* button, int from, int to) {
+        SCOPED_TRACE(std::string(button) + " to " + std::to_string(to));
         const std::uint64_t planFrames = f.plan()->repaintsRequested();
         const std::uint64_t sideFrames = f.side()->repaintsRequested();
-        f.click(f.planBarButton("Toolbar_Undo"));
-        ASSERT_EQ(venueUndoStack().index(), index);
-        EXPECT_TRUE(sameOutline(venueOutline(), recorded[std::size_t(index)]));
-        const bool removed = recorded[std::size_t(index)].size() < recorded[std::size_t(index) + 1].size();
+        f.click(f.planBarButton(button));
+        ASSERT_EQ(venueUndoStack().index(), to);
+        EXPECT_TRUE(sameOutline(venueOutline(), recorded[std::size_t(to)]));
+        const bool removed = recorded[std::size_t(to)].size() < recorded[std::size_t(from)].size();
         EXPECT_TRUE(viewsShowTheVenue(f, removed, planFrames, sideFrames));
-    }
+    };
+    for (int index = recordedSteps; index > 0 && !HasFatalFailure(); --index)
+        clickTo("Toolbar_Undo", index, index - 1);
     EXPECT_TRUE(tab.entityList()->rows().empty());
-    for (int index = 1; index <= recordedSteps; ++index) {
-        SCOPED_TRACE("redone to " + std::to_string(index));
-        const std::uint64_t planFrames = f.plan()->repaintsRequested();
-        const std::uint64_t sideFrames = f.side()->repaintsRequested();
-        f.click(f.planBarButton("Toolbar_Redo"));
-        ASSERT_EQ(venueUndoStack().index(), index);
-        EXPECT_TRUE(sameOutline(venueOutline(), recorded[std::size_t(index)]));
-        const bool removed = recorded[std::size_t(index)].size() < recorded[std::size_t(index) - 1].size();
-        EXPECT_TRUE(viewsShowTheVenue(f, removed, planFrames, sideFrames));
-    }
+    for (int index = 0; index < recordedSteps && !HasFatalFailure(); ++index)
+        clickTo("Toolbar_Redo", index, index + 1);
     EXPECT_EQ(venueUndoStack().count(), recordedSteps) << "undo and redo record nothing";
     first = f.surface("Surface 1");
     ASSERT_TRUE(first);
