@@ -2,9 +2,10 @@
 // map adapter working with the application's engine, edited as a user edits
 // it: the Add and Fit buttons, a corner handle dragged with the mouse in the
 // plan view, a turn with Ctrl, copy, paste and Delete from the keyboard, an
-// arrow-key nudge, values typed into the surface panel, then every step undone
-// and redone with the bar's Undo and Redo buttons. After each step the model,
-// the undo stack, the panel and the pictures of both views agree.
+// arrow-key nudge, the back raised in the side view, values typed into the
+// surface panel, then every step undone and redone with the bar's Undo and
+// Redo buttons. After each step the model, the undo stack, the panel and the
+// pictures of both views agree.
 #include "src/data/Project/ProjectDefinition.h"
 #include "src/data/Project/Venue.h"
 #include "src/data/Scene/QuadNode.h"
@@ -342,11 +343,28 @@ TEST(VenueTabGl, EditsFromMouseKeysAndPanelUndoneAndRedoneFromTheBar)
              EXPECT_TRUE(f.mapCoversSurface(first));
          },
          "Move points Surface 1"},
+        {"corner P2 dragged up in the side view raises the back edge",
+         [&] {
+             auto entity = f.entityOf(first);
+             ASSERT_TRUE(handlesDrawn(*f.side(), entity));
+             const Corners before = worldCorners(*first);
+             const QPoint from = handlePixel(*f.side(), entity, 3);
+             f.drag(f.side(), from, {from + QPoint(0, -10), from + QPoint(3, -20)}, Qt::NoModifier);
+             const Corners after = worldCorners(*first);
+             const double raised = after[1].z - before[1].z;
+             const double ppm = f.side()->viewport().pixelsPerMeter();
+             EXPECT_NEAR(raised, 20 / ppm, 1.01 / ppm) << "the handle follows the mouse";
+             EXPECT_TRUE(sameCorners(after, {before[0], before[1] + math::Vec3(0, 0, raised),
+                                             before[2] + math::Vec3(0, 0, raised), before[3]}));
+             EXPECT_NEAR(f.field("Quad_BackHeight"), raised, 1e-9);
+         },
+         "Move points Surface 1"},
         {"a front width typed into the panel",
          [&] {
              const Corners before = worldCorners(*first);
+             const int steps = venueUndoStack().count();
              ASSERT_TRUE(typeIntoField(tab.surfacePanel(), "Quad_FrontWidth", QStringLiteral("12")));
-             ASSERT_TRUE(QTest::qWaitFor([&] { return venueUndoStack().count() == 7; }, kVenueWaitMs));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return venueUndoStack().count() == steps + 1; }, kVenueWaitMs));
              const Corners after = worldCorners(*first);
              EXPECT_NEAR((after[0] - after[3]).length(), 12.0, 1e-9);
              EXPECT_TRUE(sameCorners({(after[0] + after[3]) * 0.5, after[1], after[2]},
