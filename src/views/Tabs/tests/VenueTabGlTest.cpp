@@ -41,6 +41,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace quanvel;
@@ -128,6 +129,21 @@ struct ShownVenueTab : EngineMapsFixture
         QTest::mouseRelease(w, Qt::LeftButton, modifiers, v->mapTo(&tab, path.empty() ? from : path.back()));
     }
     void keys(const QKeySequence& sequence) { QTest::keySequence(tab.windowHandle(), sequence); }
+    // A handle of the surface's adorner in the view dragged through offsets
+    // from its pixel; the surface's world corners before and after.
+    std::pair<Corners, Corners> dragHandle(view::VenueView3D* v, const std::shared_ptr<QuadNode>& node, int part,
+                                           const std::vector<QPoint>& offsets)
+    {
+        const Corners before = worldCorners(*node);
+        auto entity = entityOf(node);
+        EXPECT_TRUE(handlesDrawn(*v, entity));
+        const QPoint from = handlePixel(*v, entity, part);
+        std::vector<QPoint> path;
+        for (const QPoint& offset : offsets)
+            path.push_back(from + offset);
+        drag(v, from, path, Qt::NoModifier);
+        return {before, worldCorners(*node)};
+    }
 
     std::shared_ptr<QuadNode> surface(const std::string& name) const
     {
@@ -266,12 +282,7 @@ TEST(VenueTabGl, EditsFromMouseKeysAndPanelUndoneAndRedoneFromTheBar)
          nullptr},
         {"a corner handle dragged without Ctrl widens the front edge both ways",
          [&] {
-             auto entity = f.entityOf(first);
-             ASSERT_TRUE(handlesDrawn(*f.plan(), entity));
-             const Corners before = worldCorners(*first);
-             const QPoint from = handlePixel(*f.plan(), entity, 2);
-             f.drag(f.plan(), from, {from + QPoint(0, -15), from + QPoint(2, -30)}, Qt::NoModifier);
-             const Corners after = worldCorners(*first);
+             const auto [before, after] = f.dragHandle(f.plan(), first, 2, {{0, -15}, {2, -30}});
              const double grown = after[0].y - before[0].y;
              const double ppm = f.plan()->viewport().pixelsPerMeter();
              EXPECT_NEAR(grown, 30 / ppm, 1.01 / ppm) << "the handle follows the mouse";
@@ -345,12 +356,7 @@ TEST(VenueTabGl, EditsFromMouseKeysAndPanelUndoneAndRedoneFromTheBar)
          "Move points Surface 1"},
         {"corner P2 dragged up in the side view raises the back edge",
          [&] {
-             auto entity = f.entityOf(first);
-             ASSERT_TRUE(handlesDrawn(*f.side(), entity));
-             const Corners before = worldCorners(*first);
-             const QPoint from = handlePixel(*f.side(), entity, 3);
-             f.drag(f.side(), from, {from + QPoint(0, -10), from + QPoint(3, -20)}, Qt::NoModifier);
-             const Corners after = worldCorners(*first);
+             const auto [before, after] = f.dragHandle(f.side(), first, 3, {{0, -10}, {3, -20}});
              const double raised = after[1].z - before[1].z;
              const double ppm = f.side()->viewport().pixelsPerMeter();
              EXPECT_NEAR(raised, 20 / ppm, 1.01 / ppm) << "the handle follows the mouse";
