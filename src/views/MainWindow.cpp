@@ -8,6 +8,7 @@
 #include "src/views/Adapters/AppSettingsAdapter.h"
 #include "src/views/Adapters/AppThemeAdapter.h"
 #include "src/views/Adapters/BillOfMaterialsAdapter.h"
+#include "src/views/Adapters/ProjectDefinitionAdapter.h"
 #include "src/views/Adapters/ProjectSettingsAdapter.h"
 #include "src/views/Adapters/ToolbarPositionAdapter.h"
 #include "src/views/Adapters/SpeakerTabAdapter.h"
@@ -23,9 +24,7 @@
 #include "src/views/Tabs/BOM/BillOfMaterialsTab.h"
 #include "src/views/Squish/SquishCommandProcessor.h"
 #include "src/views/TabToolBarWidget.h"
-#include "src/views/Render/VenueView3D.h"
 #include "src/views/Tabs/Speaker/SpeakerAnalysisTab.h"
-#include "src/views/Tabs/Speaker/SpeakerAnalysisTabForm.h"
 #include "src/views/Tabs/Speaker/SplPropertiesControl.h"
 #include "src/views/Tabs/Venue/VenueTab.h"
 #include "src/data/Field/AudioEngineHandler.h"
@@ -54,8 +53,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
         m_venueTab = std::make_unique<VenueTab>();
         m_speakerTab = std::make_unique<SpeakerAnalysisTab>();
         m_reportTab = std::make_unique<BillOfMaterialsTab>();
+        // The title and the recent entries follow the project from here on.
+        m_projectDefinitionAdapter = std::make_unique<ProjectDefinitionAdapter>(this);
         m_mainMenu = new QMenu(this);
         CheckAlloc(m_ui);
+        CheckAlloc(m_projectDefinitionAdapter);
 
         m_ui->setupUi(this);
         setWindowIcon(QIcon(QCoreApplication::translate("quanvel::MainWindow", ":/Resources/Icons/PyxoDesignTool.png")));
@@ -72,19 +74,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
         if (app && app->engineHandler())
             app->engineHandler()->Start(m_splAdapter->engineMessenger());
 
-        // The title and the recent entries follow the project.
-        ProjectDefinition& project = ProjectDefinition::instance();
-        connect(&project, &ProjectDefinition::fileNameChanged, this, &MainWindow::updateWindowTitle);
-        connect(&project, &ProjectDefinition::fileModifiedChanged, this, &MainWindow::updateWindowTitle);
-        connect(&project, &ProjectDefinition::recentFilesChanged, this, &MainWindow::updateRecentFileActions);
-        updateWindowTitle();
-
         setMinimumSize(1366, 768);
         setCurrentPage(DashboardPage);
 
         if (app)
             app->restartEngine();
-        project.clear(false);
+        ProjectDefinition::instance().clear(false);
         m_splAdapter->NodeChanged(1, nullptr);
         m_venueTab->resetTab();
         m_speakerTab->resetTab();
@@ -141,6 +136,7 @@ void MainWindow::deleteOwned()
     m_venueTab.reset();
     m_speakerTab.reset();
     m_reportTab.reset();
+    m_projectDefinitionAdapter.reset();
     // Joins the map pipeline's task thread and destroys its broker.
     m_splAdapter.reset();
     m_dashboardAppAdapter.reset();
@@ -176,14 +172,7 @@ void MainWindow::connectSplAdapter()
     m_speakerTab->splPanel()->setEventListener(spl);
     // Surface maps are drawn in the loudspeakers tab's plan view, the median
     // planes in its side view.
-    SpeakerAnalysisTab* tab = m_speakerTab.get();
-    connect(spl, &SplAdapter::EntityUpdate, tab, [tab](bool sideView, bool add, const view::EntityPtr& entity) {
-        view::VenueView3D* view = sideView ? tab->form().openGLSideSpkr : tab->form().openGLPlanSpkr;
-        if (add)
-            view->addEntity(entity);
-        else
-            view->removeEntity(entity);
-    });
+    connect(spl, &SplAdapter::EntityUpdate, speakers, &SpeakerTabAdapter::SplEntityUpdate);
     spl->setQuadPointsFunction([speakers](const std::shared_ptr<LoudspeakerClusterNode>& node) {
         SplAdapter::QuadPoints corners;
         speakers->GetMedialPlane(node, corners.p1, corners.p2, corners.p3, corners.p4);

@@ -18,6 +18,7 @@ class AppSettingsAdapter;
 class BillOfMaterialsTab;
 class Dashboard;
 class DiagnosticDialog;
+class ProjectDefinitionAdapter;
 class ProjectSettingsAdapter;
 class SettingsPage;
 class SpeakerAnalysisTab;
@@ -133,6 +134,7 @@ private:
     std::unique_ptr<BillOfMaterialsTab> m_reportTab;
     std::unique_ptr<DiagnosticDialog> m_diagnosticDialog;
     std::unique_ptr<AboutDialog> m_aboutDialog;
+    std::unique_ptr<ProjectDefinitionAdapter> m_projectDefinitionAdapter;
     std::unique_ptr<SplAdapter> m_splAdapter;
     std::unique_ptr<AppSettingsAdapter> m_dashboardAppAdapter;
     std::unique_ptr<ProjectSettingsAdapter> m_dashboardProjectAdapter;

@@ -58,6 +58,15 @@ TEST(ProjectDefinitionAdapter, TitleAndRecentEntriesFollowTheProject)
     QAction* first = window.recentFileActions().first();
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->data().toString(), path);
+
+    // A window's own adapter goes with the window: later changes of the
+    // project reach no deleted window (the sanitizer build would see it).
+    {
+        MainWindow gone;
+    }
+    project.clear(true);
+    project.addRecentFile(path);
+    EXPECT_EQ(window.windowTitle(), "UntitledProject* - Pyxo Design Tool");
     test::freshProject();
 }
 

@@ -7,6 +7,10 @@
 #include "src/data/tests/QtPrint.h"
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/MainWindow.h"
+#include "src/views/Render/FieldEntity.h"
+#include "src/views/Render/VenueView3D.h"
+#include "src/views/Tabs/Speaker/SpeakerAnalysisTab.h"
+#include "src/views/Tabs/Speaker/SpeakerAnalysisTabForm.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,9 +18,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace quanvel;
 
 namespace {
+
+bool viewShows(const view::VenueView3D* view, const view::EntityPtr& entity)
+{
+    const auto shown = view->entities();
+    return std::find(shown.begin(), shown.end(), entity) != shown.end();
+}
 
 TEST(SquishCommandProcessorSplMap, ListsTheWindowsMapsWithoutPointsBeforeACalculation)
 {
@@ -50,7 +62,19 @@ TEST(SquishCommandProcessorSplMap, ListsTheWindowsMapsWithoutPointsBeforeACalcul
         EXPECT_EQ(p.value("freq").toDouble(), ProjectDefinition::instance().settings().getSplFreqCtr());
     }
     EXPECT_TRUE(sawFloor);
+
+    // The window hands the surface's map to the loudspeakers tab's plan view
+    // and takes it away again with the surface.
+    const auto& views = window.speakerTab()->form();
+    view::EntityPtr floorMap;
+    for (const auto& pairing : window.splAdapter()->pairings())
+        if (pairing->node == floor)
+            floorMap = pairing->entity;
+    ASSERT_TRUE(floorMap);
+    EXPECT_TRUE(viewShows(views.openGLPlanSpkr, floorMap));
+    EXPECT_FALSE(viewShows(views.openGLSideSpkr, floorMap));
     window.splAdapter()->NodeChanged(4, floor);
+    EXPECT_FALSE(viewShows(views.openGLPlanSpkr, floorMap));
     test::freshProject();
 }
 
