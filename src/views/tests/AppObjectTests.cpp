@@ -1,18 +1,33 @@
 // The application object: engine 0 for the whole run, replaced on a project
-// clear, released at shut-down; the file of a desktop file-open event.
+// clear, released at shut-down; the file of a desktop file-open event; the
+// main window deleted while the engine computes its maps.
 #include "acoustics/engine/AcousticsRegistry.h"
+#include "acoustics/engine/FieldPointsData.h"
 #include "src/data/Field/AudioEngineHandler.h"
 #include "src/data/Field/FieldManager.h"
 #include "src/data/Field/tests/PyxoArray.h"
+#include "src/data/Project/ProjectSettings.h"
 #include "src/data/Scene/CurrentAcousticsEngine.h"
+#include "src/data/tests/FreshProject.h"
+#include "src/data/tests/Loudspeakers.h"
+#include "src/views/Adapters/SpeakerTabAdapter.h"
+#include "src/views/Adapters/SplAdapter.h"
+#include "src/views/Adapters/VenueTabAdapter.h"
+#include "src/views/GridControl/BoundPropertyEvent.h"
+#include "src/views/MainWindow.h"
+#include "src/views/Tabs/Speaker/SpeakerAnalysisTab.h"
+#include "src/views/Tabs/Venue/VenueTab.h"
 #include "src/views/VelkorApp.h"
 #include "src/views/tests/StartupTestApp.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileOpenEvent>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -111,6 +126,89 @@ TEST_F(AppObject, MapHandlerFollowsEachNewEngineAndIsJoinedAtShutdown)
     VelkorApp::shutdown(app);
     EXPECT_TRUE(handler.expired()) << "released, its thread joined";
     EXPECT_TRUE(engine.expired());
+    test::ensureApplication();
+}
+
+// Runs the event loop until done holds or ms pass.
+bool spinUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+bool anyMapComputed(const SplAdapter& spl)
+{
+    for (const auto& pairing : spl.pairings()) {
+        if (!pairing || !pairing->chunk)
+            continue;
+        std::lock_guard<std::recursive_timed_mutex> guard(pairing->chunk->lock);
+        if (pairing->chunk->currentResult && pairing->chunk->currentResult->getDataSet())
+            return true;
+    }
+    return false;
+}
+
+// The user quits while the maps of an array over a floor are being made: the
+// window goes first, then the application object, as main does. Neither may
+// hang, and no thread may reach the deleted map adapter or its broker (the
+// sanitizer build sees any such use). One window and one application object
+// per moment.
+TEST_F(AppObject, MainWindowDeletedWhileTheMapsAreComputedShutsDownCleanly)
+{
+    REQUIRE_STANDARD_PACKAGE();
+    enum class Moment { Queued, EngineRunning, NewGridAfterResults };
+    const struct
+    {
+        const char* name;
+        Moment moment;
+    } moments[] = {
+        {"maps queued, nothing computed", Moment::Queued},
+        {"engine computing", Moment::EngineRunning},
+        {"results shown, a new grid on its way", Moment::NewGridAfterResults},
+    };
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.name);
+        test::ensureApplication();
+        app = VelkorApp::instance();
+        ASSERT_NE(app, nullptr);
+        test::freshProject();
+
+        auto window = std::make_unique<MainWindow>();
+        SplAdapter* spl = window->splAdapter();
+        // A fine grid, so that the engine is busy for a while.
+        spl->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Res"), 0.25);
+        window->venueTab()->adapter()->AddNewItem(false);
+        window->speakerTab()->adapter()->AddNewItem(false);
+        ASSERT_GE(spl->pairings().size(), 2u);
+        spl->SetAutoCalculate(true);
+
+        if (m.moment == Moment::EngineRunning) {
+            const auto engine = CurrentAcousticsEngine();
+            ASSERT_TRUE(engine);
+            ASSERT_TRUE(spinUntil([&] { return engine->isCalculating(); }, 60000));
+        } else if (m.moment == Moment::NewGridAfterResults) {
+            ASSERT_TRUE(spinUntil([&] { return anyMapComputed(*spl); }, 120000));
+            spl->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Res"), 0.2);
+        }
+
+        QElapsedTimer clock;
+        clock.start();
+        window.reset();
+        std::weak_ptr<field::AudioEngineHandler> handler = app->engineHandler();
+        VelkorApp::shutdown(app);
+        app = nullptr;
+        EXPECT_TRUE(handler.expired());
+        // The engine's own thread is given 5 s to stop; more means a wait that hangs.
+        EXPECT_LT(clock.elapsed(), 15000);
+    }
+    test::freshProject();
     test::ensureApplication();
 }
 #endif
