@@ -201,6 +201,9 @@ TEST_F(AppObject, MainWindowDeletedWhileTheMapsAreComputedShutsDownCleanly)
         QElapsedTimer clock;
         clock.start();
         window.reset();
+        // Jobs that were running finish now and call the handler back: it
+        // must no longer pass anything to the deleted adapter's broker.
+        EXPECT_TRUE(spinUntil([] { return !CurrentAcousticsEngine()->isCalculating(); }, 10000));
         std::weak_ptr<field::AudioEngineHandler> handler = app->engineHandler();
         VelkorApp::shutdown(app);
         app = nullptr;
