@@ -178,6 +178,8 @@ signals:
 public slots:
     void handleSurfacesChanged() { ReloadSurfaces(); }
     void handleSendToWLDClicked();
+    // Raises the selected arrays by the smallest headroom among them, one step.
+    void setSpeakersToMaxGain();
     void handleShowSPLMapClicked(bool isOn);
     void handleAutoCalculateClicked(bool isOn);
     void handleRecalculateClicked();

@@ -6,6 +6,8 @@
 
 #include "src/data/Export/BeamInfoXml.h"
 #include "src/data/Project/ProjectDefinition.h"
+#include "src/data/Undo/UndoManager.h"
+#include "src/math/FloatCompare.h"
 #include "src/math/Transforms.h"
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/GridControl/BoundPropertyId.h"
@@ -119,6 +121,30 @@ void SpeakerTabAdapter::UpdateSpeakerSideView()
         if (std::dynamic_pointer_cast<view::SpeakerEntity>(e) && !contains(drawn, e))
             sideView->addEntity(e);
     }
+}
+
+void SpeakerTabAdapter::setSpeakersToMaxGain()
+{
+    const std::vector<Id> ids = selection.Selected();
+    std::vector<LoudspeakerClusterNodePtr> arrays;
+    double headroom = 1e10;
+    for (Id id : ids) {
+        if (auto array = std::dynamic_pointer_cast<LoudspeakerClusterNode>(links.NodeForId(id))) {
+            arrays.push_back(array);
+            headroom = std::min(headroom, array->getGainHeadroom());
+        }
+    }
+    // Every array rises by the smallest headroom, so the level differences
+    // stay; nothing to raise records no empty step.
+    if (arrays.empty() || math::IsNearlyZero(headroom))
+        return;
+    const bool macro = ids.size() >= 2;
+    if (macro)
+        UndoManager::Instance().BeginMacro(tr("Set speakers to max gain"));
+    for (const LoudspeakerClusterNodePtr& array : arrays)
+        SetClusterGain(array, array->getGain() + headroom, true);
+    if (macro)
+        UndoManager::Instance().EndMacro();
 }
 
 void SpeakerTabAdapter::HandleSelectionChanged(const std::vector<Id>&, const std::vector<Id>&)

@@ -360,3 +360,34 @@ TEST(SpeakerSend, TheSelectedArraysDocumentReachesTheListenerAndWithDebugTheFile
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/beamInfo.xml")));
     WldFileTransferer::setTarget(kept);
 }
+
+TEST(SpeakerMaxGain, SelectedArraysRiseByTheSmallestHeadroomInOneStep)
+{
+    REQUIRE_STANDARD_PACKAGE();
+    SpeakerEngineFixture f;
+    auto a = f.add();
+    auto b = f.add();
+    ASSERT_TRUE(a && b);
+    const double top = a->getGain() + a->getGainHeadroom();
+    a->setGain(top - 4.0);
+    b->setGain(top - 9.0);
+    stack().clear();
+    select(f, {a, b});
+    f.adapter->setSpeakersToMaxGain();
+    ASSERT_EQ(stack().count(), 1);
+    EXPECT_EQ(stack().text(0), "Set speakers to max gain");
+    EXPECT_NEAR(a->getGain(), top, 1e-9);
+    EXPECT_NEAR(b->getGain(), top - 5.0, 1e-9);
+    stack().undo();
+    EXPECT_NEAR(a->getGain(), top - 4.0, 1e-9);
+    EXPECT_NEAR(b->getGain(), top - 9.0, 1e-9);
+    // One array: a plain gain step; at its limit already: no step.
+    select(f, {b});
+    f.adapter->setSpeakersToMaxGain();
+    ASSERT_EQ(stack().count(), 1);
+    EXPECT_EQ(stack().text(0).toStdString(), "Modify " + b->name() + " gain");
+    EXPECT_NEAR(b->getGain(), top, 1e-9);
+    f.adapter->setSpeakersToMaxGain();
+    EXPECT_EQ(stack().count(), 1);
+    stack().clear();
+}
