@@ -180,6 +180,8 @@ const std::vector<EditRow>& arrayEdits()
         {"modules 3 to 1", "Modify %1 module count", [](TwoArrays& f, const N&) { panel(f, "Beam_Modules", "1"); }},
         {"move", "Move %1",
          [](TwoArrays& f, const N& n) { f.adapter->MoveArray(n, {1.5, -0.5, 0.25}, true, true, ModelAdapter::Only); }},
+        // The array selected alone: a plain gain step up to its limit.
+        {"maximum gain", "Modify %1 gain", [](TwoArrays& f, const N&) { f.adapter->setSpeakersToMaxGain(); }},
     };
     return rows;
 }
@@ -625,10 +627,19 @@ TEST_F(SpeakerArrayEdits, BeamEdgesDraggedInTheSideViewAreOneStepEach)
     EXPECT_EQ(stack().count(), 0);
     f.adapter->SetBoolValue(node, 5, true, false);
     const ArrayRecord locked = recordOf(f, node);
+    auto previewOf = [&] {
+        const view::Beam& b = entity->beam(0);
+        return std::vector<double>{b.bottomFrontAngle(), b.bottomFrontDistance(), b.steering(), b.spreading()};
+    };
+    const std::vector<double> lockedBeam = previewOf();
+    auto beamKept = [&] { return previewOf() == lockedBeam; };
     EdgeDrag refused{f, adorner, 12};
     refused.press();
     refused.move(12.0, -4.0);
+    // Not even the preview follows the mouse.
+    EXPECT_TRUE(beamKept());
     refused.release();
+    EXPECT_TRUE(beamKept());
     EXPECT_EQ(stack().count(), 0);
     EXPECT_TRUE(same(recordOf(f, node), locked));
 }

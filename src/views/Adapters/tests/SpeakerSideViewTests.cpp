@@ -381,6 +381,25 @@ TEST(SpeakerMaxGain, SelectedArraysRiseByTheSmallestHeadroomInOneStep)
     stack().undo();
     EXPECT_NEAR(a->getGain(), top - 4.0, 1e-9);
     EXPECT_NEAR(b->getGain(), top - 9.0, 1e-9);
+    stack().redo();
+    EXPECT_NEAR(a->getGain(), top, 1e-9);
+    EXPECT_NEAR(b->getGain(), top - 5.0, 1e-9);
+    EXPECT_NEAR(f.entityOf(b)->clusterGain(), top - 5.0, 1e-9);
+    stack().undo();
+    EXPECT_NEAR(f.entityOf(b)->clusterGain(), top - 9.0, 1e-9);
+
+    // Locked since it was selected: it keeps its gain but still bounds the
+    // rise of the others.
+    f.adapter->SetBoolValue(a, 5, true, false);
+    stack().clear();
+    f.adapter->setSpeakersToMaxGain();
+    ASSERT_EQ(stack().count(), 1);
+    EXPECT_NEAR(a->getGain(), top - 4.0, 1e-9);
+    EXPECT_NEAR(b->getGain(), top - 5.0, 1e-9);
+    stack().undo();
+    EXPECT_NEAR(b->getGain(), top - 9.0, 1e-9);
+    stack().clear();
+
     // One array: a plain gain step; at its limit already: no step.
     select(f, {b});
     f.adapter->setSpeakersToMaxGain();

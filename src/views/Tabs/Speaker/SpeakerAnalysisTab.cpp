@@ -250,6 +250,7 @@ void SpeakerAnalysisTab::setupAdapter()
             [this](bool wasSuccessful, const QString& errorMessage) {
                 onTransferCompleted(wasSuccessful, errorMessage);
             });
+    connect(m_ui->setMaxGainButton, &QAbstractButton::clicked, m_adapter, &SpeakerTabAdapter::setSpeakersToMaxGain);
 
     connect(m_entityList, &EntitySelectionControl::entitiesSelected, this,
             [this](int selected) { showSelectionCount(selected); });

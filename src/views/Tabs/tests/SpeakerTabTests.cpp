@@ -7,6 +7,7 @@
 #include "src/data/Logging/LogWriter.h"
 #include "src/data/Project/ProjectDefinition.h"
 #include "src/data/Project/Venue.h"
+#include "src/data/Undo/UndoManager.h"
 #include "src/data/tests/FreshProject.h"
 #include "src/data/tests/LogCapture.h"
 #include "src/data/tests/Loudspeakers.h"
@@ -31,6 +32,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +145,32 @@ TEST(SpeakerTab, ButtonsDeleteAndPanelFollowTheSelection)
         EXPECT_DOUBLE_EQ(tab.panelOpacity(), s.opacity);
         EXPECT_EQ(tab.arrayPanel()->widget()->graphicsEffect() != nullptr, true);
     }
+
+    // A click on "Set Max Gain" raises the two selected arrays by the smaller
+    // headroom of the two, as one undo step.
+    selectArrays(tab, 2);
+    std::vector<std::shared_ptr<LoudspeakerClusterNode>> arrays;
+    for (Id id : tab.adapter()->Selection().Selected())
+        arrays.push_back(std::dynamic_pointer_cast<LoudspeakerClusterNode>(tab.adapter()->Links().NodeForId(id)));
+    ASSERT_EQ(arrays.size(), 2u);
+    ASSERT_TRUE(arrays[0] && arrays[1]);
+    const double top = arrays[0]->getGain() + arrays[0]->getGainHeadroom();
+    arrays[0]->setGain(top - 3.0);
+    arrays[1]->setGain(top - 7.0);
+    QUndoStack& stack = *UndoManager::Instance().Stack();
+    stack.clear();
+    auto* maxGain = tab.findChild<MyPropertyButton*>(QStringLiteral("setMaxGainButton"));
+    ASSERT_NE(maxGain, nullptr);
+    ASSERT_TRUE(maxGain->isEnabled());
+    QTest::mouseClick(maxGain, Qt::LeftButton);
+    ASSERT_EQ(stack.count(), 1);
+    EXPECT_EQ(stack.text(0), QStringLiteral("Set speakers to max gain"));
+    EXPECT_NEAR(arrays[0]->getGain(), top, 1e-9);
+    EXPECT_NEAR(arrays[1]->getGain(), top - 4.0, 1e-9);
+    stack.undo();
+    EXPECT_NEAR(arrays[0]->getGain(), top - 3.0, 1e-9);
+    EXPECT_NEAR(arrays[1]->getGain(), top - 7.0, 1e-9);
+    stack.clear();
 }
 
 // Where the product type is not "windows" there is no one to send to: the
