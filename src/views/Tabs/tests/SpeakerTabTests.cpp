@@ -387,6 +387,13 @@ TEST(SpeakerTab, SendDeliversTheSelectedArraysBeamInformation)
     tab.adapter()->AddNode(makeArray(1), false, true, false, ModelAdapter::Only);
     ASSERT_EQ(tab.adapter()->SelectedCount(), 0);
     ASSERT_TRUE(send->isEnabled());
+    // Max Gain is left on the same way; clicked, it finds nothing to raise.
+    MyPropertyButton* maxGain = tab.form().setMaxGainButton;
+    ASSERT_TRUE(maxGain->isEnabled());
+    QUndoStack& stack = *UndoManager::Instance().Stack();
+    stack.clear();
+    QTest::mouseClick(maxGain, Qt::LeftButton);
+    EXPECT_EQ(stack.count(), 0);
     SeenBox box;
     const auto answer = answerNextMessageBox(box);
     send->click();
