@@ -3,7 +3,8 @@
 // undo and redo give back the node's property map and the engine's values; a
 // locked array takes none; the height fields, the pitch sign, moves kept
 // inside the venue, the module count with its beam snapshots, and the beam
-// selector and focus highlight that touch no model.
+// selector and focus highlight that touch no model; maximum gain of two arrays
+// as one step.
 #include "src/data/Undo/UndoManager.h"
 #include "src/data/tests/LogCapture.h"
 #include "src/math/Transforms.h"
@@ -243,6 +244,55 @@ TEST_F(SpeakerArrayEdits, ALockedArrayTakesNoEditButItsUnlock)
     f.list->onBoundPropertyChanged(ValueChanged, QString::number(node->id()) + ";Entity_Lock", false);
     EXPECT_FALSE(node->isLocked());
     EXPECT_EQ(stack().count(), 1);
+}
+
+// Two selected arrays rise by the smaller headroom of the two in one macro,
+// so the one nearer its limit reaches it and the difference between them
+// stays; undo and redo replay both exactly. A locked array keeps its gain but
+// still bounds the rise of the others.
+TEST_F(SpeakerArrayEdits, MaximumGainRaisesTheSelectedArraysByTheSmallestHeadroomInOneStep)
+{
+    const auto& a = f.arrays[0];
+    const auto& b = f.arrays[1];
+    const double topA = a->getGain() + a->getGainHeadroom();
+    const double topB = b->getGain() + b->getGainHeadroom();
+    f.adapter->SetClusterGain(a, topA - 4.0, false);
+    f.adapter->SetClusterGain(b, topB - 9.0, false);
+    f.adapter->SetSelection(true, {f.entityOf(a), f.entityOf(b)}, true, false);
+    stack().clear();
+    const ArrayRecord beforeA = recordOf(f, a), beforeB = recordOf(f, b);
+    f.adapter->setSpeakersToMaxGain();
+    ASSERT_EQ(stack().count(), 1);
+    EXPECT_EQ(stack().text(0), QStringLiteral("Set speakers to max gain"));
+    EXPECT_NEAR(a->getGain(), topA, 1e-9);
+    EXPECT_NEAR(b->getGain(), topB - 5.0, 1e-9);
+    EXPECT_NEAR(f.entityOf(b)->clusterGain(), topB - 5.0, 1e-9);
+    const ArrayRecord afterA = recordOf(f, a), afterB = recordOf(f, b);
+    stack().undo();
+    EXPECT_TRUE(same(recordOf(f, a), beforeA));
+    EXPECT_TRUE(same(recordOf(f, b), beforeB));
+    stack().redo();
+    EXPECT_TRUE(same(recordOf(f, a), afterA));
+    EXPECT_TRUE(same(recordOf(f, b), afterB));
+    stack().undo();
+
+    f.adapter->SetBoolValue(a, 5, true, false);
+    stack().clear();
+    f.adapter->setSpeakersToMaxGain();
+    ASSERT_EQ(stack().count(), 1);
+    EXPECT_NEAR(a->getGain(), topA - 4.0, 1e-9);
+    EXPECT_NEAR(b->getGain(), topB - 5.0, 1e-9);
+    stack().undo();
+    EXPECT_NEAR(b->getGain(), topB - 9.0, 1e-9);
+
+    // One array already at its limit: nothing to raise, no step.
+    f.adapter->SetBoolValue(a, 5, false, false);
+    f.adapter->SetClusterGain(a, topA, false);
+    f.select(a);
+    stack().clear();
+    f.adapter->setSpeakersToMaxGain();
+    EXPECT_EQ(stack().count(), 0);
+    EXPECT_NEAR(a->getGain(), topA, 1e-9);
 }
 
 // A three-module array at 10 m: the panel shows the heights of top, centre and
