@@ -2,11 +2,17 @@ enable_testing()
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# quanvel_add_test(NAME <target> SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT ...] [OWN_MAIN])
+# quanvel_add_test(NAME <target> SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT ...] [OWN_MAIN]
+#                  [TIMEOUT <s>] [RESOURCE_LOCK <lock> LOCKED_TESTS <regex>])
 # One GoogleTest binary per tested unit folder; every TEST is its own ctest case.
 # OWN_MAIN: the sources bring their own main() (e.g. one that creates a QApplication).
+# RESOURCE_LOCK: the tests whose names match LOCKED_TESTS never run at the
+# same time as another test holding that lock (e.g. a fixed port).
 function(quanvel_add_test)
-  cmake_parse_arguments(T "OWN_MAIN" "NAME" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "OWN_MAIN" "NAME;TIMEOUT;RESOURCE_LOCK;LOCKED_TESTS" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_compile_options(${T_NAME} PRIVATE ${QUANVEL_WARNINGS})
   if(T_OWN_MAIN)
@@ -16,7 +22,7 @@ function(quanvel_add_test)
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT ${T_TIMEOUT})
   # Labels and environment are lists: gtest_discover_tests would split them
   # into separate property names, so that only the first variable or label
   # took effect. They are set on the discovered tests by a ctest script of
@@ -24,8 +30,14 @@ function(quanvel_add_test)
   set(_properties "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_properties.cmake")
   file(WRITE "${_properties}"
     "foreach(_test IN LISTS ${T_NAME}_TESTS)\n"
-    "  set_tests_properties(\"\${_test}\" PROPERTIES LABELS [==[${T_LABELS}]==] ENVIRONMENT [==[${T_ENVIRONMENT}]==])\n"
-    "endforeach()\n")
+    "  set_tests_properties(\"\${_test}\" PROPERTIES LABELS [==[${T_LABELS}]==] ENVIRONMENT [==[${T_ENVIRONMENT}]==])\n")
+  if(T_RESOURCE_LOCK)
+    file(APPEND "${_properties}"
+      "  if(_test MATCHES [==[${T_LOCKED_TESTS}]==])\n"
+      "    set_tests_properties(\"\${_test}\" PROPERTIES RESOURCE_LOCK [==[${T_RESOURCE_LOCK}]==])\n"
+      "  endif()\n")
+  endif()
+  file(APPEND "${_properties}" "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_properties}")
 endfunction()
 

@@ -7,7 +7,7 @@
 #include "src/data/tests/QtLeakSuppressions.h"
 #include "src/data/tests/QtPrint.h"
 #include "src/data/tests/TestEnvironment.h"
-#include "src/views/tests/ProcessArguments.h"
+#include "src/views/tests/ProgramInProcess.h"
 #include "src/data/tests/TestFiles.h"
 #include "src/views/MainWindow.h"
 #include "src/views/Program.h"
@@ -31,6 +31,7 @@ namespace quanvel {
 namespace {
 
 using Arguments = test::ProcessArguments;
+using test::installStandardPackage;
 
 // The names of the process's threads, but for the toolkit's D-Bus manager,
 // which the X platform starts and which lives until the process ends.
@@ -46,68 +47,6 @@ QStringList threadNames()
     return names;
 }
 
-// What the test does once the event loop runs with the window shown; set
-// before runProgram, run from a timer the application object starts.
-std::function<void(MainWindow&)>& whileRunning()
-{
-    static std::function<void(MainWindow&)> f;
-    return f;
-}
-
-// The main window once it is shown and the splash screen has finished on it
-// (before, the event loop may not run yet, and closing would not end it).
-MainWindow* shownMainWindow()
-{
-    MainWindow* shown = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QSplashScreen*>(w) && w->isVisible())
-            return nullptr;
-        if (auto* window = qobject_cast<MainWindow*>(w); window && window->isVisible())
-            shown = window;
-    }
-    return shown;
-}
-
-void startWatching()
-{
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, [poll] {
-        MainWindow* window = shownMainWindow();
-        if (window == nullptr)
-            return;
-        poll->stop();
-        whileRunning()(*window);
-        // The user closes the window: the last one, so the event loop ends.
-        window->close();
-    });
-    poll->start();
-}
-
-// The data folder of the named application, known before it starts.
-QString applicationDataFolder()
-{
-    const QString org = QCoreApplication::organizationName();
-    const QString app = QCoreApplication::applicationName();
-    QCoreApplication::setOrganizationName(QStringLiteral("Velkor Dizidididavu"));
-    QCoreApplication::setApplicationName(QStringLiteral("Pyxo Design Tool"));
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QCoreApplication::setOrganizationName(org);
-    QCoreApplication::setApplicationName(app);
-    return data;
-}
-
-void installStandardPackage()
-{
-#ifdef QUANVEL_LOUDSPEAKERS_DIR
-    const QString folder = applicationDataFolder() + QStringLiteral("/Loudspeakers");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    if (QFile::exists(folder + QStringLiteral("/Pyxo10.lpk")))
-        return;
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUANVEL_LOUDSPEAKERS_DIR "/Pyxo10.lpk"), folder + QStringLiteral("/Pyxo10.lpk")));
-#endif
-}
-
 // With a project as last argument the venue page shows it loaded; closing
 // the window ends the run, and the shut-down joins every thread it started.
 TEST(MainWindowStartup, AProjectNamedAtStartOpensOnTheVenuePage)
@@ -118,7 +57,7 @@ TEST(MainWindowStartup, AProjectNamedAtStartOpensOnTheVenuePage)
     const int threadsBefore = int(threadNames().size());
 
     bool ran = false;
-    whileRunning() = [&](MainWindow& window) {
+    const auto body = [&](MainWindow& window) {
         ran = true;
         EXPECT_EQ(window.currentPage(), MainWindow::VenuePage);
         EXPECT_EQ(ProjectDefinition::instance().fileName(), project);
@@ -127,8 +66,7 @@ TEST(MainWindowStartup, AProjectNamedAtStartOpensOnTheVenuePage)
         EXPECT_FALSE(ProjectDefinition::instance().isModified());
     };
     static Arguments args({"pyxo", "--auto_gl", "ignored.at", project.toStdString()});
-    qAddPreRoutine(startWatching);
-    EXPECT_EQ(runProgram(args.argc, args.pointers.data()), 0);
+    EXPECT_EQ(test::runProgramWith(args, body), 0);
     EXPECT_TRUE(ran);
     EXPECT_EQ(VelkorApp::instance(), nullptr);
     // The logger's writer is the one thread that lives to the process's end.
@@ -140,7 +78,7 @@ TEST(MainWindowStartup, WithoutAProjectTheDashboardShows)
 {
     installStandardPackage();
     bool ran = false;
-    whileRunning() = [&](MainWindow& window) {
+    const auto body = [&](MainWindow& window) {
         ran = true;
         EXPECT_EQ(window.currentPage(), MainWindow::DashboardPage);
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Pyxo Design Tool"));
@@ -148,8 +86,7 @@ TEST(MainWindowStartup, WithoutAProjectTheDashboardShows)
         EXPECT_NE(CurrentAcousticsEngine(), nullptr);
     };
     static Arguments args({"pyxo"});
-    qAddPreRoutine(startWatching);
-    EXPECT_EQ(runProgram(args.argc, args.pointers.data()), 0);
+    EXPECT_EQ(test::runProgramWith(args, body), 0);
     EXPECT_TRUE(ran);
     EXPECT_EQ(CurrentAcousticsEngine(), nullptr);
 }
