@@ -668,6 +668,12 @@ TEST(AcceptanceWorkflow, DesignCalculateAndReport)
         QTemporaryDir profile;
         ASSERT_TRUE(profile.isValid());
         QProcess browserRun;
+        // The browser is not ours: none of the sanitizer runtime preloaded
+        // into the test reaches it.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LD_PRELOAD", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+            environment.remove(QString::fromLatin1(name));
+        browserRun.setProcessEnvironment(environment);
         browserRun.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
                                     QStringLiteral("--disable-gpu"),
                                     QStringLiteral("--user-data-dir=") + profile.path(),
