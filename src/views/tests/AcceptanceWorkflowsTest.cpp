@@ -100,6 +100,14 @@ QString callText(MainWindow& window, const char* method, const QString& view, co
     return result;
 }
 
+// The processor's undo or redo: false when the stack could not move.
+bool stepStack(MainWindow& window, const char* method)
+{
+    bool moved = false;
+    EXPECT_TRUE(QMetaObject::invokeMethod(processorOf(window), method, Q_RETURN_ARG(bool, moved))) << method;
+    return moved;
+}
+
 int undoStackSize(MainWindow& window)
 {
     int size = -1;
@@ -619,12 +627,17 @@ TEST(AcceptanceWorkflow, DesignCalculateAndReport)
         EXPECT_EQ(boundValue(panel, "Beam_Modules").toString(), QStringLiteral("2"));
         const SurfaceLevels two = waitForChange(window, steered, "the second array changes the levels");
         for (int i = 0; i < 2; ++i)
-            ASSERT_TRUE(QMetaObject::invokeMethod(processorOf(window), "undo"));
+            ASSERT_TRUE(stepStack(window, "undo"));
+        // Undoing pushes nothing: the two steps stay to be redone.
+        EXPECT_EQ(UndoManager::Instance().Stack()->index(), beforeSecond);
+        EXPECT_EQ(UndoManager::Instance().Stack()->count(), beforeSecond + 2);
         EXPECT_EQ(arrayNamed(second), nullptr);
         waitForLevels(window, steered, within, "undoing the second array restores the levels");
         for (int i = 0; i < 2; ++i)
-            ASSERT_TRUE(QMetaObject::invokeMethod(processorOf(window), "redo"));
+            ASSERT_TRUE(stepStack(window, "redo"));
         ASSERT_NE(arrayNamed(second), nullptr);
+        EXPECT_EQ(UndoManager::Instance().Stack()->index(), beforeSecond + 2);
+        EXPECT_EQ(UndoManager::Instance().Stack()->count(), beforeSecond + 2);
         waitForLevels(window, two, within, "redoing the second array brings its levels back");
 
         // The report: three modules of each item.
