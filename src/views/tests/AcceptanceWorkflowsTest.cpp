@@ -14,7 +14,7 @@
 #include "src/data/Undo/UndoManager.h"
 #include "src/data/tests/QtLeakSuppressions.h"
 #include "src/data/tests/QtPrint.h"
-#include "src/data/tests/TestEnvironment.h"
+#include "src/data/tests/TemporaryHomeMain.h"
 #include "src/data/tests/TestFiles.h"
 #include "src/Export/tests/XglcLayout.h"
 #include "src/views/Adapters/SpeakerTabAdapter.h"
@@ -203,10 +203,12 @@ bool engineIdle()
     return engine && !engine->isCalculating();
 }
 
-// Waits until every surface map stands in the relation to the reference at
-// every point, with the engine idle; the levels then.
-SurfaceLevels waitForLevels(MainWindow& window, const SurfaceLevels& reference,
-                            const std::function<bool(double now, double before)>& relation, const char* what)
+// Waits, with the engine idle, until each surface map holds as many levels
+// as the reference and the test holds between the two; the levels then.
+using MapTest = std::function<bool(const std::vector<double>& now, const std::vector<double>& before)>;
+
+SurfaceLevels waitForSurfaces(MainWindow& window, const SurfaceLevels& reference, const MapTest& holds,
+                              const char* what)
 {
     SurfaceLevels now;
     const bool reached = QTest::qWaitFor(
@@ -217,11 +219,8 @@ SurfaceLevels waitForLevels(MainWindow& window, const SurfaceLevels& reference,
             for (const QString& s : kSurfaces) {
                 const auto& a = now[s];
                 const auto& b = reference.at(s);
-                if (a.size() != b.size() || a.empty())
+                if (a.size() != b.size() || a.empty() || !holds(a, b))
                     return false;
-                for (std::size_t i = 0; i < a.size(); ++i)
-                    if (!relation(a[i], b[i]))
-                        return false;
             }
             return true;
         },
@@ -230,31 +229,33 @@ SurfaceLevels waitForLevels(MainWindow& window, const SurfaceLevels& reference,
     return now;
 }
 
+// Every level of every surface map in the relation to the reference's level.
+SurfaceLevels waitForLevels(MainWindow& window, const SurfaceLevels& reference,
+                            const std::function<bool(double now, double before)>& relation, const char* what)
+{
+    return waitForSurfaces(
+        window, reference,
+        [&](const std::vector<double>& a, const std::vector<double>& b) {
+            for (std::size_t i = 0; i < a.size(); ++i)
+                if (!relation(a[i], b[i]))
+                    return false;
+            return true;
+        },
+        what);
+}
+
 // Every surface map changed somewhere from the reference.
 SurfaceLevels waitForChange(MainWindow& window, const SurfaceLevels& reference, const char* what)
 {
-    SurfaceLevels now;
-    const bool reached = QTest::qWaitFor(
-        [&] {
-            if (!engineIdle())
-                return false;
-            now = surfaceLevels(window);
-            for (const QString& s : kSurfaces) {
-                const auto& a = now[s];
-                const auto& b = reference.at(s);
-                if (a.size() != b.size() || a.empty())
-                    return false;
-                bool changed = false;
-                for (std::size_t i = 0; i < a.size(); ++i)
-                    changed = changed || std::abs(a[i] - b[i]) > 0.01;
-                if (!changed)
-                    return false;
-            }
-            return true;
+    return waitForSurfaces(
+        window, reference,
+        [](const std::vector<double>& a, const std::vector<double>& b) {
+            for (std::size_t i = 0; i < a.size(); ++i)
+                if (std::abs(a[i] - b[i]) > 0.01)
+                    return true;
+            return false;
         },
-        kCalculationMs);
-    EXPECT_TRUE(reached) << what;
-    return now;
+        what);
 }
 
 bool within(double now, double before)
@@ -519,9 +520,9 @@ bool autoCalculateOn()
     return ProjectDefinition::instance().settings().getAutoCalculate();
 }
 
-// The design of the workflows up to the steering of the first array, with
-// automatic calculation off.
-void designUpToSteering(MainWindow& window)
+// The design of the workflows: the dashboard filled in, two surfaces and the
+// first array, with automatic calculation off.
+void designUpToFirstArray(MainWindow& window)
 {
     fillDashboardAndContinue(window);
     if (testing::Test::HasFatalFailure())
@@ -533,7 +534,30 @@ void designUpToSteering(MainWindow& window)
     if (testing::Test::HasFatalFailure())
         return;
     ASSERT_FALSE(autoCalculateOn());
+}
+
+void designUpToSteering(MainWindow& window)
+{
+    designUpToFirstArray(window);
+    if (testing::Test::HasFatalFailure())
+        return;
     steerFirstArray(window);
+}
+
+// The program run from its start-up with the workflow's steps on its shown
+// window; at the end the user closes it without saving.
+void runWorkflow(const std::function<void(MainWindow&)>& steps)
+{
+    test::installStandardPackage();
+    test::ProcessArguments args({"pyxo"});
+    bool ran = false;
+    const auto body = [&](MainWindow& window) {
+        ran = true;
+        discardChangesOnClose();
+        steps(window);
+    };
+    EXPECT_EQ(test::runProgramWith(args, body), 0);
+    EXPECT_TRUE(ran);
 }
 
 // ---- Workflow 1: design, calculate, report --------------------------------
@@ -560,27 +584,15 @@ void checkFirstMaps(const Maps& maps)
 
 TEST(AcceptanceWorkflow, DesignCalculateAndReport)
 {
-    test::installStandardPackage();
     test::UrlCatcher browser;
-    test::ProcessArguments args({"pyxo"});
-    bool ran = false;
-    const auto body = [&](MainWindow& window) {
-        ran = true;
-        discardChangesOnClose();
-        fillDashboardAndContinue(window);
-        if (HasFatalFailure())
-            return;
-        addSecondSurface(window);
-        if (HasFatalFailure())
-            return;
-        addFirstArray(window);
+    runWorkflow([&](MainWindow& window) {
+        designUpToFirstArray(window);
         if (HasFatalFailure())
             return;
         SpeakerAnalysisTab* tab = window.speakerTab();
         BeamSpeakerPropertiesControl* panel = tab->arrayPanel();
 
         // Automatic calculation switched on in the live-map strip.
-        ASSERT_FALSE(autoCalculateOn());
         click(tab->liveMapControls()->property(QStringLiteral("Spl_AutoCalculate"))->widget());
         ASSERT_TRUE(autoCalculateOn());
         Maps maps;
@@ -702,9 +714,7 @@ TEST(AcceptanceWorkflow, DesignCalculateAndReport)
         EXPECT_TRUE(dom.contains(kDesigner)) << qPrintable(dom);
         EXPECT_EQ(dom.count(QStringLiteral("<th ")), 4) << qPrintable(dom);
         EXPECT_EQ(dom.count(QStringLiteral("<tr")), 3) << qPrintable(dom);
-    };
-    EXPECT_EQ(test::runProgramWith(args, body), 0);
-    EXPECT_TRUE(ran);
+    });
 }
 
 // ---- Workflow 2: save, open, export ---------------------------------------
@@ -793,12 +803,7 @@ ViewContents readViews(MainWindow& window, const QStringList& listed)
 
 TEST(AcceptanceWorkflow, SaveOpenAndExport)
 {
-    test::installStandardPackage();
-    test::ProcessArguments args({"pyxo"});
-    bool ran = false;
-    const auto body = [&](MainWindow& window) {
-        ran = true;
-        discardChangesOnClose();
+    runWorkflow([](MainWindow& window) {
         designUpToSteering(window);
         if (HasFatalFailure())
             return;
@@ -872,9 +877,7 @@ TEST(AcceptanceWorkflow, SaveOpenAndExport)
         const test::XglcLayout layout("Single Pyxo10", "Pyxo10 Array 1", {12}, 513);
         layout.check(
             test::splitCrLf(test::readBytes(out + QStringLiteral("/Hall-Pyxo10 Array 1.xglc")).toStdString()));
-    };
-    EXPECT_EQ(test::runProgramWith(args, body), 0);
-    EXPECT_TRUE(ran);
+    });
 }
 
 // ---- Workflow 3: send to the DSP design application -------------------------
@@ -905,13 +908,8 @@ struct DspListener
 
 TEST(AcceptanceWorkflow, SendBeamInformation)
 {
-    test::installStandardPackage();
     SpeakerAnalysisTab::overrideProductType(QStringLiteral("Windows"));
-    test::ProcessArguments args({"pyxo"});
-    bool ran = false;
-    const auto body = [&](MainWindow& window) {
-        ran = true;
-        discardChangesOnClose();
+    runWorkflow([](MainWindow& window) {
         designUpToSteering(window);
         if (HasFatalFailure())
             return;
@@ -935,9 +933,7 @@ TEST(AcceptanceWorkflow, SendBeamInformation)
         EXPECT_EQ(dsp.received, document.toUtf8());
         EXPECT_TRUE(dsp.received.contains("<Property name=\"SteerAngle\" value=\"20.0\"")) << dsp.received.constData();
         EXPECT_TRUE(boxes.seen.isEmpty()) << qPrintable(boxes.seen.join('\n'));
-    };
-    EXPECT_EQ(test::runProgramWith(args, body), 0);
-    EXPECT_TRUE(ran);
+    });
     SpeakerAnalysisTab::overrideProductType(QString());
 }
 
@@ -946,14 +942,5 @@ TEST(AcceptanceWorkflow, SendBeamInformation)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    if (!quanvel::test::useTemporaryHome(home))
-        return 2;
-    // The temporary folder is the test's own too: the report preview goes there.
-    const QByteArray temp = (home.path() + QStringLiteral("/tmp")).toUtf8();
-    if (!QDir().mkpath(QString::fromUtf8(temp)))
-        return 2;
-    qputenv("TMPDIR", temp);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return quanvel::test::runTestsInTemporaryHome(argc, argv);
 }

@@ -6,7 +6,7 @@
 #include "src/data/Scene/CurrentAcousticsEngine.h"
 #include "src/data/tests/QtLeakSuppressions.h"
 #include "src/data/tests/QtPrint.h"
-#include "src/data/tests/TestEnvironment.h"
+#include "src/data/tests/TemporaryHomeMain.h"
 #include "src/views/tests/ProgramInProcess.h"
 #include "src/data/tests/TestFiles.h"
 #include "src/views/MainWindow.h"
@@ -96,9 +96,5 @@ TEST(MainWindowStartup, WithoutAProjectTheDashboardShows)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    if (!quanvel::test::useTemporaryHome(home))
-        return 2;
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return quanvel::test::runTestsInTemporaryHome(argc, argv);
 }

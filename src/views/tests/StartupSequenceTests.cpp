@@ -1,7 +1,7 @@
 // The start-up steps run together, from the process arguments, as main runs them.
 #include "acoustics/beams/LoudspeakerRegistry.h"
 #include "src/data/tests/QtLeakSuppressions.h"
-#include "src/data/tests/TestEnvironment.h"
+#include "src/data/tests/TemporaryHomeMain.h"
 #include "src/views/tests/ProcessArguments.h"
 #include "src/views/MyStyle.h"
 #include "src/views/Startup.h"
@@ -80,9 +80,5 @@ TEST(StartupSequence, APlainStartReachesTheLoudspeakerPackages)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    if (!quanvel::test::useTemporaryHome(home))
-        return 2;
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return quanvel::test::runTestsInTemporaryHome(argc, argv);
 }
