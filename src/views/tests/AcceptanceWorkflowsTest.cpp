@@ -631,13 +631,16 @@ TEST(AcceptanceWorkflow, DesignCalculateAndReport)
             [&] { return !entityNamed(viewEntities(window, "openGLPlanSpkr"), second).isEmpty(); }, kUiMs));
         expectNear(pointOf(entityNamed(viewEntities(window, "openGLPlanSpkr"), second).value("pos").toObject()),
                    {1.206, 1.0, 3.0});
+        // Each step waited for on its own, so that the levels kept are those
+        // of the two modules and not of a calculation in between.
+        const SurfaceLevels one = waitForChange(window, steered, "the second array changes the levels");
         choose(panel, "Beam_Modules", QStringLiteral("2"));
         if (HasFatalFailure())
             return;
         ASSERT_EQ(UndoManager::Instance().Stack()->index(), beforeSecond + 2);
         ASSERT_NE(arrayNamed(second), nullptr);
         EXPECT_EQ(boundValue(panel, "Beam_Modules").toString(), QStringLiteral("2"));
-        const SurfaceLevels two = waitForChange(window, steered, "the second array changes the levels");
+        const SurfaceLevels two = waitForChange(window, one, "a second module changes the levels");
         for (int i = 0; i < 2; ++i)
             ASSERT_TRUE(stepStack(window, "undo"));
         // Undoing pushes nothing: the two steps stay to be redone.
