@@ -297,6 +297,12 @@ void clickNamed(MainWindow& window, const char* name)
     click(button);
 }
 
+void keepKeyboard(QWidget* widget)
+{
+    if (QApplication::activeWindow() != widget->window())
+        QApplication::setActiveWindow(widget->window());
+}
+
 // Clicks into a one-line field, types over its text and commits with Return.
 void typeInto(BoundPropertiesGrid* grid, const char* name, const QString& text)
 {
@@ -305,9 +311,11 @@ void typeInto(BoundPropertiesGrid* grid, const char* name, const QString& text)
     auto* control = dynamic_cast<LineEditPropertyImpl*>(property->control());
     ASSERT_NE(control, nullptr) << name;
     MyLineEdit* edit = control->textField();
-    // Without a window manager the window's activation, posted after the
-    // click, may give the focus back to the widget that had it before:
-    // the user clicks again.
+    // Without a window manager nothing gives the keyboard back to a window
+    // that another test's window took it from.
+    keepKeyboard(edit);
+    // The window's activation, posted after the click, may give the focus
+    // back to the widget that had it before: the user clicks again.
     for (int attempt = 0; attempt < 3 && !edit->hasFocus(); ++attempt) {
         click(edit);
         QApplication::processEvents();
@@ -329,6 +337,7 @@ void choose(BoundPropertiesGrid* grid, const char* name, const QString& option)
     auto* combo = qobject_cast<QComboBox*>(grid->property(QString::fromLatin1(name))->widget());
     ASSERT_NE(combo, nullptr) << name;
     ASSERT_GE(combo->findText(option), 0) << qPrintable(option);
+    keepKeyboard(combo);
     click(combo);
     QAbstractItemView* list = combo->view();
     ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, kUiMs));
@@ -411,6 +420,7 @@ void fillDashboardAndContinue(MainWindow& window)
     typeInto(prefs, "ProjectVersion", kVersion);
     auto* notes = qobject_cast<QPlainTextEdit*>(prefs->property(QStringLiteral("ProjectNotes"))->widget());
     ASSERT_NE(notes, nullptr);
+    keepKeyboard(notes);
     click(notes);
     ASSERT_TRUE(QTest::qWaitFor([notes] { return notes->hasFocus(); }, kUiMs));
     QTest::keyClicks(notes, kNotes);
