@@ -67,7 +67,12 @@ protected:
         s.setSplResolution(1.0);
         s.setSplFreqCtr(1000.0);
 
-        adapter = std::make_unique<SplAdapter>(&panel);
+        // Made after the package was read: the panel's settings start the log
+        // writer, whose clock calls would otherwise overlap the reading of the
+        // package's zip times in the C library's time-zone state, which the
+        // thread sanitizer cannot see locked.
+        panel = std::make_unique<SplPropertiesControl>();
+        adapter = std::make_unique<SplAdapter>(panel.get());
         adapter->setQuadPointsFunction(medianPlane);
         handler->Start(adapter->engineMessenger());
 
@@ -100,7 +105,7 @@ protected:
     }
 
     std::shared_ptr<field::AudioEngineHandler> handler;
-    SplPropertiesControl panel;
+    std::unique_ptr<SplPropertiesControl> panel;
     std::unique_ptr<SplAdapter> adapter;
     std::shared_ptr<BeamSpeakerClusterNode> array;
     std::shared_ptr<QuadNode> floor;
