@@ -23,11 +23,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileOpenEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <thread>
 
@@ -129,20 +129,6 @@ TEST_F(AppObject, MapHandlerFollowsEachNewEngineAndIsJoinedAtShutdown)
     test::ensureApplication();
 }
 
-// Runs the event loop until done holds or ms pass.
-bool spinUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 bool anyMapComputed(const SplAdapter& spl)
 {
     for (const auto& pairing : spl.pairings()) {
@@ -192,9 +178,9 @@ TEST_F(AppObject, MainWindowDeletedWhileTheMapsAreComputedShutsDownCleanly)
         if (m.moment == Moment::EngineRunning) {
             const auto engine = CurrentAcousticsEngine();
             ASSERT_TRUE(engine);
-            ASSERT_TRUE(spinUntil([&] { return engine->isCalculating(); }, 60000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return engine->isCalculating(); }, 60000));
         } else if (m.moment == Moment::NewGridAfterResults) {
-            ASSERT_TRUE(spinUntil([&] { return anyMapComputed(*spl); }, 120000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return anyMapComputed(*spl); }, 120000));
             spl->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Res"), 0.2);
         }
 
@@ -203,7 +189,7 @@ TEST_F(AppObject, MainWindowDeletedWhileTheMapsAreComputedShutsDownCleanly)
         window.reset();
         // Jobs that were running finish now and call the handler back: it
         // must no longer pass anything to the deleted adapter's broker.
-        EXPECT_TRUE(spinUntil([] { return !CurrentAcousticsEngine()->isCalculating(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !CurrentAcousticsEngine()->isCalculating(); }, 10000));
         std::weak_ptr<field::AudioEngineHandler> handler = app->engineHandler();
         VelkorApp::shutdown(app);
         app = nullptr;
