@@ -15,6 +15,9 @@ function(quanvel_add_test)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_compile_options(${T_NAME} PRIVATE ${QUANVEL_WARNINGS})
+  # Test files of one program share their headers (GoogleTest, Qt, ours):
+  # compiled as one unit, those are parsed and instantiated once.
+  set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   if(T_OWN_MAIN)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest)
   else()

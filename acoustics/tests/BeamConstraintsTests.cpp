@@ -3,6 +3,7 @@
 #include "acoustics/core/ChangeCodes.h"
 #include "acoustics/core/PropChangeListener.h"
 #include "acoustics/tests/CodeRecorder.h"
+#include "src/math/tests/Angles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,20 @@
 namespace quanvel::acoustics {
 namespace {
 
-constexpr double kDeg = 0.017453292519943295;
+using quanvel::test::kDegree;
 constexpr double kHalfModule = 0.492000013589859;
 
 using testing::CodeRecorder;
 
 // Constraints of one algorithm with a recorder on their notifier.
-struct Watched
+struct WatchedConstraints
 {
-    explicit Watched(int algorithm)
+    explicit WatchedConstraints(int algorithm)
         : c(BeamConstraintsFactory::instance().createBeamConstraints(algorithm))
     {
         c->addListener(&rec);
     }
-    ~Watched() { c->removeListener(&rec); }
+    ~WatchedConstraints() { c->removeListener(&rec); }
     std::shared_ptr<BeamConstraintsImpl> c;
     CodeRecorder rec;
 };
@@ -52,7 +53,7 @@ TEST(BeamConstraintsFactory, NewObjectsMatchTheirDefaultThrow)
     EXPECT_NEAR(sym->getSpread(), u, 1e-12);
     EXPECT_FALSE(sym->getSmoothing());
     EXPECT_EQ(sym->getModuleCount(), 0u);
-    EXPECT_DOUBLE_EQ(sym->getMaxSpread(), 30.0 * kDeg);
+    EXPECT_DOUBLE_EQ(sym->getMaxSpread(), 30.0 * kDegree);
     EXPECT_DOUBLE_EQ(sym->getTopRearDistance(), 15.0);
     EXPECT_DOUBLE_EQ(sym->getBottomFrontDistance(), 15.0);
 
@@ -69,7 +70,7 @@ TEST(BeamConstraintsFactory, NewObjectsMatchTheirDefaultThrow)
 
 TEST(BeamConstraints, SteeringIsClampedToTwentyDegrees)
 {
-    Watched w(1);
+    WatchedConstraints w(1);
     double s = 0.4;
     EXPECT_FALSE(w.c->setSteering(s));
     EXPECT_DOUBLE_EQ(s, 0.3490658503988659);
@@ -89,7 +90,7 @@ TEST(BeamConstraints, SteeringIsClampedToTwentyDegrees)
 
 TEST(BeamConstraints, SpiralRefusesSteeringAndSpread)
 {
-    Watched w(3);
+    WatchedConstraints w(3);
     double s = 0.1;
     EXPECT_FALSE(w.c->setSteering(s));
     EXPECT_EQ(s, 0.0);
@@ -104,7 +105,7 @@ TEST(BeamConstraints, SpiralRefusesSteeringAndSpread)
 
 TEST(BeamConstraints, AsymmetricalKeepsSpreadZero)
 {
-    Watched w(2);
+    WatchedConstraints w(2);
     double p = 0.2;
     EXPECT_FALSE(w.c->setSpread(p));
     EXPECT_EQ(p, 0.0);
@@ -113,7 +114,7 @@ TEST(BeamConstraints, AsymmetricalKeepsSpreadZero)
 
 TEST(BeamConstraints, ModuleCountClampsTheStoredSpreadOnce)
 {
-    Watched w(1);
+    WatchedConstraints w(1);
     w.c->setModuleCount(2);
     double p = 0.65;
     EXPECT_TRUE(w.c->setSpread(p));
@@ -127,7 +128,7 @@ TEST(BeamConstraints, ModuleCountClampsTheStoredSpreadOnce)
 
 TEST(BeamConstraints, ModuleCountLimits)
 {
-    Watched w(1);
+    WatchedConstraints w(1);
     EXPECT_FALSE(w.c->setModuleCount(0));
     EXPECT_EQ(w.c->getModuleCount(), 1u);
     EXPECT_FALSE(w.c->setModuleCount(7));
@@ -138,17 +139,17 @@ TEST(BeamConstraints, ModuleCountLimits)
     EXPECT_TRUE(w.c->setModuleCount(3));
     EXPECT_TRUE(w.rec.codes.empty());
     EXPECT_NEAR(w.c->getArrayHeight(), 3 * 0.984, 1e-6);
-    EXPECT_DOUBLE_EQ(w.c->getMaxSpread(), 40.0 * kDeg);
+    EXPECT_DOUBLE_EQ(w.c->getMaxSpread(), 40.0 * kDegree);
 }
 
 TEST(BeamConstraints, DistanceHasAMinimumAlongTheHorizontal)
 {
-    Watched w(1);
+    WatchedConstraints w(1);
     w.c->setThrow(0.0, 15.0, 0.0, 15.0);
     EXPECT_FALSE(w.c->setTopRearDistance(1.0));
     EXPECT_DOUBLE_EQ(w.c->getTopRearDistance(), 1.4);
 
-    w.c->setThrow(60.0 * kDeg, 15.0, 0.0, 15.0);
+    w.c->setThrow(60.0 * kDegree, 15.0, 0.0, 15.0);
     EXPECT_NEAR(w.c->getMinTopRearDistance(), 2.8, 1e-12);
     EXPECT_FALSE(w.c->setTopRearDistance(2.0));
     EXPECT_NEAR(w.c->getTopRearDistance(), 2.8, 1e-12);
@@ -158,7 +159,7 @@ TEST(BeamConstraints, DistanceHasAMinimumAlongTheHorizontal)
 TEST(BeamConstraints, SetThrowStoresWithoutLimitsAndRaises)
 {
     for (int a : {1, 2, 3}) {
-        Watched w(a);
+        WatchedConstraints w(a);
         w.c->setThrow(1.2, 0.5, -1.3, 0.25);
         EXPECT_EQ(w.c->getTopRearAngle(), 1.2) << a;
         EXPECT_EQ(w.c->getTopRearDistance(), 0.5) << a;
@@ -174,7 +175,7 @@ TEST(BeamConstraints, AZeroDistanceThrowNeverGivesNotANumber)
 {
     // setThrow takes any throw; the angles derived from it must stay numbers.
     for (int a : {1, 2, 3}) {
-        Watched w(a);
+        WatchedConstraints w(a);
         w.c->setModuleCount(2);
         w.c->setThrow(0.2, 0.0, -0.1, 0.0);
         double s = 0.05;
@@ -192,7 +193,7 @@ TEST(BeamConstraints, AZeroDistanceThrowNeverGivesNotANumber)
 
 TEST(BeamConstraints, UnchangedValuesRaiseNothing)
 {
-    Watched w(1);
+    WatchedConstraints w(1);
     w.c->setModuleCount(2);
     double s = 0.1;
     w.c->setSteering(s);
@@ -207,7 +208,7 @@ TEST(BeamConstraints, UnchangedValuesRaiseNothing)
 
 TEST(SymmetricalConstraints, ThrowFollowsSteeringAndSpread)
 {
-    Watched w(1);
+    WatchedConstraints w(1);
     w.c->setModuleCount(1);
     double s = 0.1, p = 0.2;
     w.c->setSteering(s);
@@ -225,11 +226,11 @@ TEST(SymmetricalConstraints, ThrowFollowsSteeringAndSpread)
 TEST(SymmetricalConstraints, RoundTripOverTheWholeRange)
 {
     for (unsigned n : {1u, 2u, 3u}) {
-        Watched w(1);
+        WatchedConstraints w(1);
         w.c->setModuleCount(n);
         for (double sDeg : {-20.0, -7.5, 0.0, 12.0, 20.0}) {
             for (double pDeg : {0.0, 10.0, 25.0}) {
-                double s = sDeg * kDeg, p = pDeg * kDeg;
+                double s = sDeg * kDegree, p = pDeg * kDegree;
                 ASSERT_TRUE(w.c->setSteering(s));
                 ASSERT_TRUE(w.c->setSpread(p));
                 // Re-entering the throw that the angles gave must give the
@@ -247,25 +248,25 @@ TEST(SymmetricalConstraints, RoundTripOverTheWholeRange)
 
 TEST(SymmetricalConstraints, ThrowAnglesStayWithinTheirBounds)
 {
-    Watched w(1);
+    WatchedConstraints w(1);
     w.c->setModuleCount(1);
     double a = 1.0;
     EXPECT_FALSE(w.c->setTopRearAngle(a));
-    EXPECT_LE(a, 20.0 * kDeg + 15.0 * kDeg + 1e-12);
+    EXPECT_LE(a, 20.0 * kDegree + 15.0 * kDegree + 1e-12);
     EXPECT_DOUBLE_EQ(w.c->getTopRearAngle(), a);
     double b = -1.5;
     EXPECT_FALSE(w.c->setBottomFrontAngle(b));
-    EXPECT_GE(b, -20.0 * kDeg - 15.0 * kDeg - 1e-12);
+    EXPECT_GE(b, -20.0 * kDegree - 15.0 * kDegree - 1e-12);
     // The angles realised by the throw are within the steering limits.
     EXPECT_TRUE(w.c->isSteeringInRange(w.c->getSteering()));
 }
 
 TEST(AsymmetricalConstraints, ShadedThreeModuleEdgeOffset)
 {
-    Watched w(2);
+    WatchedConstraints w(2);
     w.c->setModuleCount(3);
     ASSERT_TRUE(w.c->getSmoothing());
-    double s = 10.0 * kDeg;
+    double s = 10.0 * kDegree;
     EXPECT_TRUE(w.c->setSteering(s));
     const double a = w.c->getTopRearAngle();
     const double d = w.c->getTopRearDistance();
@@ -277,11 +278,11 @@ TEST(AsymmetricalConstraints, ShadedThreeModuleEdgeOffset)
 
 TEST(AsymmetricalConstraints, BottomFrontNeverAboveTopRear)
 {
-    Watched w(2);
+    WatchedConstraints w(2);
     w.c->setModuleCount(1);
-    double b = -5.0 * kDeg;
+    double b = -5.0 * kDegree;
     w.c->setBottomFrontAngle(b);
-    double a = -10.0 * kDeg;
+    double a = -10.0 * kDegree;
     w.c->setTopRearAngle(a);
     EXPECT_DOUBLE_EQ(w.c->getBottomFrontAngle(), w.c->getTopRearAngle());
 }
@@ -300,13 +301,13 @@ bool insideOrOn(const BeamConstraintsSpiral& region, double angle, double distan
 
 TEST(SpiralConstraints, BottomFrontPointStaysInItsRegion)
 {
-    Watched w(3);
+    WatchedConstraints w(3);
     w.c->setModuleCount(2);
     auto spiral = std::dynamic_pointer_cast<BeamConstraintsSpiral>(w.c);
     ASSERT_NE(spiral, nullptr);
     for (double aDeg : {-15.0, 0.0, 10.0}) {
         for (double d : {5.0, 20.0, 60.0}) {
-            double a = aDeg * kDeg;
+            double a = aDeg * kDegree;
             w.c->setTopRear(a, d);
             EXPECT_TRUE(insideOrOn(*spiral, w.c->getBottomFrontAngle(),
                                    w.c->getBottomFrontDistance()))
@@ -317,24 +318,24 @@ TEST(SpiralConstraints, BottomFrontPointStaysInItsRegion)
 
 TEST(SpiralConstraints, OutsideAngleIsSnappedAndReported)
 {
-    Watched w(3);
+    WatchedConstraints w(3);
     w.c->setModuleCount(1);
     auto spiral = std::dynamic_pointer_cast<BeamConstraintsSpiral>(w.c);
     double a = 0.0;
     w.c->setTopRear(a, 20.0);
-    double b = -45.0 * kDeg; // far below the region's lower edge at 15 m
+    double b = -45.0 * kDegree; // far below the region's lower edge at 15 m
     EXPECT_FALSE(w.c->setBottomFrontAngle(b));
-    EXPECT_GT(b, -45.0 * kDeg);
+    EXPECT_GT(b, -45.0 * kDegree);
     EXPECT_TRUE(insideOrOn(*spiral, w.c->getBottomFrontAngle(), w.c->getBottomFrontDistance()));
     // A point well inside is taken as it is.
-    b = -5.0 * kDeg;
+    b = -5.0 * kDegree;
     EXPECT_TRUE(w.c->setBottomFrontAngle(b));
-    EXPECT_DOUBLE_EQ(w.c->getBottomFrontAngle(), -5.0 * kDeg);
+    EXPECT_DOUBLE_EQ(w.c->getBottomFrontAngle(), -5.0 * kDegree);
 }
 
 TEST(SpiralConstraints, RegionCornersAndEdges)
 {
-    Watched w(3);
+    WatchedConstraints w(3);
     w.c->setModuleCount(1);
     auto spiral = std::dynamic_pointer_cast<BeamConstraintsSpiral>(w.c);
     double a = 0.0;
@@ -342,7 +343,7 @@ TEST(SpiralConstraints, RegionCornersAndEdges)
     const double h = w.c->getArrayHeight();
     EXPECT_NEAR(spiral->getRegionFarUpper().x, 20.0, 1e-12);
     EXPECT_NEAR(spiral->getRegionFarUpper().y, h, 1e-12);
-    EXPECT_NEAR(spiral->getRegionFarLower().y, -20.0 * std::tan(20.0 * kDeg), 1e-12);
+    EXPECT_NEAR(spiral->getRegionFarLower().y, -20.0 * std::tan(20.0 * kDegree), 1e-12);
     EXPECT_NEAR(spiral->getRegionNearBottom().x, 0.35 * 20.0, 1e-12);
     EXPECT_NEAR(spiral->getRegionNearBottom().y, -0.21 * 20.0, 1e-12);
     EXPECT_NEAR(spiral->getRegionNearUpper().x, 1.4, 1e-12);
@@ -358,19 +359,19 @@ TEST(SpiralConstraints, RegionCornersAndEdges)
 
 TEST(SpiralConstraints, OneModuleTopRearLimitedToFifteenDegrees)
 {
-    Watched w(3);
+    WatchedConstraints w(3);
     w.c->setModuleCount(1);
-    double a = 18.0 * kDeg;
+    double a = 18.0 * kDegree;
     EXPECT_FALSE(w.c->setTopRearAngle(a));
     EXPECT_DOUBLE_EQ(a, 0.2617993877991494);
     w.c->setModuleCount(2);
-    a = 18.0 * kDeg;
+    a = 18.0 * kDegree;
     EXPECT_TRUE(w.c->setTopRearAngle(a));
 }
 
 TEST(SpiralConstraints, SnapMovesToTheNearestBoundaryPoint)
 {
-    Watched w(3);
+    WatchedConstraints w(3);
     w.c->setModuleCount(2);
     auto spiral = std::dynamic_pointer_cast<BeamConstraintsSpiral>(w.c);
     double a = 0.0;

@@ -7,6 +7,7 @@
 #include "acoustics/tests/Pyxo10Modules.h"
 #include "acoustics/tests/CapturingLogger.h"
 #include "acoustics/tests/CodeRecorder.h"
+#include "src/math/tests/Angles.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -18,7 +19,7 @@
 namespace quanvel::acoustics {
 namespace {
 
-constexpr double kDeg = 0.017453292519943295;
+using quanvel::test::kDegree;
 
 using testing::CodeRecorder;
 
@@ -82,14 +83,14 @@ TEST_P(LinearSteering, DelaysGrowAlongTheArrayWithTheSlopeOfTheAngle)
 {
     const SteerCase c = GetParam();
     SteeredArray a(c.algorithm, c.modules);
-    a.steer(c.degrees * kDeg);
-    ASSERT_NEAR(a.constraints->getSteering(), c.degrees * kDeg, 1e-12);
+    a.steer(c.degrees * kDegree);
+    ASSERT_NEAR(a.constraints->getSteering(), c.degrees * kDegree, 1e-12);
 
     const auto taps = a.tapsByHeight();
     ASSERT_EQ(taps.size(), 12u * c.modules);
     // Metres per second in air of 20 degrees, not any other unit.
     ASSERT_NEAR(1.0 / inverseSpeed(), 343.2, 0.5);
-    const double slope = std::sin(c.degrees * kDeg) * inverseSpeed();
+    const double slope = std::sin(c.degrees * kDegree) * inverseSpeed();
     double smallest = taps.front().totalDelay;
     for (std::size_t i = 0; i < taps.size(); ++i) {
         smallest = std::min(smallest, taps[i].totalDelay);
@@ -122,8 +123,8 @@ TEST(BeamSteering, OppositeAnglesGiveMirroredDelays)
     for (const Case c : {Case{1, 12.0}, Case{2, 0.0}}) {
         for (unsigned modules : {1u, 2u, 3u}) {
             SteeredArray up(c.algorithm, modules), down(c.algorithm, modules);
-            up.steer(8.0 * kDeg, c.spreadDegrees * kDeg);
-            down.steer(-8.0 * kDeg, c.spreadDegrees * kDeg);
+            up.steer(8.0 * kDegree, c.spreadDegrees * kDegree);
+            down.steer(-8.0 * kDegree, c.spreadDegrees * kDegree);
             const auto u = up.tapsByHeight();
             const auto d = down.tapsByHeight();
             ASSERT_EQ(u.size(), d.size());
@@ -146,7 +147,7 @@ TEST(BeamSteering, SpreadDelaysAreSymmetricAboutTheCentre)
 {
     for (unsigned modules : {1u, 2u, 3u}) {
         SteeredArray a(1, modules);
-        a.steer(0.0, 15.0 * kDeg);
+        a.steer(0.0, 15.0 * kDegree);
         const auto taps = a.tapsByHeight();
         const std::size_t n = taps.size();
         for (std::size_t i = 0; i < n / 2; ++i) {
@@ -167,12 +168,12 @@ TEST(BeamSteering, SpreadArcSubtendsTheFittedOpeningAngle)
     // onto a circular arc whose chord over the array subtends 15.36329 degrees.
     // A transducer at height z then lies sqrt(R^2 - z^2) from the centre.
     SteeredArray a(1, 1);
-    a.steer(0.0, 10.0 * kDeg);
+    a.steer(0.0, 10.0 * kDegree);
     const auto taps = a.tapsByHeight();
     const double extent = taps.back().z - taps.front().z;
     const double gamma = -0.0017661 * 100.0 + 1.0079 * 10.0 + 5.4609;
     EXPECT_NEAR(gamma, 15.36329, 1e-5);
-    const double r = extent / (2.0 * std::sin(gamma * kDeg / 2.0));
+    const double r = extent / (2.0 * std::sin(gamma * kDegree / 2.0));
     const double innermost = taps[taps.size() / 2].z;
     for (const auto& t : taps) {
         const double behind = std::sqrt(r * r - innermost * innermost) - std::sqrt(r * r - t.z * t.z);
@@ -180,10 +181,10 @@ TEST(BeamSteering, SpreadArcSubtendsTheFittedOpeningAngle)
     }
     // The edge sits (extent/2) tan(gamma/4) behind the chord's middle.
     EXPECT_NEAR(r - std::sqrt(r * r - taps.front().z * taps.front().z),
-                extent / 2.0 * std::tan(gamma * kDeg / 4.0), 1e-12);
+                extent / 2.0 * std::tan(gamma * kDegree / 4.0), 1e-12);
 
     // Below one degree of spread there is no arc at all.
-    a.steer(0.0, 0.5 * kDeg);
+    a.steer(0.0, 0.5 * kDegree);
     for (const auto& t : a.beam->getSteeringTaps())
         EXPECT_EQ(t.spreadDelay, 0.0);
 }
@@ -191,7 +192,7 @@ TEST(BeamSteering, SpreadArcSubtendsTheFittedOpeningAngle)
 TEST(BeamSteering, DelaysFollowTheSpeedOfSound)
 {
     SteeredArray a(2, 2);
-    a.steer(12.0 * kDeg);
+    a.steer(12.0 * kDegree);
     const auto cold = a.tapsByHeight();
     const double coldInverse = inverseSpeed();
     getEnvironment().set(false, 35.0, 0.0);
@@ -206,7 +207,7 @@ TEST(BeamSteering, AsymmetricalShadingFallsNineDecibelsToTheTop)
 {
     SteeredArray a(2, 2);
     ASSERT_TRUE(a.constraints->getSmoothing());
-    a.steer(5.0 * kDeg);
+    a.steer(5.0 * kDegree);
     const auto taps = a.tapsByHeight();
     EXPECT_NEAR(taps.back().gain / taps.front().gain, std::pow(10.0, -9.0 / 20.0), 1e-12);
     double sumSquares = 0.0;
@@ -224,7 +225,7 @@ TEST(BeamSteering, SymmetricalShadingIsCentredAndNormalised)
 {
     SteeredArray a(1, 3);
     a.constraints->setSmoothing(true);
-    a.steer(3.0 * kDeg, 20.0 * kDeg);
+    a.steer(3.0 * kDegree, 20.0 * kDegree);
     const auto taps = a.tapsByHeight();
     const std::size_t n = taps.size();
     double sumSquares = 0.0;
@@ -308,7 +309,7 @@ TEST(BeamSteerFactory, KnownAlgorithmsOnly)
 TEST(BeamSteering, SpreadBeamTakesItsEqFromTheModule)
 {
     SteeredArray a(1, 2);
-    a.steer(0.0, 30.0 * kDeg);
+    a.steer(0.0, 30.0 * kDegree);
     const double g = a.beam->getEqGain();
     ASSERT_NE(g, 0.0);
     EXPECT_GT(a.beam->getEqFrequency(), 0.0);
@@ -360,9 +361,9 @@ TEST(BeamSteering, AModelWithoutTheEqTableLeavesTheBeamWithoutEq)
     for (int algorithm : {1, 3}) {
         SteeredArray a(algorithm, 2);
         if (algorithm == 1) {
-            a.steer(0.0, 30.0 * kDeg);
+            a.steer(0.0, 30.0 * kDegree);
         } else {
-            double topRear = 5.0 * kDeg;
+            double topRear = 5.0 * kDegree;
             a.constraints->setTopRear(topRear, 25.0);
         }
         ASSERT_NE(a.beam->getEqGain(), 0.0) << algorithm;
@@ -383,9 +384,9 @@ TEST(BeamSteering, AModelWithoutTheEqTableLeavesTheBeamWithoutEq)
 TEST(BeamSteering, SpiralCurvesWithoutSteeringOrShading)
 {
     SteeredArray a(3, 1);
-    double topRear = 5.0 * kDeg;
+    double topRear = 5.0 * kDegree;
     a.constraints->setTopRear(topRear, 25.0);
-    double bottomFront = -20.0 * kDeg, distance = 8.0;
+    double bottomFront = -20.0 * kDegree, distance = 8.0;
     a.constraints->setBottomFront(bottomFront, distance);
 
     const auto taps = a.beam->getSteeringTaps();
@@ -423,7 +424,7 @@ TEST(BeamSteering, SpiralNeedsTwelveTransducers)
     ASSERT_TRUE(cluster->connectComponent(module));
     auto beam = BeamSteerFactory::instance().createBeamSteer(3);
     ASSERT_TRUE(cluster->addBeamSteer(beam));
-    double topRear = 5.0 * kDeg;
+    double topRear = 5.0 * kDegree;
     beam->getConstraints()->setTopRear(topRear, 25.0);
 
     const auto taps = beam->getSteeringTaps();

@@ -18,7 +18,7 @@ using namespace quanvel::acoustics;
 
 namespace {
 
-struct RecordingListener : PropChangeListener
+struct RecordingPropListener : PropChangeListener
 {
     std::vector<int> codes;
     void propChanged(int code) override { codes.push_back(code); }
@@ -44,7 +44,7 @@ std::int64_t NowMs()
 TEST(PropChange, NotifySetsTheBitAndCallsListeners)
 {
     PropChange notifier;
-    RecordingListener listener;
+    RecordingPropListener listener;
     notifier.addListener(&listener);
     for (int code : {0, 7, 31}) {
         notifier.notify(code);
@@ -57,7 +57,7 @@ TEST(PropChange, NotifySetsTheBitAndCallsListeners)
 TEST(PropChange, CodeOutsideTheBitsetThrowsBeforeAnythingChanges)
 {
     PropChange notifier;
-    RecordingListener listener;
+    RecordingPropListener listener;
     notifier.addListener(&listener);
     for (int code : {32, -1, 1000}) {
         try {
@@ -78,7 +78,7 @@ TEST(PropChange, CodeOutsideTheBitsetThrowsBeforeAnythingChanges)
 TEST(PropChange, RegistrationIsASetAndIgnoresNull)
 {
     PropChange notifier;
-    RecordingListener once, removed;
+    RecordingPropListener once, removed;
     notifier.addListener(&once);
     notifier.addListener(&once);
     notifier.addListener(nullptr);
@@ -126,7 +126,7 @@ struct RemovingListener : PropChangeListener
 TEST(PropChange, ListenerRemovedDuringNotificationIsNotCalledAfterwards)
 {
     PropChange notifier;
-    RecordingListener a, b;
+    RecordingPropListener a, b;
     RemovingListener removeA(notifier, &a), removeB(notifier, &b), removeSelf(notifier, nullptr);
     removeSelf.victim = &removeSelf;
     for (PropChangeListener* l : std::vector<PropChangeListener*>{&a, &b, &removeA, &removeB, &removeSelf})

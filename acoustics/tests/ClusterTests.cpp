@@ -9,6 +9,7 @@
 #include "acoustics/tests/Pyxo10Modules.h"
 #include "acoustics/tests/CapturingLogger.h"
 #include "acoustics/tests/CodeRecorder.h"
+#include "src/math/tests/Angles.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -22,20 +23,20 @@
 namespace quanvel::acoustics {
 namespace {
 
-constexpr double kDeg = 0.017453292519943295;
+using quanvel::test::kDegree;
 // The standard module's mounting point hangs the next module this far below.
 constexpr double kModuleHeight = 0.984;
 
 using testing::CodeRecorder;
 
 // An array with a recorder on its notifier.
-struct Watched
+struct WatchedArray
 {
-    explicit Watched(unsigned modules) : cluster(testing::makeArray(modules))
+    explicit WatchedArray(unsigned modules) : cluster(testing::makeArray(modules))
     {
         cluster->addListener(&rec);
     }
-    ~Watched()
+    ~WatchedArray()
     {
         cluster->removeListener(&rec);
         cluster->removeAllBeamSteers();
@@ -70,7 +71,7 @@ TEST(Cluster, ANewArrayIsEmpty)
 
 TEST(Cluster, ModulesStackDownwardsThroughTheirConnection)
 {
-    Watched w(0);
+    WatchedArray w(0);
     for (unsigned i = 0; i < 3; ++i) {
         auto m = testing::makePyxo10();
         ASSERT_TRUE(w.cluster->canConnectComponent(m));
@@ -103,7 +104,7 @@ TEST(Cluster, AModelWithoutAMatchingMountingPointIsRefused)
     const auto other = LoudspeakerRegistry::getInstance().createLoudspeaker("Other");
     ASSERT_NE(other, nullptr);
 
-    Watched w(1);
+    WatchedArray w(1);
     EXPECT_FALSE(w.cluster->canConnectComponent(other));
     EXPECT_FALSE(w.cluster->connectComponent(other));
     EXPECT_EQ(w.cluster->getComponentCount(), 1u);
@@ -112,7 +113,7 @@ TEST(Cluster, AModelWithoutAMatchingMountingPointIsRefused)
 
 TEST(Cluster, RemovingTheMiddleModuleRenumbersAndKeepsPositions)
 {
-    Watched w(3);
+    WatchedArray w(3);
     const auto list = w.cluster->getChildren<LoudspeakerImpl>();
     const std::vector<std::shared_ptr<LoudspeakerImpl>> modules(list.begin(), list.end());
     ASSERT_EQ(modules.size(), 3u);
@@ -129,7 +130,7 @@ TEST(Cluster, RemovingTheMiddleModuleRenumbersAndKeepsPositions)
 
 TEST(Cluster, GainAndDelayAreClampedAndChangesRaisedOnce)
 {
-    Watched w(1);
+    WatchedArray w(1);
     EXPECT_EQ(w.cluster->setGain(-100.0), -60.0);
     EXPECT_NEAR(w.cluster->getGain(), -60.0, 1e-9);
     const double max = w.cluster->getMaxGain();
@@ -151,7 +152,7 @@ TEST(Cluster, GainAndDelayAreClampedAndChangesRaisedOnce)
 
 TEST(Cluster, MuteReachesTheModulesAndRaisesOnChangeOnly)
 {
-    Watched w(2);
+    WatchedArray w(2);
     w.cluster->setMuted(true);
     w.cluster->setMuted(true);
     EXPECT_EQ(w.rec.count(MuteChanged), 1);
@@ -171,7 +172,7 @@ TEST(Cluster, MuteReachesTheModulesAndRaisesOnChangeOnly)
 
 TEST(Cluster, PlacementRaisesTheTransformChange)
 {
-    Watched w(1);
+    WatchedArray w(1);
     w.cluster->setPosition({1.0, 2.0, 3.0});
     EXPECT_EQ(w.rec.count(TransformChanged), 1);
     w.cluster->setPosition({1.0, 2.0, 3.0});
@@ -180,7 +181,7 @@ TEST(Cluster, PlacementRaisesTheTransformChange)
 
 TEST(Cluster, AtMostTwoBeamsAndEachRemovalRaisesABeamChange)
 {
-    Watched w(2);
+    WatchedArray w(2);
     auto b0 = w.addBeam(1);
     auto b1 = w.addBeam(2);
     EXPECT_FALSE(w.cluster->addBeamSteer(BeamSteerFactory::instance().createBeamSteer(3)));
@@ -204,22 +205,22 @@ TEST(Cluster, AtMostTwoBeamsAndEachRemovalRaisesABeamChange)
 
 TEST(Cluster, BeamsFollowModuleChangesAndKeepTheirSpread)
 {
-    Watched w(2);
+    WatchedArray w(2);
     auto beam = w.addBeam(1);
-    double spread = 35.0 * kDeg;
+    double spread = 35.0 * kDegree;
     ASSERT_TRUE(beam->getConstraints()->setSpread(spread));
     w.cluster->connectComponent(testing::makePyxo10());
     EXPECT_EQ(beam->getModuleCount(), 3u);
     EXPECT_EQ(beam->getSteeringTaps().size(), 36u);
-    EXPECT_NEAR(beam->getConstraints()->getSpread(), 35.0 * kDeg, 1e-12);
+    EXPECT_NEAR(beam->getConstraints()->getSpread(), 35.0 * kDegree, 1e-12);
 }
 
 TEST(Cluster, BeamFiltersCarryTapGainAndDelay)
 {
     getEnvironment().set(false, 20.0, 0.0);
-    Watched w(2);
+    WatchedArray w(2);
     auto beam = w.addBeam(2); // asymmetrical: no EQ
-    double s = 12.0 * kDeg;
+    double s = 12.0 * kDegree;
     beam->getConstraints()->setSteering(s);
     beam->getConstraints()->setSmoothing(true);
     ASSERT_EQ(beam->getEqGain(), 0.0);
@@ -266,7 +267,7 @@ struct EqBeam : BeamSteerAsymImpl
 
 TEST(Cluster, BeamFiltersCarryTheBandEqOnlyWhenTheBeamHasOne)
 {
-    Watched w(2);
+    WatchedArray w(2);
     const auto beam = std::make_shared<EqBeam>();
     ASSERT_TRUE(w.cluster->addBeamSteer(beam));
     ASSERT_EQ(beam->getBandEqGains().getCount(), 28u);
@@ -295,9 +296,9 @@ TEST(Cluster, BeamFiltersCarryTheBandEqOnlyWhenTheBeamHasOne)
 
 TEST(Cluster, ASpreadBeamsFiltersCarryItsLookedUpEq)
 {
-    Watched w(2);
+    WatchedArray w(2);
     auto beam = w.addBeam(1);
-    double spread = 30.0 * kDeg;
+    double spread = 30.0 * kDegree;
     beam->getConstraints()->setSpread(spread);
     ASSERT_NE(beam->getEqGain(), 0.0);
     const ValueArray eq = std::dynamic_pointer_cast<BeamSteerImpl>(beam)->getBandEqGains();
@@ -312,7 +313,7 @@ TEST(Cluster, ASpreadBeamsFiltersCarryItsLookedUpEq)
 
 TEST(Cluster, BeamGainScalesItsFilters)
 {
-    Watched w(1);
+    WatchedArray w(1);
     auto beam = w.addBeam(2);
     beam->setGain(6.0);
     const SteeringTap tap = beam->getSteeringTaps().front();
@@ -323,7 +324,7 @@ TEST(Cluster, BeamGainScalesItsFilters)
 
 TEST(Cluster, MaximumGainFollowsModuleHeadroomAndBeamPeak)
 {
-    Watched w(1);
+    WatchedArray w(1);
     const auto module = w.cluster->getChildren<LoudspeakerImpl>().front();
     double factors = 1.0;
     for (const auto& t : module->getDescendants<Transducer>())
@@ -343,7 +344,7 @@ TEST(Cluster, MaximumGainFollowsModuleHeadroomAndBeamPeak)
 
 TEST(Cluster, ABeamChangeLowersTheGainToTheNewMaximumFirst)
 {
-    Watched w(1);
+    WatchedArray w(1);
     w.cluster->setGain(50.0);
     ASSERT_EQ(w.cluster->getGain(), 50.0);
     w.rec.codes.clear();
@@ -360,7 +361,7 @@ TEST(Cluster, ABeamChangeLowersTheGainToTheNewMaximumFirst)
 
 TEST(Cluster, TwoBeamsAreScaledDownOnlyWithoutHeadroom)
 {
-    Watched w(1);
+    WatchedArray w(1);
     w.addBeam(1);
     w.addBeam(2);
     const double max = w.cluster->getMaxGain();
@@ -401,7 +402,7 @@ TEST(Cluster, TwoBeamsAreScaledDownOnlyWithoutHeadroom)
 // user-interface thread edits its beams.
 TEST(Cluster, ReadersOnOtherThreadsWhileBeamsAreEdited)
 {
-    Watched w(2);
+    WatchedArray w(2);
     auto beam = w.addBeam(1);
     std::atomic<bool> done{false};
     std::atomic<long> reads{0};
@@ -422,7 +423,7 @@ TEST(Cluster, ReadersOnOtherThreadsWhileBeamsAreEdited)
     }
     // Edit until the readers have had their turn, within a bound.
     for (int i = 0; i < 40 || (reads.load() < 10 && i < 4000); ++i) {
-        double s = (i % 9 - 4) * 4.0 * kDeg;
+        double s = (i % 9 - 4) * 4.0 * kDegree;
         beam->getConstraints()->setSteering(s);
         beam->setGain(i % 5 - 2.0);
         if (i % 10 == 3)
@@ -468,9 +469,9 @@ TEST(TransducerFilters, WithoutBeamsOneDefaultRecordPerChannel)
 
 TEST(TransducerFilters, OneBeamIsDesignedPerTapInOrder)
 {
-    Watched w(2);
+    WatchedArray w(2);
     auto beam = w.addBeam(1);
-    double s = 10.0 * kDeg, p = 20.0 * kDeg;
+    double s = 10.0 * kDegree, p = 20.0 * kDegree;
     beam->getConstraints()->setSteering(s);
     beam->getConstraints()->setSpread(p);
     const auto expected = designFromTaps(*beam);
@@ -489,11 +490,11 @@ TEST(TransducerFilters, OneBeamIsDesignedPerTapInOrder)
 
 TEST(TransducerFilters, TwoBeamsAreAdded)
 {
-    Watched w(1);
+    WatchedArray w(1);
     auto b0 = w.addBeam(2);
     const auto one = w.cluster->getTransducerFilters();
     auto b1 = w.addBeam(2);
-    double s = -10.0 * kDeg;
+    double s = -10.0 * kDegree;
     b1->getConstraints()->setSteering(s);
     w.cluster->removeBeamSteerAt(0);
     const auto other = w.cluster->getTransducerFilters();
@@ -510,7 +511,7 @@ using testing::CapturingLogger;
 
 TEST(TransducerFilters, MoreChannelsThanTapsNeverReadPastTheDesign)
 {
-    Watched w(2);
+    WatchedArray w(2);
     w.addBeam(1);
     // A channel without a driver: one more record to fill than there are taps.
     const auto module = w.cluster->getChildren<LoudspeakerImpl>().back();
@@ -528,9 +529,9 @@ TEST(TransducerFilters, MoreChannelsThanTapsNeverReadPastTheDesign)
 
 TEST(TransducerFilters, MoreTapsThanChannelsFillEveryChannelInTapOrder)
 {
-    Watched w(2);
+    WatchedArray w(2);
     auto beam = w.addBeam(1);
-    double spread = 20.0 * kDeg;
+    double spread = 20.0 * kDegree;
     beam->getConstraints()->setSpread(spread);
     // A second driver on the last module's first channel: one tap more than
     // there are channels.

@@ -51,7 +51,7 @@ private:
     std::atomic<double> height_;
 };
 
-struct Scene
+struct FreshnessScene
 {
     std::vector<std::shared_ptr<LoudspeakerCluster>> arrays;
     std::shared_ptr<MovableCeiling> ceiling = std::make_shared<MovableCeiling>(50.0);
@@ -75,7 +75,7 @@ std::vector<double> calculated(VelkorAcousticsImpl& engine)
     return testing::levels(engine.getResult(1));
 }
 
-std::vector<double> fromScratch(const Scene& scene)
+std::vector<double> fromScratch(const FreshnessScene& scene)
 {
     auto fresh = scene.engine();
     auto levels = calculated(*fresh);
@@ -93,7 +93,7 @@ std::shared_ptr<LoudspeakerImpl> module(const std::shared_ptr<LoudspeakerCluster
 struct Change
 {
     std::string name;
-    std::function<void(Scene&)> apply;
+    std::function<void(FreshnessScene&)> apply;
 };
 
 // Named in test output by its name, not by its bytes.
@@ -108,7 +108,7 @@ class AfterAChange : public ::testing::TestWithParam<Change>
 
 TEST_P(AfterAChange, TheNextCalculationEqualsOneFromScratch)
 {
-    Scene scene;
+    FreshnessScene scene;
     scene.arrays = {testing::standardArray(3, 2, 0.0, -2.0, 5.0), testing::standardArray(2, 1, 6.0, -2.0, 4.0)};
     ASSERT_TRUE(scene.arrays[0] && scene.arrays[1]);
     auto engine = scene.engine();
@@ -127,22 +127,22 @@ TEST_P(AfterAChange, TheNextCalculationEqualsOneFromScratch)
 INSTANTIATE_TEST_SUITE_P(
     Changes, AfterAChange,
     ::testing::Values(
-        Change{"MutingOneModule", [](Scene& s) { module(s.arrays[0], 1)->setMuted(true); }},
+        Change{"MutingOneModule", [](FreshnessScene& s) { module(s.arrays[0], 1)->setMuted(true); }},
         // The engine hears nothing of a surface moving.
-        Change{"MovingASurface", [](Scene& s) { s.ceiling->moveTo(3.0); }},
+        Change{"MovingASurface", [](FreshnessScene& s) { s.ceiling->moveTo(3.0); }},
         // The modules after the removed one are numbered anew, and the beams'
         // filters follow their new numbers.
         Change{"RemovingAModuleRenumbersTheOthers",
-               [](Scene& s) { s.arrays[0]->removeComponent(module(s.arrays[0], 0)); }},
+               [](FreshnessScene& s) { s.arrays[0]->removeComponent(module(s.arrays[0], 0)); }},
         Change{"AddingAModule",
-               [](Scene& s) {
+               [](FreshnessScene& s) {
                    s.arrays[1]->connectComponent(LoudspeakerRegistry::getInstance().createLoudspeaker("Pyxo10"));
                }},
         // Reading the package again gives the registry new models; the
         // modules built from the earlier ones keep or lose their directivity
         // by what they still hold, and a new module comes from the new model.
         Change{"ReloadingThePackage",
-               [](Scene& s) {
+               [](FreshnessScene& s) {
                    LoudspeakerRegistry::getInstance().loadFolder(QUANVEL_LPK_STANDARD_DIR);
                    s.arrays[1]->connectComponent(LoudspeakerRegistry::getInstance().createLoudspeaker("Pyxo10"));
                }}),
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
 // from scratch.
 TEST(CancelledCalculation, LeavesNothingHalfWritten)
 {
-    Scene scene;
+    FreshnessScene scene;
     scene.arrays = {testing::standardArray(3, 2, 0.0, -2.0, 5.0), testing::standardArray(3, 2, 6.0, -2.0, 4.0)};
     ASSERT_TRUE(scene.arrays[0] && scene.arrays[1]);
     scene.points = testing::grid(-4.0, 2.0, 1.2, 40, 30, 0.5);

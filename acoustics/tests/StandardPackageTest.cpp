@@ -16,11 +16,11 @@ using quanvel::math::Vec3;
 namespace {
 std::shared_ptr<LoudspeakerImpl> prototype()
 {
-    static const auto loaded = tryLoadLoudspeakerPackage(test::standardPackage().getFullPathName().toStdString());
+    static const auto loaded = tryLoadLoudspeakerPackage(quanvel::acoustics::test::standardPackage().getFullPathName().toStdString());
     return loaded;
 }
 
-constexpr double moduleHeight = double(0.984f);
+constexpr double packageModuleHeight = double(0.984f);
 constexpr int band1k = 15; // 1 kHz in the 28-band grid from 31.5 Hz
 } // namespace
 
@@ -55,7 +55,7 @@ TEST(StandardPackage, TwelveDriversEachOnItsOwnChannelSharingOneDirectivity)
         EXPECT_EQ(m->getTransducers()[i]->getGainFactor(), 1.0);
     }
     // The prototype keeps the model's positions: top driver first, 82 mm pitch.
-    EXPECT_NEAR(m->getTransducers().front()->getPosition().z, moduleHeight - 0.041, 1e-6);
+    EXPECT_NEAR(m->getTransducers().front()->getPosition().z, packageModuleHeight - 0.041, 1e-6);
     EXPECT_NEAR(m->getTransducers().back()->getPosition().z, 0.041, 1e-6);
 }
 
@@ -66,12 +66,12 @@ TEST(StandardPackage, OutlineIsCentredAndOneModuleHigh)
     EXPECT_EQ(m->getFaces().size(), 6u);
     for (const auto& face : m->getFaces())
         EXPECT_EQ(face.points.size(), 4u);
-    EXPECT_NEAR(m->getHeight(), moduleHeight, 1e-9);
+    EXPECT_NEAR(m->getHeight(), packageModuleHeight, 1e-9);
     EXPECT_NEAR(m->getWidth(), 0.15, 1e-6);
     EXPECT_NEAR(m->getDepth(), 0.12, 1e-6);
     const auto box = m->getBoundingBox();
-    EXPECT_NEAR(box.min.z, -moduleHeight / 2, 1e-9);
-    EXPECT_NEAR(box.max.z, moduleHeight / 2, 1e-9);
+    EXPECT_NEAR(box.min.z, -packageModuleHeight / 2, 1e-9);
+    EXPECT_NEAR(box.max.z, packageModuleHeight / 2, 1e-9);
 }
 
 TEST(StandardPackage, BelowMountingPointIsNamedAfterTheModelAndOneModuleDown)
@@ -87,7 +87,7 @@ TEST(StandardPackage, BelowMountingPointIsNamedAfterTheModelAndOneModuleDown)
     EXPECT_EQ(below.flags, 1);
     const Vec3 next = quanvel::math::TransformPoint(below.transform, {0, 0, 0});
     EXPECT_NEAR(next.x, 0.0, 1e-12);
-    EXPECT_NEAR(next.z, -moduleHeight, 1e-6);
+    EXPECT_NEAR(next.z, -packageModuleHeight, 1e-6);
 }
 
 TEST(StandardPackage, CopiesLinkTheirDriversCentredUnderTheirChannels)
@@ -106,10 +106,10 @@ TEST(StandardPackage, CopiesLinkTheirDriversCentredUnderTheirChannels)
         EXPECT_EQ(d->getIndex(), expected++);
         EXPECT_EQ(d->getPolar().lock(), m->getPolars().front());
     }
-    EXPECT_NEAR(drivers.front()->getPosition().z, moduleHeight / 2 - 0.041, 1e-6);
-    EXPECT_NEAR(drivers.back()->getPosition().z, -moduleHeight / 2 + 0.041, 1e-6);
+    EXPECT_NEAR(drivers.front()->getPosition().z, packageModuleHeight / 2 - 0.041, 1e-6);
+    EXPECT_NEAR(drivers.back()->getPosition().z, -packageModuleHeight / 2 + 0.041, 1e-6);
     // The prototype itself is never moved.
-    EXPECT_NEAR(m->getTransducers().front()->getPosition().z, moduleHeight - 0.041, 1e-6);
+    EXPECT_NEAR(m->getTransducers().front()->getPosition().z, packageModuleHeight - 0.041, 1e-6);
 }
 
 TEST(StandardPackage, EQTablesAnswerForSpreadAndSpiralOnly)

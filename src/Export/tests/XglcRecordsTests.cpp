@@ -9,7 +9,7 @@ using namespace quanvel;
 
 namespace {
 
-std::vector<std::string> splitCrLf(const std::string& text)
+std::vector<std::string> splitRecords(const std::string& text)
 {
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -68,7 +68,7 @@ TEST(XglcRecords, ConfigurationWithoutElementsEndsAtElements)
     doc.configuration.usedSystem.kind.text = "CL";
     doc.configuration.name.text = "Single Pyxo10";
     doc.configuration.angle = floatN(0.0f, 2);
-    const auto lines = splitCrLf(doc.toString());
+    const auto lines = splitRecords(doc.toString());
     const std::vector<std::string> expected = {
         "\"GLC\"",
         "\"Format\", \"GLL Configuration\"",
@@ -100,7 +100,7 @@ TEST(XglcRecords, EmptyOverridesAreFollowedByTheExternalFilter)
     XglcInput input;
     input.overrides.internalFilter = "keyFilterDef";
     input.overrides.overrideSetting = "*Pyxo10 Array";
-    const auto lines = splitCrLf(input.toString());
+    const auto lines = splitRecords(input.toString());
     const std::string i18(18, ' '), i21(21, ' ');
     const std::vector<std::string> expected = {
         std::string(15, ' ') + "\"Input\"",
@@ -131,7 +131,7 @@ TEST(XglcRecords, FilterWithoutSamplesAndWithSamples)
     filter.bypass = true;
     filter.timeSamples = floatN(1024.0f, 0);
     filter.sampleRate = floatN(48000.0f, 2);
-    auto lines = splitCrLf(filter.toString());
+    auto lines = splitRecords(filter.toString());
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0], std::string(24, ' ') + "\"Filter\", \"Main\", \"\"");
     EXPECT_EQ(lines[2], std::string(27, ' ') + "\"Bypass\", \"Yes\"");
@@ -143,7 +143,7 @@ TEST(XglcRecords, FilterWithoutSamplesAndWithSamples)
     sample.frequency = floatN(46.875f, 3);
     sample.real = floatN(1.0f, 9);
     filter.samples = {sample, sample};
-    lines = splitCrLf(filter.toString());
+    lines = splitRecords(filter.toString());
     ASSERT_EQ(lines.size(), 10u);
     EXPECT_EQ(lines[5], std::string(27, ' ') + "\"Frequency Samples\", 2");
     EXPECT_EQ(lines[9], std::string(30, ' ') + "\"Sample\", 46.875, 1.000000000, 0.00000000");
@@ -156,7 +156,7 @@ TEST(XglcRecords, ChannelCountsItsFiltersAndCopiesAreDeep)
     XglcChannel copy = channel;
     copy.filters[0].name = "changed";
     EXPECT_EQ(channel.filters[0].name, "");
-    const auto lines = splitCrLf(channel.toString());
+    const auto lines = splitRecords(channel.toString());
     EXPECT_EQ(lines[5], std::string(21, ' ') + "\"Filters\", 2");
     EXPECT_EQ(lines[6], std::string(24, ' ') + "\"Filter\", \"\", \"\"");
 }
@@ -168,7 +168,7 @@ TEST(XglcRecords, ElementIndentsInputsOneLevelDeeperThanItsLines)
     element.gain = floatN(0.0f, 2);
     element.inputConfig.text = "InputConfigDefault";
     element.inputs.items.resize(1);
-    const auto lines = splitCrLf(element.toString());
+    const auto lines = splitRecords(element.toString());
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[0], std::string(6, ' ') + "\"Element\"");
     EXPECT_EQ(lines[1], std::string(9, ' ') + "\"Box Type\", \"Single Pyxo10 v01\"");

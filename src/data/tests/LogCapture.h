@@ -54,6 +54,15 @@ public:
         return result;
     }
 
+    // Whether any line's text holds the given text.
+    bool contains(const std::string& text)
+    {
+        for (const std::string& t : texts())
+            if (t.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
 private:
     int m_previousLevel;
     std::mutex m_mutex;

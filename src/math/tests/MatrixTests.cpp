@@ -1,5 +1,6 @@
 #include "src/math/Matrix4T.h"
 #include "src/math/Transforms.h"
+#include "src/math/tests/Angles.h"
 #include "src/math/tests/MatrixTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,13 @@
 #include <string>
 
 using namespace quanvel::math;
+using quanvel::test::kPi;
 using quanvel::math::testing::MatricesNear;
 using quanvel::math::testing::Translation;
 using quanvel::math::testing::VectorsNear;
 
 namespace {
 
-const double kPi = std::acos(-1.0);
 
 TEST(Matrix, DefaultIsIdentityAndLayoutIsRowMajor)
 {

@@ -1,5 +1,6 @@
 #include "src/math/RotationDelta.h"
 #include "src/math/Transforms.h"
+#include "src/math/tests/Angles.h"
 #include "src/math/tests/MatrixTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +8,11 @@
 #include <cmath>
 
 using namespace quanvel::math;
+using quanvel::test::kPi;
 using quanvel::math::testing::MatricesNear;
 
 namespace {
 
-const double kPi = std::acos(-1.0);
 
 // Rz(yaw) * Ry(pitch) * Rx(roll), then moved to (x, y, z).
 Matrix4T Pose(double roll, double pitch, double yaw, double x, double y, double z)

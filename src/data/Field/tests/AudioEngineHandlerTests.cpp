@@ -2,6 +2,7 @@
 #include "src/data/Field/FieldManager.h"
 #include "src/data/Field/tests/ResultTestSupport.h"
 #include "src/data/Field/tests/ScriptedEngine.h"
+#include "src/data/Field/tests/Sides.h"
 #include "src/data/Scene/AcousticsEngineHolder.h"
 #include "src/data/tests/LogCapture.h"
 
@@ -17,8 +18,8 @@
 namespace quanvel::field {
 namespace {
 
-constexpr int Ui = FieldManager::UiSide;
-constexpr int Audio = FieldManager::AudioSide;
+using quanvel::test::Ui;
+using quanvel::test::Audio;
 
 FieldChunkPtr chunkWithPoints(std::int64_t clusterId = -1)
 {

@@ -1,12 +1,13 @@
 #include "src/data/Field/FieldManager.h"
+#include "src/data/Field/tests/Sides.h"
 
 #include <gtest/gtest.h>
 
 namespace quanvel::field {
 namespace {
 
-constexpr int Ui = FieldManager::UiSide;
-constexpr int Audio = FieldManager::AudioSide;
+using quanvel::test::Ui;
+using quanvel::test::Audio;
 
 FieldChunkPtr newChunk()
 {

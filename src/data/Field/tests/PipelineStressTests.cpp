@@ -10,6 +10,7 @@
 #include "src/data/Field/AudioEngineHandler.h"
 #include "src/data/Field/FieldManager.h"
 #include "src/data/Field/TesselateQuad.h"
+#include "src/data/Field/tests/Sides.h"
 #include "src/data/Scene/AcousticsEngineHolder.h"
 #include "src/data/ThreadedTaskQueue.h"
 
@@ -27,7 +28,7 @@ namespace {
 using math::Vec3;
 using Clock = std::chrono::steady_clock;
 
-constexpr int Ui = FieldManager::UiSide;
+using quanvel::test::Ui;
 
 struct Map
 {

@@ -4,6 +4,7 @@
 #include "src/data/Settings/AppSettings.h"
 #include "src/data/Undo/IterativeUndoOperation.h"
 #include "src/data/tests/LogCapture.h"
+#include "src/data/tests/UndoStack.h"
 #include "src/views/Adapters/ZoomScale.h"
 #include "src/views/Adapters/tests/MovingAdapter.h"
 #include "src/views/Render/SelectionBoxEntity.h"
@@ -35,11 +36,6 @@ view::MouseAction makeAction(int code, view::VenueView3D& v, QPoint position, QP
     a.entity = std::move(entity);
     a.ctrl = ctrl;
     return a;
-}
-
-QUndoStack& stack()
-{
-    return *UndoManager::Instance().Stack();
 }
 
 void expectNear(const math::Vec3& actual, const math::Vec3& expected, const std::string& what)

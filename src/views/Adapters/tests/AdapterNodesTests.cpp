@@ -5,6 +5,7 @@
 #include "src/data/Settings/UiSettings.h"
 #include "src/data/Settings/UnitSettings.h"
 #include "src/data/tests/LogCapture.h"
+#include "src/data/tests/UndoStack.h"
 #include "src/math/Transforms.h"
 #include "src/views/Adapters/GenericFunctorCommand.h"
 #include "src/views/Adapters/PlacementTracker.h"
@@ -28,11 +29,6 @@ using namespace quanvel;
 using namespace quanvel::test;
 
 namespace {
-
-QUndoStack& stack()
-{
-    return *UndoManager::Instance().Stack();
-}
 
 std::array<double, 3> xyz(const math::Vec3& v)
 {

@@ -6,6 +6,7 @@
 #include "src/data/tests/FreshProject.h"
 #include "src/data/tests/LogCapture.h"
 #include "src/data/tests/QtPrint.h"
+#include "src/data/tests/UndoStack.h"
 #include "src/views/Adapters/GenericFunctorCommand.h"
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/Adapters/tests/ScriptedEngineSide.h"
@@ -33,11 +34,6 @@ using namespace quanvel;
 using namespace quanvel::test;
 
 namespace {
-
-QUndoStack& stack()
-{
-    return *UndoManager::Instance().Stack();
-}
 
 // The item's state as the model and the view hold it.
 struct ItemState

@@ -7,7 +7,9 @@
 // as one step.
 #include "src/data/Undo/UndoManager.h"
 #include "src/data/tests/LogCapture.h"
+#include "src/data/tests/UndoStack.h"
 #include "src/math/Transforms.h"
+#include "src/math/tests/Angles.h"
 #include "src/views/Adapters/tests/SpeakerEngineFixture.h"
 #include "src/views/Render/BeamSpeakerAdornerEntity.h"
 #include "src/views/Render/BeamSpeakerBuilder.h"
@@ -31,19 +33,6 @@ using namespace quanvel::test;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegree = kPi / 180;
-
-QUndoStack& stack()
-{
-    return *UndoManager::Instance().Stack();
-}
-
-bool logged(LogCapture& log, const std::string& text)
-{
-    const auto texts = log.texts();
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(text) != t.npos; });
-}
 
 math::Vec3 topOf(const std::shared_ptr<BeamSpeakerClusterNode>& node)
 {
@@ -517,7 +506,7 @@ TEST_F(SpeakerArrayEdits, UnknownPropertiesAreLoggedAndIgnored)
         LogCapture log;
         PropertyValueKind kind = Text;
         f.adapter->onEntityValueChanged(node->id(), QString::fromLatin1(r.name), kind, QVariant(true));
-        EXPECT_TRUE(logged(log, r.logged));
+        EXPECT_TRUE(log.contains(r.logged));
     }
     EXPECT_TRUE(same(recordOf(f, node), before));
     EXPECT_EQ(stack().count(), 0);

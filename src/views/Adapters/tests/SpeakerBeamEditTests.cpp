@@ -4,6 +4,8 @@
 // removed or replaced beam brought back whole by undo.
 #include "src/data/tests/LogCapture.h"
 #include "src/data/Undo/UndoManager.h"
+#include "src/data/tests/UndoStack.h"
+#include "src/math/tests/Angles.h"
 #include "src/views/Adapters/tests/SpeakerEngineFixture.h"
 #include "src/views/Render/BeamSpeakerBuilder.h"
 #include "src/views/Tabs/BaseComponents/EntityListTypes.h"
@@ -23,29 +25,9 @@ using namespace quanvel::test;
 
 namespace {
 
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
 using Array = std::shared_ptr<BeamSpeakerClusterNode>;
 
-QUndoStack& stack()
-{
-    return *UndoManager::Instance().Stack();
-}
-
 // A value as the list hands it over from the array panel.
-void edit(SpeakerEngineFixture& f, const Node::Ptr& node, const char* name, const QVariant& value)
-{
-    PropertyValueKind kind = value.type() == QVariant::Bool     ? PropertyValueKind::Bool
-                             : value.type() == QVariant::String ? PropertyValueKind::Text
-                                                                : PropertyValueKind::Double;
-    f.adapter->onEntityValueChanged(node->id(), QLatin1String(name), kind, value);
-}
-
-bool logged(LogCapture& log, const std::string& text)
-{
-    const auto texts = log.texts();
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(text) != t.npos; });
-}
-
 // What the model and the engine hold of one array, beam by beam.
 struct ArrayState
 {
@@ -121,9 +103,9 @@ ArrayState stateOf(const Array& node)
 
 // Two arrays of two beams: the first of three modules with a customised
 // second beam, the second of one module with default beams.
-struct TwoArrays
+struct ArrayPair
 {
-    explicit TwoArrays(SpeakerEngineFixture& f) : f(f)
+    explicit ArrayPair(SpeakerEngineFixture& f) : f(f)
     {
         a = f.add();
         b = f.add();
@@ -151,7 +133,7 @@ TEST(SpeakerBeamEdits, EachEditIsOneStepUndoneAndRedoneForEitherOfTwoArrays)
 {
     REQUIRE_STANDARD_PACKAGE();
     SpeakerEngineFixture f;
-    TwoArrays arrays(f);
+    ArrayPair arrays(f);
     ASSERT_TRUE(arrays.a && arrays.b);
     ASSERT_EQ(arrays.a->childCount(), 3);
     ASSERT_EQ(arrays.a->getAlgorithm(1), 2);
@@ -278,7 +260,7 @@ TEST(SpeakerBeamEdits, UndoBringsBackTheRemovedOrReplacedBeamWhole)
 {
     REQUIRE_STANDARD_PACKAGE();
     SpeakerEngineFixture f;
-    TwoArrays arrays(f);
+    ArrayPair arrays(f);
     ASSERT_TRUE(arrays.a);
     const Array& a = arrays.a;
     f.select(a);
@@ -339,6 +321,6 @@ TEST(SpeakerBeamEdits, UndoBringsBackTheRemovedOrReplacedBeamWhole)
     // Identifiers no edit handles are reported by number.
     LogCapture log;
     edit(f, a, "Beam_AutoManual1", true);
-    EXPECT_TRUE(logged(log, "Unknown property 42 in speaker adapter"));
+    EXPECT_TRUE(log.contains("Unknown property 42 in speaker adapter"));
     EXPECT_EQ(stack().count(), 0);
 }

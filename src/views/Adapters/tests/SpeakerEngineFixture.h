@@ -64,4 +64,13 @@ struct SpeakerEngineFixture : EngineMapsFixture, SpeakerTabFixture<SpeakerTabAda
     BeamSpeakerPropertiesControl panel;
 };
 
+// A value typed into the array panel for the given array.
+inline void edit(SpeakerEngineFixture& f, const Node::Ptr& node, const char* name, const QVariant& value)
+{
+    PropertyValueKind kind = value.type() == QVariant::Bool     ? PropertyValueKind::Bool
+                             : value.type() == QVariant::String ? PropertyValueKind::Text
+                                                                : PropertyValueKind::Double;
+    f.adapter->onEntityValueChanged(node->id(), QLatin1String(name), kind, value);
+}
+
 } // namespace quanvel::test

@@ -2,7 +2,9 @@
 // followers (beam selector, current map), the tab's switches, the SPL maps
 // following a beam edit, and the send of the beam data to a loopback listener.
 #include "src/data/Export/BeamInfoXml.h"
+#include "src/data/tests/UndoStack.h"
 #include "src/math/Transforms.h"
+#include "src/math/tests/Angles.h"
 #include "src/views/Adapters/WldFileTransferer.h"
 #include "src/data/Undo/UndoManager.h"
 #include "src/views/Adapters/tests/MapLevels.h"
@@ -35,13 +37,7 @@ using namespace quanvel::test;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kGenerousMs = 120000;
-
-QUndoStack& stack()
-{
-    return *UndoManager::Instance().Stack();
-}
 
 // The arrays selected together, as a rubber band or Ctrl-clicks select them.
 void select(SpeakerEngineFixture& f, const std::vector<Node::Ptr>& nodes)
@@ -53,14 +49,6 @@ void select(SpeakerEngineFixture& f, const std::vector<Node::Ptr>& nodes)
 }
 
 // A value as the list hands it over from the array panel.
-void edit(SpeakerEngineFixture& f, const Node::Ptr& node, const char* name, const QVariant& value)
-{
-    PropertyValueKind kind = value.type() == QVariant::Bool     ? PropertyValueKind::Bool
-                             : value.type() == QVariant::String ? PropertyValueKind::Text
-                                                                : PropertyValueKind::Double;
-    f.adapter->onEntityValueChanged(node->id(), QLatin1String(name), kind, value);
-}
-
 bool drawn(view::VenueView3D* v, const view::EntityPtr& e)
 {
     for (const auto& x : v->entities())

@@ -9,7 +9,9 @@
 #include "src/data/tests/FreshProject.h"
 #include "src/data/tests/LogCapture.h"
 #include "src/data/tests/Loudspeakers.h"
+#include "src/data/tests/UndoStack.h"
 #include "src/math/Transforms.h"
+#include "src/math/tests/Angles.h"
 #include "src/views/Adapters/GenericFunctorCommand.h"
 #include "src/views/Adapters/NodeClipboard.h"
 #include "src/views/Adapters/SpeakerTabAdapter.h"
@@ -43,18 +45,6 @@ using namespace quanvel::test;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-QUndoStack& stack()
-{
-    return *UndoManager::Instance().Stack();
-}
-
-bool logged(LogCapture& log, const std::string& text)
-{
-    const auto texts = log.texts();
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(text) != t.npos; });
-}
 
 // The array panel's fields the tests read back, as line edits.
 class ArrayPanel : public BoundPropertiesGrid
@@ -202,7 +192,7 @@ TEST(SpeakerTabFrame, WithoutAPlanViewNoArrayIsMade)
     SpeakerTabAdapter adapter(list, &tab);
     LogCapture log;
     EXPECT_EQ(adapter.CreateDefaultNode(), nullptr);
-    EXPECT_TRUE(logged(log, "No plan view"));
+    EXPECT_TRUE(log.contains("No plan view"));
 }
 
 TEST(SpeakerTabFrame, EachArrayCarriesOneAdornerPerViewChosenByTheWholeSelection)
@@ -305,7 +295,7 @@ TEST(SpeakerTabFrame, WithoutAPanelValuesAreIgnoredAndHeightsCollapseToTheTop)
     f.select({});
     LogCapture log;
     f.select({node});
-    EXPECT_TRUE(logged(log, "Unable to find property for Beam_Modules"));
+    EXPECT_TRUE(log.contains("Unable to find property for Beam_Modules"));
     EXPECT_EQ(f.adapter->getArrayLength(), 0.0);
     EXPECT_EQ(f.list->rowData(node->id())->nameItem()->text(), "Pyxo10 Array 1");
 }
@@ -355,7 +345,7 @@ TEST(SpeakerTabGeometry, MinimumSplBoxWidensTo30MinusWidthAndRaisesTo5)
     SpeakerTabAdapter::EnsureMinimumSplBox(nullptr, p1, p2, p3, p4);
     EXPECT_EQ(p1.x, 0.0);
     EXPECT_EQ(p4.x, 0.0);
-    EXPECT_TRUE(logged(log, "Width or height too small in EnsureMinimumSplBox"));
+    EXPECT_TRUE(log.contains("Width or height too small in EnsureMinimumSplBox"));
 }
 
 TEST(SpeakerTabGeometry, MedialPlaneRunsAlongTheArrayFacingAcrossTheScene)
@@ -479,7 +469,7 @@ TEST(SpeakerTabUndo, BeamTablesRefuseUnknownIdsAndNoReplayPushesACommand)
     {
         LogCapture log;
         f.adapter->SetBeamDoubleValue(a, 46, 1.0, true);
-        EXPECT_TRUE(logged(log, "Unknown field id in process generic value"));
+        EXPECT_TRUE(log.contains("Unknown field id in process generic value"));
         EXPECT_EQ(stack().count(), 0);
     }
     // A long name set, undone and redone adds exactly one step, and the name

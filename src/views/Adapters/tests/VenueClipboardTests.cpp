@@ -4,6 +4,7 @@
 // cut without recording anything of their own.
 #include "src/data/Scene/QuadNode.h"
 #include "src/data/tests/LogCapture.h"
+#include "src/data/tests/UndoStack.h"
 #include "src/views/Adapters/NodeClipboard.h"
 #include "src/views/Adapters/tests/VenueFixture.h"
 
@@ -21,21 +22,10 @@ using namespace quanvel::test;
 
 namespace {
 
-QUndoStack& stack()
-{
-    return *UndoManager::Instance().Stack();
-}
-
-std::shared_ptr<QuadNode> newSurface(VenueFixture& f)
+std::shared_ptr<QuadNode> newQuad(VenueFixture& f)
 {
     f.adapter->AddNewItem(false);
     return std::dynamic_pointer_cast<QuadNode>(f.root()->children().back());
-}
-
-math::Vec3 positionOf(const Node::Ptr& node)
-{
-    const math::Mat4& m = std::dynamic_pointer_cast<QuadNode>(node)->localTransform();
-    return {m(0, 3), m(1, 3), m(2, 3)};
 }
 
 std::vector<std::string> childTexts(int index)
@@ -88,7 +78,7 @@ bool allOnFreeSpots(VenueFixture& f)
 TEST(VenueClipboard, PasteOfThreeIsOneStepOfRenamedCopiesOnFreeSpots)
 {
     VenueFixture f;
-    std::vector<std::shared_ptr<QuadNode>> originals = {newSurface(f), newSurface(f), newSurface(f)};
+    std::vector<std::shared_ptr<QuadNode>> originals = {newQuad(f), newQuad(f), newQuad(f)};
     f.adapter->MoveNode(f.adapter->Links().EntityForId(originals[1]->id()), {0, 0, 2.5}, false, true,
                         ModelAdapter::Only);
     f.adapter->SelectAll();
@@ -144,7 +134,7 @@ TEST(VenueClipboard, PasteOfThreeIsOneStepOfRenamedCopiesOnFreeSpots)
 TEST(VenueClipboard, SingleCopyIsOneAddStepOfAnUnlockedSelectedSurface)
 {
     VenueFixture f;
-    const auto first = newSurface(f);
+    const auto first = newQuad(f);
     f.select(first);
     f.rowEdit(first, "Entity_Lock", true);
     ASSERT_TRUE(first->isLocked());
@@ -181,7 +171,7 @@ TEST(VenueClipboard, SingleCopyIsOneAddStepOfAnUnlockedSelectedSurface)
 TEST(VenueClipboard, SnapshotsTheTabCannotMakeAreSkipped)
 {
     VenueFixture f;
-    const auto surface = newSurface(f);
+    const auto surface = newQuad(f);
     const NodeSnapshot good = ModelAdapter::SnapshotNode(*surface);
     NodeSnapshot unreadable = good;
     unreadable.properties.erase("P3");
@@ -202,8 +192,8 @@ TEST(VenueClipboard, SnapshotsTheTabCannotMakeAreSkipped)
 TEST(VenueClipboard, CutLeavesLockedSurfacesAndUndoBringsTheRestBack)
 {
     VenueFixture f;
-    const auto locked = newSurface(f);
-    const auto unlocked = newSurface(f);
+    const auto locked = newQuad(f);
+    const auto unlocked = newQuad(f);
     f.adapter->MoveNode(f.adapter->Links().EntityForId(unlocked->id()), {0, 0, 3}, false, true, ModelAdapter::Only);
     f.adapter->SetSelection(true,
                             {f.adapter->Links().EntityForId(locked->id()), f.adapter->Links().EntityForId(unlocked->id())},

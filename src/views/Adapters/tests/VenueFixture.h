@@ -6,6 +6,7 @@
 // apart. Panel fields and row toggles are driven through the list, as the
 // panel and the rows drive them.
 
+#include "src/data/Scene/QuadNode.h"
 #include "src/data/Settings/AppSettings.h"
 #include "src/views/Adapters/tests/VenueEngineFixture.h"
 #include "src/views/Render/QuadEntity.h"
@@ -138,5 +139,12 @@ struct VenueFixture : EngineVenueFixture
 
     RecordingUpdater updater;
 };
+
+// Where a surface stands: the translation of its placement.
+inline math::Vec3 positionOf(const Node::Ptr& node)
+{
+    const math::Mat4& m = std::dynamic_pointer_cast<QuadNode>(node)->localTransform();
+    return {m(0, 3), m(1, 3), m(2, 3)};
+}
 
 } // namespace quanvel::test

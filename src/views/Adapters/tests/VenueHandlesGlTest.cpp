@@ -5,6 +5,8 @@
 // drag is one step that undo and redo replay. Pixels come from the views' own
 // projection; one pair of windows serves every case.
 #include "src/data/tests/LogCapture.h"
+#include "src/data/tests/UndoStack.h"
+#include "src/math/tests/Angles.h"
 #include "src/views/Adapters/tests/AdornerHandles.h"
 #include "src/views/Adapters/tests/GlViewShown.h"
 #include "src/views/Adapters/tests/VenueEngineFixture.h"
@@ -27,15 +29,8 @@ using namespace quanvel::test;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegree = kPi / 180;
 
 const Corners kStandard = {{{0, 5, 0}, {15, 5, 0}, {15, -5, 0}, {0, -5, 0}}};
-
-QUndoStack& stack()
-{
-    return *UndoManager::Instance().Stack();
-}
 
 // The mouse pressed at from, moved through the path and released at its end.
 // Between the last move and the release the preview is checked.

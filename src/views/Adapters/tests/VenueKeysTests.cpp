@@ -4,6 +4,7 @@
 // and paste.
 #include "src/data/Scene/QuadNode.h"
 #include "src/data/Settings/UnitSettings.h"
+#include "src/data/tests/UndoStack.h"
 #include "src/views/Adapters/NodeClipboard.h"
 #include "src/views/Adapters/tests/VenueFixture.h"
 
@@ -23,17 +24,6 @@ using namespace quanvel;
 using namespace quanvel::test;
 
 namespace {
-
-QUndoStack& stack()
-{
-    return *UndoManager::Instance().Stack();
-}
-
-math::Vec3 positionOf(const Node::Ptr& node)
-{
-    const math::Mat4& m = std::dynamic_pointer_cast<QuadNode>(node)->localTransform();
-    return {m(0, 3), m(1, 3), m(2, 3)};
-}
 
 // The tab window shown and active; its views stay hidden, since the
 // offscreen platform has no OpenGL.

@@ -2,6 +2,7 @@
 // through each view's handler to the adapter, which selects, drags, selects
 // by rubber band and pans. Pixels come from the views' own projection. One
 // pair of windows serves every case: a shown view costs a graphics context.
+#include "src/data/tests/UndoStack.h"
 #include "src/views/Adapters/tests/GlViewShown.h"
 #include "src/views/Adapters/tests/MovingAdapter.h"
 #include "src/views/Render/SelectionBoxEntity.h"
@@ -22,11 +23,6 @@ using namespace quanvel;
 using namespace quanvel::test;
 
 namespace {
-
-QUndoStack& stack()
-{
-    return *UndoManager::Instance().Stack();
-}
 
 } // namespace
 

@@ -9,6 +9,8 @@
 #include "src/data/Settings/UnitSettings.h"
 #include "src/data/tests/LogCapture.h"
 #include "src/data/tests/Loudspeakers.h"
+#include "src/data/tests/UndoStack.h"
+#include "src/math/tests/Angles.h"
 #include "src/views/Adapters/tests/SurfaceCorners.h"
 #include "src/views/Adapters/tests/VenueEngineFixture.h"
 #include "src/views/Render/ListenerPlaneAdorner.h"
@@ -29,17 +31,11 @@ using namespace quanvel::test;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kOnly = 3;
 constexpr int kFirst = 0;
 constexpr int kLast = 1;
 
 const Corners kStandard = {{{0, 5, 0}, {15, 5, 0}, {15, -5, 0}, {0, -5, 0}}};
-
-QUndoStack& stack()
-{
-    return *UndoManager::Instance().Stack();
-}
 
 // What the model stores and what the views draw of one surface.
 struct SurfaceState

@@ -3,7 +3,9 @@
 // before, redo to the state after. A locked surface takes only its unlock.
 #include "src/data/Scene/QuadNode.h"
 #include "src/data/tests/LogCapture.h"
+#include "src/data/tests/UndoStack.h"
 #include "src/math/Transforms.h"
+#include "src/math/tests/Angles.h"
 #include "src/views/Adapters/tests/VenueFixture.h"
 #include "src/views/Render/QuadAdornerEntity.h"
 #include "src/views/Render/QuadEntity.h"
@@ -26,12 +28,6 @@ using namespace quanvel::test;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-QUndoStack& stack()
-{
-    return *UndoManager::Instance().Stack();
-}
 
 // Keys reach the shortcuts of the tab window only while it is shown and
 // active; its views stay hidden, since the offscreen platform has no OpenGL.

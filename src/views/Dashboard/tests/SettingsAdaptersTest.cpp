@@ -12,6 +12,7 @@
 #include "src/views/Adapters/ProjectSettingsAdapter.h"
 #include "src/views/Dashboard/ApplicationSettingsControl.h"
 #include "src/views/Dashboard/ProjectPreferencesControl.h"
+#include "src/views/Dashboard/tests/ClickWidget.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/IBindablePropertyImpl.h"
 #include "src/views/GridControl/tests/GridTestSupport.h"
@@ -30,6 +31,7 @@
 #include <stdexcept>
 
 using namespace quanvel;
+using quanvel::test::click;
 
 namespace {
 
@@ -103,11 +105,6 @@ struct TwoPairs
     std::unique_ptr<ProjectPreferencesControl> projectPanels[2];
     std::unique_ptr<ApplicationSettingsControl> appPanels[2];
 };
-
-void click(QWidget* widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-}
 
 } // namespace
 

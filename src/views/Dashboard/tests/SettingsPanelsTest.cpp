@@ -5,6 +5,7 @@
 #include "src/data/Settings/AppSettings.h"
 #include "src/views/Dashboard/ApplicationSettingsControl.h"
 #include "src/views/Dashboard/ProjectPreferencesControl.h"
+#include "src/views/Dashboard/tests/ClickWidget.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/IBindablePropertyImpl.h"
 #include "src/views/GridControl/ToggleSwitchPropertyImpl.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace quanvel;
+using quanvel::test::click;
 using quanvel::test::EventRecorder;
 using quanvel::test::FocusWindow;
 
@@ -30,11 +32,6 @@ QString shown(const BoundPropertiesGrid& panel, const QString& name)
 }
 
 // A switch is clicked in its middle: both halves toggle it.
-void click(QWidget* widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-}
-
 struct UnitsGuard
 {
     explicit UnitsGuard(TemperatureType temperature, MeasurementType measurement = Metric)

@@ -30,14 +30,6 @@ namespace {
 
 constexpr double kLift = view::AdornerEntity::kDefaultLift;
 
-::testing::AssertionResult Near(const Vec3& a, const Vec3& b, double tolerance = 1e-9)
-{
-    if (std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") != (" << b.x << ", "
-                                         << b.y << ", " << b.z << ")";
-}
-
 const opengl::GeometryGL& piece(const view::Entity& entity, std::size_t index)
 {
     return dynamic_cast<const opengl::GeometryGL&>(*entity.geometries().at(index));

@@ -1,5 +1,6 @@
 #include "src/math/Matrix4T.h"
 #include "src/views/Render/Viewport.h"
+#include "src/views/Render/tests/SceneFixtures.h"
 
 #include <QSignalSpy>
 #include <QSize>
@@ -11,19 +12,12 @@
 using namespace quanvel;
 using math::Vec3;
 using view::Viewport;
+using view::testing::Near;
 
 namespace {
 
-::testing::AssertionResult Near(const Vec3& a, const Vec3& b, double tolerance = 1e-9)
-{
-    if (std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") != (" << b.x << ", "
-                                         << b.y << ", " << b.z << ")";
-}
-
 // A side view as the adapters set it up: looking along +y, z up.
-void makeSideView(Viewport& viewport)
+void makeCameraSideView(Viewport& viewport)
 {
     viewport.camera().LookAt({2, -100, 1}, {2, 0, 1}, {0, 0, 1});
     viewport.UpdateProjection();
@@ -62,7 +56,7 @@ TEST(ViewCamera, PixelToRayToPixelInPlanAndSideViews)
     for (const Case& c : cases) {
         Viewport viewport;
         if (c.side)
-            makeSideView(viewport);
+            makeCameraSideView(viewport);
         viewport.SetWindowSize(c.width, c.height);
         viewport.setPixelsPerMeter(c.ppm);
         const math::Ray ray = viewport.ScreenToRay(c.x, c.y);
@@ -79,7 +73,7 @@ TEST(ViewCamera, PixelToRayToPixelInPlanAndSideViews)
 TEST(ViewCamera, SideViewLooksAlongItsTargetWithZUp)
 {
     Viewport viewport;
-    makeSideView(viewport);
+    makeCameraSideView(viewport);
     const view::Camera& camera = viewport.camera();
     EXPECT_TRUE(Near(camera.Forward(), {0, 1, 0}));
     EXPECT_TRUE(Near(camera.Up(), {0, 0, 1}));
@@ -168,7 +162,7 @@ TEST(ViewCamera, PanByViewFractionMovesAlongTheScreenAxes)
     EXPECT_TRUE(plan.camera().isDirty());
 
     Viewport side;
-    makeSideView(side); // 2 m x 2 m, half height 1 m in world z
+    makeCameraSideView(side); // 2 m x 2 m, half height 1 m in world z
     const Vec3 sideStart = side.camera().position();
     side.PanByViewFraction(0, -0.5);
     EXPECT_TRUE(Near(side.camera().position(), sideStart + Vec3(0, 0, -0.5)));

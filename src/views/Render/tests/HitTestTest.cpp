@@ -26,14 +26,6 @@ using test::LogCapture;
 
 namespace {
 
-::testing::AssertionResult Near(const Vec3& a, const Vec3& b, double tolerance = 1e-9)
-{
-    if (std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") != (" << b.x << ", "
-                                         << b.y << ", " << b.z << ")";
-}
-
 std::shared_ptr<HitPoint> hitAt(Viewport& viewport, const EntityPtr& entity, QPoint pixel)
 {
     return entity->HitTest(viewport.ScreenToRay(pixel.x(), pixel.y()), entity, viewport.pixelsPerMeter());

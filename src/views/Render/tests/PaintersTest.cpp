@@ -15,7 +15,7 @@ using namespace quanvel;
 
 namespace {
 
-const QString kFamily = QStringLiteral("DejaVu Sans");
+const QString kPainterFamily = QStringLiteral("DejaVu Sans");
 
 QImage paint(const std::function<void(QPainter&)>& draw)
 {
@@ -40,9 +40,9 @@ QRect litPixels(const QImage& image)
 TEST(ViewPainters, TextItemsTakeTheSettingsOfTheirTimeAndDrawAtWholePoints)
 {
     qpainter::TextQP text;
-    text.setFont(kFamily, 9.7, Qt::white, 1.0, false);
+    text.setFont(kPainterFamily, 9.7, Qt::white, 1.0, false);
     text.addText(5, 30, QStringLiteral("12.5"));
-    text.setFont(kFamily, 14, Qt::red, 0.5, true);
+    text.setFont(kPainterFamily, 14, Qt::red, 0.5, true);
     text.addText(5, 60, QStringLiteral("m"));
     ASSERT_EQ(text.items().size(), 2u);
     EXPECT_EQ(text.items()[0].pointSize, 9.7);
@@ -51,13 +51,13 @@ TEST(ViewPainters, TextItemsTakeTheSettingsOfTheirTimeAndDrawAtWholePoints)
     EXPECT_TRUE(text.items()[1].debugBox);
 
     qpainter::TextQP nine;
-    nine.setFont(kFamily, 9.7, Qt::white, 1.0, false);
+    nine.setFont(kPainterFamily, 9.7, Qt::white, 1.0, false);
     nine.addText(5, 30, QStringLiteral("12.5"));
     const QImage drawn = paint([&](QPainter& p) { nine.Draw(p); });
     const QImage atNine = paint([](QPainter& p) {
         p.setRenderHint(QPainter::TextAntialiasing, true);
         p.setPen(Qt::white);
-        p.setFont(QFont(kFamily, 9));
+        p.setFont(QFont(kPainterFamily, 9));
         p.drawText(5, 30, QStringLiteral("12.5"));
     });
     EXPECT_EQ(drawn, atNine);
@@ -66,10 +66,10 @@ TEST(ViewPainters, TextItemsTakeTheSettingsOfTheirTimeAndDrawAtWholePoints)
 TEST(ViewPainters, DebugBoxesUseTheComplementOfTheTextColour)
 {
     qpainter::TextQP text;
-    text.setFont(kFamily, 10, QColor(255, 0, 0), 1.0, true);
+    text.setFont(kPainterFamily, 10, QColor(255, 0, 0), 1.0, true);
     text.addText(10, 40, QStringLiteral("W"));
     const QImage image = paint([&](QPainter& p) { text.Draw(p); });
-    const QFontMetrics metrics(QFont(kFamily, 10));
+    const QFontMetrics metrics(QFont(kPainterFamily, 10));
     // The box's top-left corner: (x, y - line height).
     EXPECT_EQ(QColor(image.pixel(10, 40 - metrics.height())), QColor(127, 128, 128));
 }
@@ -77,11 +77,11 @@ TEST(ViewPainters, DebugBoxesUseTheComplementOfTheTextColour)
 TEST(ViewPainters, TooltipSizeCountsEveryLineAndCanKeepItsWidth)
 {
     qpainter::TooltipQP tip;
-    tip.setStyle(kFamily, 10, Qt::white, Qt::darkGray);
+    tip.setStyle(kPainterFamily, 10, Qt::white, Qt::darkGray);
     EXPECT_FALSE(tip.overlay);
     tip.setText(QStringLiteral("A\n\nB"));
     EXPECT_TRUE(tip.overlay);
-    const QFontMetrics metrics(QFont(kFamily, 10));
+    const QFontMetrics metrics(QFont(kPainterFamily, 10));
     auto tight = [&](const char* s) { return metrics.tightBoundingRect(QString::fromLatin1(s)); };
     const QSize size = tip.TextSize();
     EXPECT_EQ(size.height(), tight("A").height() + tight("").height() + tight("B").height());

@@ -4,6 +4,7 @@
 // surface and a box-shaped loudspeaker array.
 
 #include "src/math/Transforms.h"
+#include "src/math/tests/MatrixTestSupport.h"
 #include "src/views/Render/BeamSpeakerEntity.h"
 #include "src/views/Render/QuadEntity.h"
 #include "src/views/Render/Viewport.h"
@@ -11,6 +12,12 @@
 #include <memory>
 
 namespace quanvel::view::testing {
+
+// Points and directions the views compute through the camera's trigonometry.
+inline ::testing::AssertionResult Near(const math::Vec3& a, const math::Vec3& b, double tolerance = 1e-9)
+{
+    return math::testing::VectorsNear(a, b, tolerance);
+}
 
 // Looking straight down at (cx, cy), 50 pixels per metre, 400 x 300 pixels.
 inline void makePlanView(Viewport& viewport, double cx = 0, double cy = 0)

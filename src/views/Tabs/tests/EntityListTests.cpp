@@ -54,13 +54,6 @@ public:
     std::vector<std::vector<Id>> selections;
 };
 
-bool logged(LogCapture& log, const std::string& text)
-{
-    const auto texts = log.texts();
-    return std::any_of(texts.begin(), texts.end(),
-                       [&](const std::string& t) { return t.find(text) != std::string::npos; });
-}
-
 class EntityList : public ::testing::Test
 {
 protected:
@@ -277,7 +270,7 @@ TEST_F(EntityList, SelectionFromUserAndFromModel)
     recorder.selections.clear();
     LogCapture log;
     list.setSelectedEntities({13, 99});
-    EXPECT_TRUE(logged(log, "Index not found in entity model"));
+    EXPECT_TRUE(log.contains("Index not found in entity model"));
     EXPECT_EQ(selected.last().at(0).toInt(), 2);
     EXPECT_TRUE(list.item(list.rowOfEntity(13), 1)->isSelected());
     EXPECT_FALSE(list.item(list.rowOfEntity(11), 1)->isSelected());
@@ -319,9 +312,9 @@ TEST_F(EntityList, RemovedRowsLeaveNothingBehind)
 
     LogCapture log;
     EXPECT_FALSE(list.updatePropertyValue(21, QStringLiteral("Entity_Visibility"), false));
-    EXPECT_TRUE(logged(log, "Entity not found for update"));
+    EXPECT_TRUE(log.contains("Entity not found for update"));
     EXPECT_FALSE(list.updatePropertyValue(QStringLiteral("Beam_Modules"), 2));
-    EXPECT_TRUE(logged(log, "Adapter requesting an update to a property (Beam_Modules) that does not exist"));
+    EXPECT_TRUE(log.contains("Adapter requesting an update to a property (Beam_Modules) that does not exist"));
 }
 
 // An empty name prefix is refused; the theme sets the row colours.
@@ -330,7 +323,7 @@ TEST_F(EntityList, PrefixAndTheme)
     {
         LogCapture log;
         EXPECT_THROW(EntitySelectionControl(0, QString()), std::logic_error);
-        EXPECT_TRUE(logged(log, "Expected string variable was empty"));
+        EXPECT_TRUE(log.contains("Expected string variable was empty"));
     }
     list.addEntity(31, QStringLiteral("A"), false, true, false, QColor(1, 2, 3), false);
     list.onThemeChanged(UiTypes::Day);

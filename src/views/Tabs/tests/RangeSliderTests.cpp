@@ -1,6 +1,5 @@
 // The range sliders, shown on the offscreen platform and driven with mouse
 // events that pass through the window system, as a user's would.
-#define QTEST_QPA_MOUSE_HANDLING
 #include "src/views/Tabs/BaseComponents/SPLVerticalRangeSliderWidget.h"
 #include "src/views/Tabs/BaseComponents/VerticalRangeSliderWidget.h"
 

@@ -15,6 +15,7 @@
 #include "src/data/Undo/UndoManager.h"
 #include "src/data/tests/FreshProject.h"
 #include "src/data/tests/QtPrint.h"
+#include "src/data/tests/UndoStack.h"
 #include "src/views/Adapters/SpeakerTabAdapter.h"
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/Adapters/tests/MapLevels.h"
@@ -52,6 +53,7 @@
 #include <memory>
 
 using namespace quanvel;
+using quanvel::test::stack;
 using quanvel::test::levelsOf;
 
 namespace {
@@ -75,11 +77,6 @@ bool installStandardPackage()
 #else
     return false;
 #endif
-}
-
-QUndoStack& stack()
-{
-    return *UndoManager::Instance().Stack();
 }
 
 // The tab wired into an SPL map adapter and the engine as the main window

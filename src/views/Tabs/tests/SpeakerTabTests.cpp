@@ -79,12 +79,6 @@ void selectArrays(SpeakerAnalysisTab& tab, int n)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tab.entityList()->isSelectionHandlingSuppressed(); }, 2000));
 }
 
-bool logged(LogCapture& log, const std::string& text)
-{
-    const auto texts = log.texts();
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(text) != t.npos; });
-}
-
 } // namespace
 
 TEST(SpeakerTab, ButtonsDeleteAndPanelFollowTheSelection)
@@ -311,7 +305,7 @@ TEST(SpeakerTab, FailedTransferWarnsAndLogsItsReason)
         EXPECT_EQ(box.okMinimum, QSize(80, 24));
         EXPECT_TRUE(box.modal);
         EXPECT_TRUE(box.parentless);
-        EXPECT_TRUE(logged(log, "Could not connect to Wavelane Designer. Reason: "));
+        EXPECT_TRUE(log.contains("Could not connect to Wavelane Designer. Reason: "));
         EXPECT_EQ(tab.form().buttonSendToWLD->isEnabled(), selected == 1);
     }
     WldFileTransferer::setTarget(original);

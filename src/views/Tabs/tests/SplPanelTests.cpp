@@ -1,7 +1,6 @@
 // The SPL display settings panel with its colour-range slider wired as the
 // loudspeakers tab wires them, shown offscreen and driven with real key, mouse
 // and wheel events.
-#define QTEST_QPA_MOUSE_HANDLING
 #include "src/data/Project/ProjectDefinition.h"
 #include "src/data/Project/ProjectSettings.h"
 #include "src/data/SplTypes.h"

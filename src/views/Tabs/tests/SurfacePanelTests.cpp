@@ -1,4 +1,5 @@
 #include "src/data/tests/QtPrint.h"
+#include "src/math/tests/Angles.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/LineEditPropertyImpl.h"
 #include "src/views/GridControl/MyLineEdit.h"
@@ -19,12 +20,12 @@
 #include <vector>
 
 using namespace quanvel;
+using quanvel::test::kPi;
 using quanvel::test::waitFor;
 
 namespace {
 
 constexpr Id kSurface = 7;
-constexpr double kPi = 3.141592653589793;
 
 const QString kRotation = QStringLiteral("Quad_Rotation");
 
