@@ -17,7 +17,11 @@ function(quanvel_add_test)
   target_compile_options(${T_NAME} PRIVATE ${QUANVEL_WARNINGS})
   # Test files of one program share their headers (GoogleTest, Qt, ours):
   # compiled as one unit, those are parsed and instantiated once.
+  # GCC takes a test fixture of an anonymous namespace, used by a test in an
+  # included file, for a header's type leaking into other units; in the
+  # combined unit every test file is an included file.
   set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  target_compile_options(${T_NAME} PRIVATE -Wno-subobject-linkage)
   if(T_OWN_MAIN)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest)
   else()
