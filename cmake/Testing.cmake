@@ -22,6 +22,12 @@ function(quanvel_add_test)
   # combined unit every test file is an included file.
   set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   target_compile_options(${T_NAME} PRIVATE -Wno-subobject-linkage)
+  # Instrumented builds run the libraries' code at -O1; the tests' own code
+  # gains nothing from it but a quarter more compile time. The engine's tests
+  # compute reference levels of their own, which stay optimised.
+  if(QUANVEL_SANITIZE AND NOT "engine" IN_LIST T_LABELS)
+    target_compile_options(${T_NAME} PRIVATE -O0)
+  endif()
   if(T_OWN_MAIN)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest)
   else()
