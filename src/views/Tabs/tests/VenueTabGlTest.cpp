@@ -12,6 +12,8 @@
 #include "src/data/Undo/UndoManager.h"
 #include "src/data/tests/FreshProject.h"
 #include "src/data/tests/LogCapture.h"
+#include "src/data/tests/UndoStack.h"
+#include "src/math/tests/Angles.h"
 #include "src/views/Adapters/VenueTabAdapter.h"
 #include "src/views/Adapters/tests/AdornerHandles.h"
 #include "src/views/Adapters/tests/EngineMapsFixture.h"
@@ -50,12 +52,6 @@ using namespace quanvel::test;
 namespace {
 
 constexpr int kVenueWaitMs = 10000;
-constexpr double kVenuePi = 3.14159265358979323846;
-
-QUndoStack& venueUndoStack()
-{
-    return *UndoManager::Instance().Stack();
-}
 
 // The world corners of every surface of the venue, by name.
 using VenueOutline = std::map<std::string, Corners>;
@@ -299,12 +295,12 @@ TEST(VenueTabGl, EditsFromMouseKeysAndPanelUndoneAndRedoneFromTheBar)
              const Corners c = worldCorners(*first);
              const QPoint pivot = f.plan()->viewport().WorldToScreen((c[0] + c[3]) * 0.5);
              auto around = [&](double degrees) {
-                 const double a = degrees * kVenuePi / 180;
+                 const double a = degrees * kPi / 180;
                  return pivot + QPoint(int(std::lround(120 * std::cos(a))), -int(std::lround(120 * std::sin(a))));
              };
              f.drag(f.plan(), handlePixel(*f.plan(), entity, 10), {around(30), around(50)}, Qt::ControlModifier);
-             EXPECT_NEAR(first->rotationZ(), kVenuePi / 4, 1e-9);
-             EXPECT_NEAR(f.field("Quad_Rotation"), kVenuePi / 4, 1e-9);
+             EXPECT_NEAR(first->rotationZ(), kPi / 4, 1e-9);
+             EXPECT_NEAR(f.field("Quad_Rotation"), kPi / 4, 1e-9);
              // World corners no longer run along the surface's own axes.
              EXPECT_FALSE(f.fieldEnabled("Quad_P1X"));
              EXPECT_TRUE(f.fieldEnabled("Quad_FrontWidth"));
@@ -313,7 +309,7 @@ TEST(VenueTabGl, EditsFromMouseKeysAndPanelUndoneAndRedoneFromTheBar)
         {"copy and paste by keys add a selected copy at a free spot",
          [&] {
              f.keys(QKeySequence(QKeySequence::Copy));
-             EXPECT_EQ(venueUndoStack().index(), 3);
+             EXPECT_EQ(stack().index(), 3);
              f.keys(QKeySequence(QKeySequence::Paste));
              ASSERT_TRUE(QTest::qWaitFor([&] { return tab.entityList()->rows().size() == 2; }, kVenueWaitMs));
              auto copy = f.surface("Copy 1 of Surface 1");
@@ -345,7 +341,7 @@ TEST(VenueTabGl, EditsFromMouseKeysAndPanelUndoneAndRedoneFromTheBar)
              const Corners before = worldCorners(*first);
              f.drag(f.plan(), f.insidePixel(first), {}, Qt::NoModifier);
              ASSERT_EQ(tab.adapter()->SelectedCount(), 1);
-             EXPECT_EQ(venueUndoStack().index(), 5) << "a click moves nothing";
+             EXPECT_EQ(stack().index(), 5) << "a click moves nothing";
              f.keys(QKeySequence(Qt::Key_Right));
              Corners moved = before;
              for (math::Vec3& p : moved)
@@ -368,9 +364,9 @@ TEST(VenueTabGl, EditsFromMouseKeysAndPanelUndoneAndRedoneFromTheBar)
         {"a front width typed into the panel",
          [&] {
              const Corners before = worldCorners(*first);
-             const int steps = venueUndoStack().count();
+             const int steps = stack().count();
              ASSERT_TRUE(typeIntoField(tab.surfacePanel(), "Quad_FrontWidth", QStringLiteral("12")));
-             ASSERT_TRUE(QTest::qWaitFor([&] { return venueUndoStack().count() == steps + 1; }, kVenueWaitMs));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return stack().count() == steps + 1; }, kVenueWaitMs));
              const Corners after = worldCorners(*first);
              EXPECT_NEAR((after[0] - after[3]).length(), 12.0, 1e-9);
              EXPECT_TRUE(sameCorners({(after[0] + after[3]) * 0.5, after[1], after[2]},
@@ -400,21 +396,21 @@ TEST(VenueTabGl, EditsFromMouseKeysAndPanelUndoneAndRedoneFromTheBar)
 
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        const int before = venueUndoStack().count();
+        const int before = stack().count();
         const std::uint64_t planFrames = f.plan()->repaintsRequested();
         const std::uint64_t sideFrames = f.side()->repaintsRequested();
         s.run();
         if (HasFatalFailure())
             return;
         if (s.stepText != nullptr) {
-            ASSERT_EQ(venueUndoStack().count(), before + 1);
-            EXPECT_EQ(venueUndoStack().text(before).toStdString(), s.stepText);
+            ASSERT_EQ(stack().count(), before + 1);
+            EXPECT_EQ(stack().text(before).toStdString(), s.stepText);
             EXPECT_FALSE(sameOutline(venueOutline(), recorded.back())) << "the step changed the venue";
             const bool removed = venueOutline().size() < recorded.back().size();
             recorded.push_back(venueOutline());
             EXPECT_TRUE(viewsShowTheVenue(f, removed, planFrames, sideFrames));
         } else {
-            EXPECT_EQ(venueUndoStack().count(), before);
+            EXPECT_EQ(stack().count(), before);
             EXPECT_TRUE(sameOutline(venueOutline(), recorded.back()));
         }
     }
@@ -422,14 +418,14 @@ TEST(VenueTabGl, EditsFromMouseKeysAndPanelUndoneAndRedoneFromTheBar)
     // Back to the empty venue one click at a time, and forward again. Each
     // click of Undo or Redo moves the stack from one index to the next and
     // shows the venue recorded there.
-    const int recordedSteps = venueUndoStack().count();
+    const int recordedSteps = stack().count();
     ASSERT_EQ(int(recorded.size()), recordedSteps + 1);
     auto clickTo = [&](const char* button, int from, int to) {
         SCOPED_TRACE(std::string(button) + " to " + std::to_string(to));
         const std::uint64_t planFrames = f.plan()->repaintsRequested();
         const std::uint64_t sideFrames = f.side()->repaintsRequested();
         f.click(f.planBarButton(button));
-        ASSERT_EQ(venueUndoStack().index(), to);
+        ASSERT_EQ(stack().index(), to);
         EXPECT_TRUE(sameOutline(venueOutline(), recorded[std::size_t(to)]));
         const bool removed = recorded[std::size_t(to)].size() < recorded[std::size_t(from)].size();
         EXPECT_TRUE(viewsShowTheVenue(f, removed, planFrames, sideFrames));
@@ -439,7 +435,7 @@ TEST(VenueTabGl, EditsFromMouseKeysAndPanelUndoneAndRedoneFromTheBar)
     EXPECT_TRUE(tab.entityList()->rows().empty());
     for (int index = 0; index < recordedSteps && !HasFatalFailure(); ++index)
         clickTo("Toolbar_Redo", index, index + 1);
-    EXPECT_EQ(venueUndoStack().count(), recordedSteps) << "undo and redo record nothing";
+    EXPECT_EQ(stack().count(), recordedSteps) << "undo and redo record nothing";
     first = f.surface("Surface 1");
     ASSERT_TRUE(first);
     EXPECT_TRUE(f.mapCoversSurface(first));
