@@ -24,6 +24,7 @@
 #include "src/views/Render/ListenerPlaneAdorner.h"
 #include "src/views/Render/QuadEntity.h"
 #include "src/views/Render/SpeakerAdornerEntity.h"
+#include "src/views/Render/SpeakerAdornerTheme.h"
 #include "src/views/Render/SpeakerLinesAdornerEntity.h"
 #include "src/views/Render/SpeakerPlanMouseHandler.h"
 #include "src/views/Render/SpeakerSideMouseHandler.h"
@@ -296,16 +297,7 @@ void SpeakerTabAdapter::ApplyThemeToEntity(const view::EntityPtr& entity)
 {
     ModelAdapter::ApplyThemeToEntity(entity);
     view::ApplySpeakerEntityTheme(entity, dayTheme);
-    if (auto beam = std::dynamic_pointer_cast<view::BeamSpeakerAdornerEntity>(entity)) {
-        beam->setColor(dayTheme ? QColor("#000000") : QColor("#FFFFFF"));
-        beam->setLineColor(dayTheme ? QColor("#b5b5b5") : QColor("#777777"));
-        beam->setInactiveBeamColor(dayTheme ? QColor("#aaaaaa") : QColor("#777777"));
-        beam->markDirty();
-    } else if (auto outline = std::dynamic_pointer_cast<view::SpeakerAdornerEntity>(entity)) {
-        outline->setColor(dayTheme ? QColor("#000000") : QColor("#FFFFFF"));
-    } else if (auto lines = std::dynamic_pointer_cast<view::SpeakerLinesAdornerEntity>(entity)) {
-        lines->setColor(QColor("#777777"));
-    }
+    view::ApplySpeakerAdornerTheme(entity, dayTheme);
 }
 
 void SpeakerTabAdapter::CenterViewOn(view::VenueView3D* view, const math::Vec3& point)

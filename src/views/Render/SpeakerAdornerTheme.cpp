@@ -12,6 +12,8 @@ void ApplySpeakerAdornerTheme(const EntityPtr& entity, bool day)
     if (auto beams = std::dynamic_pointer_cast<BeamSpeakerAdornerEntity>(entity)) {
         beams->setLineColor(QColor(day ? "#b5b5b5" : "#777777"));
         beams->setInactiveBeamColor(QColor(day ? "#aaaaaa" : "#777777"));
+        // The beams' geometry carries these colours: rebuild it.
+        beams->markDirty();
     }
     if (auto lines = std::dynamic_pointer_cast<SpeakerLinesAdornerEntity>(entity))
         lines->setColor(QColor("#777777"));

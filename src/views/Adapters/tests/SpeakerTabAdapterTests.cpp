@@ -224,6 +224,56 @@ TEST(SpeakerTabFrame, EachArrayCarriesOneAdornerPerViewChosenByTheWholeSelection
     }
 }
 
+// The tab colours its arrays' adorners when it makes them and again on every
+// theme change; both go through the tab's own theme routine.
+TEST(SpeakerTabFrame, AdornersTakeTheThemeColoursWhenMadeAndOnEveryThemeChange)
+{
+    REQUIRE_STANDARD_PACKAGE();
+    SpeakerFixture f;
+    const std::vector<Node::Ptr> both{f.add(), f.add()};
+    ASSERT_TRUE(both[0] && both[1]);
+    struct Theme
+    {
+        UiTypes::UiTheme theme;
+        QColor selectedArray, outline, beamLines, inactiveBeam, throwLines;
+    };
+    const Theme themes[] = {
+        {UiTypes::Night, QColor("#F8F8F8"), QColor("#FFFFFF"), QColor("#777777"), QColor("#777777"), QColor("#777777")},
+        {UiTypes::Day, QColor("#242424"), QColor("#000000"), QColor("#b5b5b5"), QColor("#aaaaaa"), QColor("#777777")},
+    };
+    for (const Theme& t : themes) {
+        SCOPED_TRACE(t.theme == UiTypes::Day ? "day" : "night");
+        // The lone array's beam adorner exists before the change; the
+        // outlines of a double selection and the throw lines come after it.
+        f.select({both[0]});
+        f.adapter->onThemeChanged(t.theme);
+        for (const auto& selected : {std::vector<Node::Ptr>{both[0]}, both, std::vector<Node::Ptr>{}}) {
+            SCOPED_TRACE(selected.size());
+            f.select(selected);
+            int adorners = 0;
+            for (view::VenueView3D* v : {f.plan, f.side}) {
+                for (const view::EntityPtr& e : v->entities()) {
+                    if (auto beam = std::dynamic_pointer_cast<view::BeamSpeakerAdornerEntity>(e)) {
+                        EXPECT_EQ(beam->color(), t.outline);
+                        EXPECT_EQ(beam->lineColor(), t.beamLines);
+                        EXPECT_EQ(beam->inactiveBeamColor(), t.inactiveBeam);
+                    } else if (auto outline = std::dynamic_pointer_cast<view::SpeakerAdornerEntity>(e)) {
+                        EXPECT_EQ(outline->color(), t.outline);
+                    } else if (auto lines = std::dynamic_pointer_cast<view::SpeakerLinesAdornerEntity>(e)) {
+                        EXPECT_EQ(lines->color(), t.throwLines);
+                    } else {
+                        continue;
+                    }
+                    ++adorners;
+                }
+            }
+            EXPECT_EQ(adorners, 4); // one per array and view
+        }
+        EXPECT_EQ(f.entityOf(both[0])->selectedColor(), t.selectedArray);
+        EXPECT_EQ(f.entityOf(both[0])->unselectedColor(), QColor("#777777"));
+    }
+}
+
 TEST(SpeakerTabFrame, SideViewKeepsALoneArraySelectionThePlanViewDoesNot)
 {
     REQUIRE_STANDARD_PACKAGE();

@@ -426,11 +426,13 @@ TEST(ViewAdorner, ThemeColours)
     };
     for (const ThemeCase& c : cases) {
         SCOPED_TRACE(c.day ? "day" : "night");
+        beams->setDirty(false);
         for (const EntityPtr& e : {EntityPtr(beams), EntityPtr(selected), EntityPtr(unselected), EntityPtr(array)})
             view::ApplySpeakerAdornerTheme(e, c.day);
         EXPECT_EQ(beams->color(), c.outline);
         EXPECT_EQ(beams->lineColor(), c.lines);
         EXPECT_EQ(beams->inactiveBeamColor(), c.inactive);
+        EXPECT_TRUE(beams->isDirty()); // its geometry carries the colours
         EXPECT_EQ(selected->color(), c.outline);
         EXPECT_EQ(unselected->color(), c.unselectedThrows);
     }
