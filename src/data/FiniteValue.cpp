@@ -25,8 +25,9 @@ bool IsFinite(const math::Matrix4T& value)
 
 void LogNonFinite(const char* what, const std::string& owner)
 {
-    TidewellLogger::instance().log(4, QStringLiteral("Refused non-finite %1 of %2")
-                                          .arg(QLatin1String(what), QString::fromStdString(owner)));
+    TidewellLogger::instance().log(
+        LogLevel::Error,
+        QStringLiteral("Refused non-finite %1 of %2").arg(QLatin1String(what), QString::fromStdString(owner)));
 }
 
 } // namespace quanvel

@@ -69,25 +69,24 @@ std::shared_ptr<HierarchicalFile> HierarchicalFile::load(const QString& path)
     auto file = std::make_shared<HierarchicalFile>();
     QFile input(path);
     if (!input.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        TidewellLogger::instance().log(4, QStringLiteral("Unable to open %1 for reading").arg(path));
+        TidewellLogger::instance().log(LogLevel::Error, QStringLiteral("Unable to open %1 for reading").arg(path));
         return {};
     }
     const QByteArray bytes = input.readAll();
     if (DepthError deep; tooDeep(bytes, deep)) {
-        TidewellLogger::instance().log(4, QStringLiteral("Unable to parse %1 - %2 - line %3, col %4")
-                                              .arg(path, deep.message)
-                                              .arg(deep.line)
-                                              .arg(deep.column));
+        TidewellLogger::instance().log(LogLevel::Error, QStringLiteral("Unable to parse %1 - %2 - line %3, col %4")
+                                                            .arg(path, deep.message)
+                                                            .arg(deep.line)
+                                                            .arg(deep.column));
         return {};
     }
     QString message;
     int line = 0;
     int column = 0;
     if (!file->m_document.setContent(bytes, false, &message, &line, &column)) {
-        TidewellLogger::instance().log(4, QStringLiteral("Unable to parse %1 - %2 - line %3, col %4")
-                                              .arg(path, message)
-                                              .arg(line)
-                                              .arg(column));
+        TidewellLogger::instance().log(
+            LogLevel::Error,
+            QStringLiteral("Unable to parse %1 - %2 - line %3, col %4").arg(path, message).arg(line).arg(column));
         return {};
     }
     return file;
@@ -118,7 +117,7 @@ bool HierarchicalFile::save(const QString& path) const
         // The system's reason (a missing folder, no permission, a folder of
         // that name) tells the user what to change.
         TidewellLogger::instance().log(
-            4, QStringLiteral("Unable to open %1 for writing: %2").arg(path, output.errorString()));
+            LogLevel::Error, QStringLiteral("Unable to open %1 for writing: %2").arg(path, output.errorString()));
         return false;
     }
     const QByteArray bytes = m_document.toByteArray(4);
@@ -128,7 +127,7 @@ bool HierarchicalFile::save(const QString& path) const
     if (!writeWhole(output, bytes) || !output.commit()) {
         const QString reason = output.errorString();
         output.cancelWriting();
-        TidewellLogger::instance().log(4, QStringLiteral("Error writing to %1: %2").arg(path, reason));
+        TidewellLogger::instance().log(LogLevel::Error, QStringLiteral("Error writing to %1: %2").arg(path, reason));
         return false;
     }
     return true;

@@ -247,7 +247,7 @@ bool MainWindow::saveProject()
         return saveProjectAs();
     if (project.save())
         return true;
-    TidewellLogger::instance().log(4, "File failed to save");
+    TidewellLogger::instance().log(LogLevel::Error, "File failed to save");
     showWarningMessage(trMain("The project could not be saved to \"%1\".").arg(QDir::toNativeSeparators(project.fileName())),
                        trMain("File Save Error"));
     return false;
@@ -267,7 +267,7 @@ bool MainWindow::saveProjectAs()
         return false;
     if (project.saveAs(path))
         return true;
-    TidewellLogger::instance().log(4, "File failed to save");
+    TidewellLogger::instance().log(LogLevel::Error, "File failed to save");
     showWarningMessage(trMain("The project could not be saved to \"%1\".").arg(QDir::toNativeSeparators(path)),
                        trMain("File Save Error"));
     return false;
@@ -288,7 +288,7 @@ bool MainWindow::exportEaseData()
         return true;
     if (project.exportEaseData(baseName, chosen))
         return true;
-    TidewellLogger::instance().log(4, "Export of configuration data failed");
+    TidewellLogger::instance().log(LogLevel::Error, "Export of configuration data failed");
     // After the user's command, silence would read as success.
     const QString text = venueHasBeamSteeredArray()
                              ? trMain("The EASE configuration files could not all be written to \"%1\".")

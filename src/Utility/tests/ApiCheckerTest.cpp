@@ -56,7 +56,7 @@ TEST(ApiCheckerTest, FailedChecksLogTheirFormAndThrow)
 
 TEST(ApiCheckerTest, PassingChecksLogNothing)
 {
-    test::LogCapture log(1);
+    test::LogCapture log(LogLevel::Debug);
     int value = 0;
     EXPECT_NO_THROW(CheckAlloc(&value));
     EXPECT_NO_THROW(CheckAlloc(std::make_unique<int>(1)));
@@ -68,7 +68,7 @@ TEST(ApiCheckerTest, PassingChecksLogNothing)
 
 TEST(ApiCheckerTest, LoggingOffStillThrows)
 {
-    test::LogCapture log(0);
+    test::LogCapture log(LogLevel::Off);
     EXPECT_THROW(CheckAlloc(std::shared_ptr<double>()), std::logic_error);
     EXPECT_THROW(CheckTextEmpty(QString()), std::logic_error);
     EXPECT_TRUE(log.lines().empty());

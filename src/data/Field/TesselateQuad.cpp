@@ -65,7 +65,7 @@ void TesselateQuad(FieldChunkPtr chunk, double resolution, const Vec3& p1, const
                    const Vec3& p4)
 {
     if (!chunk) {
-        TidewellLogger::instance().log(4, "TesselateQuad called with invalid parameters");
+        TidewellLogger::instance().log(LogLevel::Error, "TesselateQuad called with invalid parameters");
         return;
     }
 
@@ -80,7 +80,7 @@ void TesselateQuad(FieldChunkPtr chunk, double resolution, const Vec3& p1, const
     const double area = math::PolygonArea(outline);
     if (area < kSmallestArea || resolution < kSmallestResolution || area / resolution > kLargestAreaPerResolution) {
         chunk->Clear();
-        TidewellLogger::instance().log(4, "TesselateQuad passed bad parameters");
+        TidewellLogger::instance().log(LogLevel::Error, "TesselateQuad passed bad parameters");
         return;
     }
 
@@ -106,7 +106,7 @@ void TesselateQuad(FieldChunkPtr chunk, double resolution, const Vec3& p1, const
             Vec3 onRow;
             const double gap = math::ClosestPointsBetweenSegments(rowStart, rowEnd, columnStart, columnEnd, &onRow);
             if (gap != 0.0)
-                TidewellLogger::instance().log(4, "Hit distance too large in TesselateQuad");
+                TidewellLogger::instance().log(LogLevel::Error, "Hit distance too large in TesselateQuad");
             grid.points.push_back({onRow.x, onRow.y, onRow.z, nextId++});
             grid.columnIndices.push_back(c);
             grid.rowIndices.push_back(k);

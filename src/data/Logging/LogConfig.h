@@ -1,5 +1,7 @@
 #pragma once
 
+#include "src/data/Logging/LogLevel.h"
+
 #include <QString>
 
 namespace quanvel {
@@ -10,7 +12,7 @@ struct LogConfig
     bool consoleEcho = false;
     QString folder = QStringLiteral(".");
     int filesToKeep = 10;
-    int level = 4;
+    int level = LogLevel::Error;
 };
 
 } // namespace quanvel

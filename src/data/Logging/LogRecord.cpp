@@ -1,5 +1,7 @@
 #include "src/data/Logging/LogRecord.h"
 
+#include "src/data/Logging/LogLevel.h"
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -13,10 +15,10 @@ constexpr LogRecord::Ticks kTicksPerMillisecond = 10000;
 char levelLetter(int level)
 {
     switch (level) {
-    case 1: return 'D';
-    case 2: return 'I';
-    case 3: return 'W';
-    case 4: return 'E';
+    case LogLevel::Debug: return 'D';
+    case LogLevel::Info: return 'I';
+    case LogLevel::Warning: return 'W';
+    case LogLevel::Error: return 'E';
     default: return '?';
     }
 }

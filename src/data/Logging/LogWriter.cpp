@@ -57,7 +57,7 @@ LogWriter::~LogWriter()
 bool LogWriter::enqueue(int level, const char* text)
 {
     const int minimum = m_minimumLevel.load();
-    if (text == nullptr || minimum == 0 || level < minimum)
+    if (text == nullptr || minimum == LogLevel::Off || level < minimum)
         return false;
     auto record = std::make_unique<LogRecord>(level, text);
     {

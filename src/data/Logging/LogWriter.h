@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/data/Logging/ILogEventListener.h"
+#include "src/data/Logging/LogLevel.h"
 #include "src/data/Logging/LogRecord.h"
 
 #include <atomic>
@@ -63,7 +64,7 @@ private:
     void run();
     void write(const LogRecord& record);
 
-    std::atomic<int> m_minimumLevel{4};
+    std::atomic<int> m_minimumLevel{LogLevel::Error};
     std::atomic<ILogEventListener*> m_listener{nullptr};
 
     // Guarded by m_queueMutex.

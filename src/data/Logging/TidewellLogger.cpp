@@ -54,12 +54,12 @@ void TidewellLogger::logException(const std::exception& e, const char* file, con
                                   int line)
 {
     const std::string text = std::string("Exception ") + e.what();
-    logLocated(4, text.c_str(), file, function, line);
+    logLocated(LogLevel::Error, text.c_str(), file, function, line);
 }
 
 void TidewellLogger::logUnknownException(const char* file, const char* function, int line)
 {
-    logLocated(4, "Unknown exception", file, function, line);
+    logLocated(LogLevel::Error, "Unknown exception", file, function, line);
 }
 
 bool TidewellLogger::configure(const LogConfig& config)

@@ -2,6 +2,7 @@
 
 #include "src/data/Logging/ILogEventListener.h"
 #include "src/data/Logging/LogConfig.h"
+#include "src/data/Logging/LogLevel.h"
 
 #include <QObject>
 #include <QString>

@@ -125,7 +125,7 @@ bool ProjectDefinition::load(const QString& path)
         impl->setFileName(path);
         ok = ReadProjectDocument(*document, impl->settings, *impl->venue.root());
     } else {
-        TidewellLogger::instance().log(4, QStringLiteral("Unable to read project file"));
+        TidewellLogger::instance().log(LogLevel::Error, QStringLiteral("Unable to read project file"));
     }
 
     if (ok) {

@@ -18,7 +18,7 @@ const QString kChildren = QStringLiteral("Children");
 
 void logError(const QString& text)
 {
-    TidewellLogger::instance().log(4, text);
+    TidewellLogger::instance().log(LogLevel::Error, text);
 }
 
 std::shared_ptr<HierarchicalFileElement> addRequired(HierarchicalFileElement& parent, const QString& tag)

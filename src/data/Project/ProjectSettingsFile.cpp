@@ -34,7 +34,7 @@ QString valueText(const T& value)
 
 void logError(const QString& text)
 {
-    TidewellLogger::instance().log(4, text);
+    TidewellLogger::instance().log(LogLevel::Error, text);
 }
 
 enum class Read { Ok, Absent, Malformed };

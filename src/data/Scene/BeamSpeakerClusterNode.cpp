@@ -22,7 +22,7 @@ std::shared_ptr<acoustics::BeamSteer> newBeam(int algorithm)
 
 void logWarning(const QString& text)
 {
-    TidewellLogger::instance().log(3, text);
+    TidewellLogger::instance().log(LogLevel::Warning, text);
 }
 
 // Reads one beam's record; fails at the first missing or unreadable key.

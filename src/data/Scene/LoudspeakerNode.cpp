@@ -38,7 +38,8 @@ std::shared_ptr<Node> LoudspeakerNode::read(const PropertyMap& map)
     auto node = create(model);
     if (!node) {
         TidewellLogger::instance().log(
-            4, QStringLiteral("Loudspeaker model %1 is not installed").arg(QString::fromStdString(model)));
+            LogLevel::Error,
+            QStringLiteral("Loudspeaker model %1 is not installed").arg(QString::fromStdString(model)));
         return nullptr;
     }
     if (!node->setProperties(map))

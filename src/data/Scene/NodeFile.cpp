@@ -56,15 +56,17 @@ bool Node::loadChild(const HierarchicalFileElement& element)
     Ptr node = NodeFactory::create(type, map);
     if (!node) {
         // Readers report what they could not read; an unknown type is told here.
-        TidewellLogger::instance().log(4, QStringLiteral("Unable to create node of type %1").arg(element.tagName()));
+        TidewellLogger::instance().log(LogLevel::Error,
+                                       QStringLiteral("Unable to create node of type %1").arg(element.tagName()));
         return false;
     }
     addChild(node);
     if (children_.empty() || children_.back() != node) {
         // An array refuses a module it cannot connect; the rest of the project
         // still loads, but the loss is told rather than silent.
-        TidewellLogger::instance().log(3, QStringLiteral("Unable to add %1 to %2")
-                                              .arg(QString::fromStdString(type), QString::fromStdString(typeName())));
+        TidewellLogger::instance().log(LogLevel::Warning,
+                                       QStringLiteral("Unable to add %1 to %2")
+                                           .arg(QString::fromStdString(type), QString::fromStdString(typeName())));
         return true;
     }
 

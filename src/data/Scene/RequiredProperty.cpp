@@ -6,7 +6,8 @@ namespace quanvel {
 
 void logUnreadableProperty(const std::string& key)
 {
-    TidewellLogger::instance().log(4, QStringLiteral("Unable to read property %1").arg(QString::fromStdString(key)));
+    TidewellLogger::instance().log(LogLevel::Error,
+                                   QStringLiteral("Unable to read property %1").arg(QString::fromStdString(key)));
 }
 
 } // namespace quanvel

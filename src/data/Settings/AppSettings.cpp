@@ -23,7 +23,7 @@ const QString kWindowNames[] = {QStringLiteral("quanvel__MainWindow"), QStringLi
 
 void logError(const QString& message)
 {
-    TidewellLogger::instance().log(4, message);
+    TidewellLogger::instance().log(LogLevel::Error, message);
 }
 
 QString appDataFolder()

@@ -14,8 +14,8 @@ IterativeUndoOperation::~IterativeUndoOperation()
     // The updates already applied stay in the model, unrecorded.
     if (m_inProgress)
         TidewellLogger::instance().log(
-            4, QStringLiteral("IterativeUndoOperation %1 deleted while in progress")
-                   .arg(QString::fromStdString(m_name)));
+            LogLevel::Error,
+            QStringLiteral("IterativeUndoOperation %1 deleted while in progress").arg(QString::fromStdString(m_name)));
 }
 
 void IterativeUndoOperation::setUpdateFunction(UpdateFunction update)
@@ -35,9 +35,9 @@ void IterativeUndoOperation::update(const view::MouseAction& action)
 void IterativeUndoOperation::commit(const view::MouseAction& action)
 {
     if (!m_inProgress) {
-        TidewellLogger::instance().log(
-            4, QStringLiteral("IterativeUndoOperation commit called more than once for %1")
-                   .arg(QString::fromStdString(m_name)));
+        TidewellLogger::instance().log(LogLevel::Error,
+                                       QStringLiteral("IterativeUndoOperation commit called more than once for %1")
+                                           .arg(QString::fromStdString(m_name)));
         return;
     }
     m_commit(m_changed, action);

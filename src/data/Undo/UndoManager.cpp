@@ -11,7 +11,8 @@ namespace quanvel {
 namespace {
 void logRefusal(const QString& text)
 {
-    TidewellLogger::instance().log(4, QStringLiteral("Refused to record \"%1\" during an undo or redo").arg(text));
+    TidewellLogger::instance().log(LogLevel::Error,
+                                   QStringLiteral("Refused to record \"%1\" during an undo or redo").arg(text));
 }
 } // namespace
 

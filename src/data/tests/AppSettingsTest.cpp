@@ -447,7 +447,7 @@ TEST_F(AppSettingsTest, EffectiveChangesSignalAndSave)
 TEST_F(AppSettingsTest, LoggingSettersDoNotSave)
 {
     AppSettings settings;
-    settings.GetLoggingSettings()->setLoggingLevel(1);
+    settings.GetLoggingSettings()->setLoggingLevel(LogLevel::Debug);
     settings.GetLoggingSettings()->setLogFilesToKeep(3);
     EXPECT_FALSE(QFile::exists(AppSettings::filePath()));
     settings.GetUiSettings()->setToolbarPosition(UiTypes::Right);

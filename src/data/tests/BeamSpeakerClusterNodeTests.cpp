@@ -108,7 +108,7 @@ TEST(BeamSpeakerClusterNode, FewerModulesThanSaidStillGetTheBeamsAndGain)
     source->setGain(-7.0);
     const PropertyMap map = mapOf(*source);
 
-    quanvel::test::LogCapture log(3);
+    quanvel::test::LogCapture log(LogLevel::Warning);
     auto array = std::dynamic_pointer_cast<BeamSpeakerClusterNode>(BeamSpeakerClusterNode::read(map));
     ASSERT_TRUE(array);
     array->addChild(module());
@@ -156,7 +156,7 @@ TEST(BeamSpeakerClusterNode, UnusableModuleCountIsToldWithTheArraysName)
             map["NumModules"] = c.numModules;
         else
             map.erase("NumModules");
-        quanvel::test::LogCapture log(3);
+        quanvel::test::LogCapture log(LogLevel::Warning);
         ASSERT_TRUE(BeamSpeakerClusterNode::read(map));
         const auto texts = log.texts();
         if (c.warning)

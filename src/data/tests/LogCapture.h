@@ -3,6 +3,7 @@
 // Test helper: collects the lines the process-wide log writer writes, at a
 // chosen minimum level, and restores the writer when it goes out of scope.
 #include "src/data/Logging/ILogEventListener.h"
+#include "src/data/Logging/LogLevel.h"
 #include "src/data/Logging/LogWriter.h"
 
 #include <chrono>
@@ -15,7 +16,7 @@ namespace quanvel::test {
 class LogCapture : public ILogEventListener
 {
 public:
-    explicit LogCapture(int minimumLevel = 4)
+    explicit LogCapture(int minimumLevel = LogLevel::Error)
         : m_previousLevel(LogWriter::instance().minimumLevel())
     {
         LogWriter& writer = LogWriter::instance();

@@ -154,10 +154,10 @@ TEST(LogWriterTest, WritesUtf8LinesInOrderAndDrainsOnDestruction)
         ASSERT_TRUE(writer.isFileOpen());
         path = writer.path();
         EXPECT_EQ(writer.folder(), (folder + QStringLiteral("/")).toStdString());
-        writer.enqueue(4, "Grüße aus Köln – ½ m");
+        writer.enqueue(LogLevel::Error, "Grüße aus Köln – ½ m");
         writer.enqueue(5, "line one\nline two");
         for (int i = 0; i < count; ++i)
-            writer.enqueue(4, std::to_string(i).c_str());
+            writer.enqueue(LogLevel::Error, std::to_string(i).c_str());
         // Destroyed at once: everything queued must still reach the file.
     }
 
@@ -199,11 +199,11 @@ TEST(LogWriterDeathTest, LineLoggedWhileTheProcessExitsIsWrittenInFull)
     EXPECT_EXIT(
         {
             LogWriter& writer = LogWriter::instance();
-            writer.setMinimumLevel(1);
+            writer.setMinimumLevel(LogLevel::Debug);
             writer.openFile(folder.toUtf8().constData());
             // Runs after whatever static data the first line created is destroyed.
-            std::atexit([] { LogWriter::instance().enqueue(4, "logged while exiting"); });
-            writer.enqueue(4, "logged before exiting");
+            std::atexit([] { LogWriter::instance().enqueue(LogLevel::Error, "logged while exiting"); });
+            writer.enqueue(LogLevel::Error, "logged before exiting");
             writer.waitUntilWritten(std::chrono::seconds(10));
             std::exit(0);
         },
@@ -257,7 +257,7 @@ TEST(LogWriterTest, MissingFolderOpensNoFileButOtherOutputsStillWork)
         void onLogEvent(const char* line) override { lines.emplace_back(line); }
     } listener;
     writer.setListener(&listener);
-    writer.enqueue(4, "still heard");
+    writer.enqueue(LogLevel::Error, "still heard");
     ASSERT_TRUE(writer.waitUntilWritten(std::chrono::seconds(10)));
     writer.setListener(nullptr);
     ASSERT_EQ(listener.lines.size(), 1u);
@@ -271,11 +271,11 @@ TEST(LogWriterTest, SecondFileInTheSameSecondKeepsTheFirst)
     LogWriter writer;
     writer.openFile(folder.constData());
     const std::string first = writer.path();
-    writer.enqueue(4, "first run");
+    writer.enqueue(LogLevel::Error, "first run");
     writer.waitUntilWritten(std::chrono::seconds(10));
     writer.openFile(folder.constData());
     const std::string second = writer.path();
-    writer.enqueue(4, "second run");
+    writer.enqueue(LogLevel::Error, "second run");
     writer.waitUntilWritten(std::chrono::seconds(10));
     writer.openFile(nullptr);
 
@@ -308,7 +308,7 @@ TEST(LogWriterTest, AnExistingLogOfTheSameNameIsNeverTruncated)
     writer.openFile(temp.path().toUtf8().constData());
     ASSERT_TRUE(writer.isFileOpen());
     const QString path = QString::fromStdString(writer.path());
-    writer.enqueue(4, "this run");
+    writer.enqueue(LogLevel::Error, "this run");
     ASSERT_TRUE(writer.waitUntilWritten(std::chrono::seconds(10)));
     writer.openFile(nullptr);
 
@@ -326,7 +326,7 @@ TEST(LogWriterTest, AnExistingLogOfTheSameNameIsNeverTruncated)
 TEST(LogWriterTest, ListenerAttachedLaterSeesOnlyLaterLines)
 {
     LogWriter writer;
-    writer.enqueue(4, "before");
+    writer.enqueue(LogLevel::Error, "before");
     writer.waitUntilWritten(std::chrono::seconds(10));
 
     struct Listener : ILogEventListener {
@@ -334,7 +334,7 @@ TEST(LogWriterTest, ListenerAttachedLaterSeesOnlyLaterLines)
         void onLogEvent(const char* line) override { lines.emplace_back(line); }
     } listener;
     writer.setListener(&listener);
-    writer.enqueue(4, "after");
+    writer.enqueue(LogLevel::Error, "after");
     writer.waitUntilWritten(std::chrono::seconds(10));
     writer.setListener(nullptr);
     ASSERT_EQ(listener.lines.size(), 1u);
@@ -365,9 +365,9 @@ TEST(LogWriterTest, LoggingDoesNotWaitForAnOutputInProgress)
     listener.released = released;
     writer.setListener(&listener);
 
-    writer.enqueue(4, "blocks the writer");
+    writer.enqueue(LogLevel::Error, "blocks the writer");
     ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    auto second = std::async(std::launch::async, [&writer] { return writer.enqueue(4, "second"); });
+    auto second = std::async(std::launch::async, [&writer] { return writer.enqueue(LogLevel::Error, "second"); });
     const bool returned = second.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
     release.set_value();
     EXPECT_TRUE(returned) << "enqueue waited for the writer's output";
@@ -387,12 +387,12 @@ TEST(LogWriterTest, ListenerMayLog)
         {
             lines.emplace_back(line);
             if (lines.size() == 1)
-                writer->enqueue(4, "from the listener");
+                writer->enqueue(LogLevel::Error, "from the listener");
         }
     } listener;
     listener.writer = &writer;
     writer.setListener(&listener);
-    writer.enqueue(4, "first");
+    writer.enqueue(LogLevel::Error, "first");
     // The second line is queued while the first is being written.
     for (int i = 0; i < 100 && listener.lines.size() < 2; ++i)
         writer.waitUntilWritten(std::chrono::milliseconds(100));
@@ -438,7 +438,7 @@ protected:
         LogWriter& writer = LogWriter::instance();
         writer.waitUntilWritten(std::chrono::seconds(10));
         writer.openFile(nullptr);
-        writer.setMinimumLevel(4);
+        writer.setMinimumLevel(LogLevel::Error);
         writer.setConsoleEcho(false);
     }
 
@@ -458,15 +458,15 @@ TEST_F(TidewellLoggerTest, ConfigureWritesTheLinesToANewFile)
     QTemporaryDir temp;
     LogConfig config;
     config.folder = temp.path();
-    config.level = 2;
+    config.level = LogLevel::Info;
     TidewellLogger& logger = TidewellLogger::instance();
     ASSERT_TRUE(logger.configure(config));
-    EXPECT_EQ(LogWriter::instance().minimumLevel(), 2);
+    EXPECT_EQ(LogWriter::instance().minimumLevel(), LogLevel::Info);
 
-    logger.log(1, QStringLiteral("debug is below info"));
-    logger.log(2, QStringLiteral("Maße: 3 × 4"));
-    logger.log(3, "plain bytes");
-    logger.logLocated(4, "Oops", "src/data/Foo", "Bar", 12);
+    logger.log(LogLevel::Debug, QStringLiteral("debug is below info"));
+    logger.log(LogLevel::Info, QStringLiteral("Maße: 3 × 4"));
+    logger.log(LogLevel::Warning, "plain bytes");
+    logger.logLocated(LogLevel::Error, "Oops", "src/data/Foo", "Bar", 12);
     logger.logException(std::runtime_error("boom"), "src/data/Foo", "Baz", 34);
     logger.logUnknownException("src/data/Foo", "Qux", 56);
     ASSERT_TRUE(LogWriter::instance().waitUntilWritten(std::chrono::seconds(10)));
@@ -493,7 +493,7 @@ TEST_F(TidewellLoggerTest, ListenerSignalCarriesUtf8Text)
         },
         Qt::DirectConnection);
     TidewellLogger::attachListener(&logger);
-    logger.log(4, QStringLiteral("Température 20 °C"));
+    logger.log(LogLevel::Error, QStringLiteral("Température 20 °C"));
     ASSERT_TRUE(LogWriter::instance().waitUntilWritten(std::chrono::seconds(10)));
     TidewellLogger::attachListener(nullptr);
     QObject::disconnect(connection);
@@ -508,9 +508,9 @@ TEST_F(TidewellLoggerTest, ConfigureWithMissingFolderChangesNothing)
     QTemporaryDir temp;
     LogConfig config;
     config.folder = temp.path() + QStringLiteral("/missing");
-    config.level = 1;
+    config.level = LogLevel::Debug;
     EXPECT_FALSE(TidewellLogger::instance().configure(config));
-    EXPECT_EQ(LogWriter::instance().minimumLevel(), 4);
+    EXPECT_EQ(LogWriter::instance().minimumLevel(), LogLevel::Error);
     EXPECT_FALSE(QDir(config.folder).exists());
 }
 
@@ -523,10 +523,10 @@ TEST_F(TidewellLoggerTest, ConfigureWithEmptyFolderClosesTheFileAndAppliesTheLev
     ASSERT_TRUE(LogWriter::instance().isFileOpen());
 
     config.folder.clear();
-    config.level = 3;
+    config.level = LogLevel::Warning;
     EXPECT_TRUE(TidewellLogger::instance().configure(config));
     EXPECT_FALSE(LogWriter::instance().isFileOpen());
-    EXPECT_EQ(LogWriter::instance().minimumLevel(), 3);
+    EXPECT_EQ(LogWriter::instance().minimumLevel(), LogLevel::Warning);
 }
 
 TEST_F(TidewellLoggerTest, PruningKeepsTheNewestFiles)
@@ -578,10 +578,10 @@ TEST_F(TidewellLoggerTest, LevelOffWritesNothing)
     QTemporaryDir temp;
     LogConfig config;
     config.folder = temp.path();
-    config.level = 0;
+    config.level = LogLevel::Off;
     ASSERT_TRUE(TidewellLogger::instance().configure(config));
-    TidewellLogger::instance().log(4, "an error");
-    TidewellLogger::instance().log(0, "level zero");
+    TidewellLogger::instance().log(LogLevel::Error, "an error");
+    TidewellLogger::instance().log(LogLevel::Off, "level zero");
     ASSERT_TRUE(LogWriter::instance().waitUntilWritten(std::chrono::seconds(10)));
     const QStringList files = logFiles(temp.path());
     ASSERT_EQ(files.size(), 1);

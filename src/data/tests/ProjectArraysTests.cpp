@@ -100,7 +100,7 @@ TEST(ProjectArrays, SaveLoadSaveKeepsEveryPropertyAndTheBytes)
     const QString second = dir.filePath(QStringLiteral("second.at"));
     ASSERT_TRUE(project.saveAs(first));
     freshProject();
-    quanvel::test::LogCapture log(3);
+    quanvel::test::LogCapture log(LogLevel::Warning);
     ASSERT_TRUE(project.load(first));
     EXPECT_TRUE(log.texts().empty()) << ::testing::PrintToString(log.texts());
 
@@ -122,7 +122,7 @@ TEST(ProjectArrays, HandWrittenArrayIsRead)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("array.at"));
     ASSERT_TRUE(writeBytes(path, readBytes(QStringLiteral(QUANVEL_TEST_DATA_DIR "/array_project.at"))));
-    quanvel::test::LogCapture log(3);
+    quanvel::test::LogCapture log(LogLevel::Warning);
     ASSERT_TRUE(project.load(path));
     EXPECT_TRUE(log.texts().empty()) << ::testing::PrintToString(log.texts());
 
@@ -215,7 +215,7 @@ TEST(ProjectArrays, AModuleTheArrayRefusesIsToldAndTheRestLoads)
     const QByteArray modules = bytes.mid(start, end - start);
     bytes.insert(end, modules);  // four modules in all
     ASSERT_TRUE(writeBytes(path, bytes));
-    quanvel::test::LogCapture log(3);
+    quanvel::test::LogCapture log(LogLevel::Warning);
     ASSERT_TRUE(project.load(path));
     EXPECT_TRUE(contains(log.texts(), "Unable to add LoudspeakerNode to BeamSpeakerClusterNode"));
     auto array = std::dynamic_pointer_cast<BeamSpeakerClusterNode>(project.venue().root()->children().at(0));
@@ -232,7 +232,7 @@ TEST(ProjectArrays, FewerModulesThanSaidStillGetTheirBeamsOnLoad)
     const QString path = dir.filePath(QStringLiteral("short.at"));
     ASSERT_TRUE(writeBytes(path, readBytes(QStringLiteral(QUANVEL_TEST_DATA_DIR "/array_project.at"))
                                      .replace("<NumModules>2<", "<NumModules>3<")));
-    quanvel::test::LogCapture log(3);
+    quanvel::test::LogCapture log(LogLevel::Warning);
     ASSERT_TRUE(project.load(path));
     EXPECT_TRUE(contains(log.texts(), "Array Main expected 3 modules but has 2")) << ::testing::PrintToString(log.texts());
     auto array = std::dynamic_pointer_cast<BeamSpeakerClusterNode>(project.venue().root()->children().at(0));

@@ -27,8 +27,6 @@
 namespace quanvel {
 
 namespace {
-constexpr int kWarning = 3;
-constexpr int kError = 4;
 constexpr int kListenerPlaneAdorner = 2;
 constexpr int kAllAdornerKinds = 3;
 constexpr double kCameraDistance = 5000.0;
@@ -99,14 +97,14 @@ void ModelAdapter::AddNode(const Node::Ptr& node, bool undoable, bool addToModel
     }
 
     if (links.EntityForId(node->id())) {
-        log(kWarning, "Node double added");
+        log(LogLevel::Warning, "Node double added");
         return;
     }
     AddEntityListRow(node);
 
     const Node::Ptr root = venueRoot();
     if (!root) {
-        log(kError, "Missing add root node in venue in VenueTabAdapter");
+        log(LogLevel::Error, "Missing add root node in venue in VenueTabAdapter");
     } else if (addToModel) {
         root->addChild(node);
         if (announcesRun(position))
@@ -166,7 +164,7 @@ void ModelAdapter::RemoveNode(const Node::Ptr& node, bool undoable, bool unlockF
     if (removeFromModel) {
         const Node::Ptr root = venueRoot();
         if (!root) {
-            log(kError, "Missing remove root node in venue in VenueTabAdapter");
+            log(LogLevel::Error, "Missing remove root node in venue in VenueTabAdapter");
         } else {
             root->removeById(node->id());
             if (splAdapter)
@@ -186,7 +184,7 @@ void ModelAdapter::RemoveNode(const Node::Ptr& node, bool undoable, bool unlockF
 
     const view::EntityPtr entity = links.EntityForId(node->id());
     if (!entity) {
-        log(kWarning, "Removing nonexistent node" + node->name());
+        log(LogLevel::Warning, "Removing nonexistent node" + node->name());
         return;
     }
     for (view::VenueView3D* view : views) {
@@ -303,7 +301,7 @@ void ModelAdapter::LoadVenue()
 
     const Node::Ptr root = venueRoot();
     if (!root) {
-        log(kError, "Missing root node in load venue");
+        log(LogLevel::Error, "Missing root node in load venue");
         return;
     }
     // Only this tab's kinds pass AddNode: the root and the modules below an

@@ -147,7 +147,7 @@ bool ModelAdapter::MakeValueCommand(const Node::Ptr& node, int propertyId, bool 
 bool ModelAdapter::MakeDeleteCommand(const Node::Ptr& node, bool undoable, const QString& text,
                                      std::function<void()> doFn, std::function<void()> undoFn)
 {
-    return MakeValueCommand(node, 0, undoable, text, std::move(doFn), std::move(undoFn));
+    return MakeValueCommand(node, BoundProperty::None, undoable, text, std::move(doFn), std::move(undoFn));
 }
 
 } // namespace quanvel

@@ -21,7 +21,6 @@
 namespace quanvel {
 
 namespace {
-constexpr int kError = 4;
 constexpr int kAllAdornerKinds = 3;
 constexpr double kAdornerSize = 1000.0;
 constexpr double kDefaultZoomLevel = 60.0;
@@ -88,12 +87,12 @@ ThemeColors themeColors(bool day)
 void ModelAdapter::AddAdorner(view::VenueView3D* view, const view::EntityPtr& entity, int kind)
 {
     if (!view || !entity) {
-        TidewellLogger::instance().log(kError, "Null view or entity in AddAdorner");
+        TidewellLogger::instance().log(LogLevel::Error, "Null view or entity in AddAdorner");
         return;
     }
     view::EntityPtr adorner = CreateAdorner(view->viewport(), entity, kAdornerSize, view == sideView, kind);
     if (!adorner) {
-        TidewellLogger::instance().log(kError, "Could not allocate adorner");
+        TidewellLogger::instance().log(LogLevel::Error, "Could not allocate adorner");
         return;
     }
     view->addEntity(adorner);
@@ -106,7 +105,7 @@ void ModelAdapter::AddAdorner(view::VenueView3D* view, const view::EntityPtr& en
 void ModelAdapter::RemoveAdorners(view::VenueView3D* view, const view::EntityPtr& entity, int kind)
 {
     if (!view || !entity) {
-        TidewellLogger::instance().log(kError, "Null view or entity in RemoveAdorners");
+        TidewellLogger::instance().log(LogLevel::Error, "Null view or entity in RemoveAdorners");
         return;
     }
     std::vector<view::EntityPtr> removed;

@@ -174,8 +174,9 @@ void PlacementTracker::Place(const std::vector<Node::Ptr>& nodes, bool metric, c
     FindFreeSpot(box, list, defaults.step, p);
     p = ClampToVenueLimits(p);
     if (!isFinite(p)) {
-        TidewellLogger::instance().log(3, QStringLiteral("No finite free spot for %1: it keeps its position")
-                                              .arg(QString::fromStdString(lead->name())));
+        TidewellLogger::instance().log(LogLevel::Warning,
+                                       QStringLiteral("No finite free spot for %1: it keeps its position")
+                                           .arg(QString::fromStdString(lead->name())));
         p = current;
     }
 

@@ -16,22 +16,21 @@ template <typename Field>
 const Field* FindPropertyField(const Field* table, const NodeEntityMap& links, const Node::Ptr& node,
                                int propertyId, view::EntityPtr& entity)
 {
-    constexpr int kError = 4;
     TidewellLogger& log = TidewellLogger::instance();
     if (!table) {
-        log.log(kError, "Missing table in process generic value");
+        log.log(LogLevel::Error, "Missing table in process generic value");
         return nullptr;
     }
     entity = node ? links.EntityForId(node->id()) : nullptr;
     if (!entity) {
-        log.log(kError, "Mismatched entity in model adapter set value");
+        log.log(LogLevel::Error, "Mismatched entity in model adapter set value");
         return nullptr;
     }
     for (const Field* record = table; !record->text.isEmpty(); ++record) {
         if (record->id == propertyId)
             return record;
     }
-    log.log(kError, "Unknown field id in process generic value");
+    log.log(LogLevel::Error, "Unknown field id in process generic value");
     return nullptr;
 }
 

@@ -38,17 +38,15 @@ namespace quanvel {
 
 namespace {
 
-constexpr int kError = 4;
 constexpr int kSelectionAdorner = 1;
 constexpr int kPlaneAdorner = 2;
-constexpr int kLockId = 5;
 constexpr double kModuleHeight = 0.985;
 // Surfaces are context here: drawn fainter than in the venue tab.
 constexpr double kSurfaceOpacityFactor = 0.6;
 
 void logError(const char* text)
 {
-    TidewellLogger::instance().log(kError, text);
+    TidewellLogger::instance().log(LogLevel::Error, text);
 }
 
 std::shared_ptr<BeamSpeakerClusterNode> arrayOf(const Node::Ptr& node)
@@ -201,7 +199,7 @@ bool SpeakerTabAdapter::IsHitTestable(const view::EntityPtr& entity)
 bool SpeakerTabAdapter::CanModify(const Node::Ptr& node, int propertyId)
 {
     if (auto array = arrayOf(node))
-        return !array->isLocked() || propertyId == kLockId;
+        return !array->isLocked() || propertyId == BoundProperty::Entity_Lock;
     return std::dynamic_pointer_cast<QuadNode>(node) != nullptr;
 }
 
@@ -345,30 +343,31 @@ void SpeakerTabAdapter::UpdateEntityProperties(const view::EntityPtr& entity)
     const Node::Ptr node = links.NodeForId(speaker->uniqueId());
     if (!node)
         return;
-    UpdateEntityListText(node, 1, QString::fromStdString(speaker->name()));
-    UpdateEntityListBool(node, 3, speaker->isTransparent());
-    UpdateEntityListBool(node, 4, speaker->isVisible());
-    UpdateEntityListBool(node, 5, speaker->isLocked());
-    UpdateEntityListBool(node, 6, speaker->isMuted());
-    UpdateEntityListText(node, 29, QString::fromUtf8(speaker->comments()));
+    UpdateEntityListText(node, BoundProperty::Entity_Name, QString::fromStdString(speaker->name()));
+    UpdateEntityListBool(node, BoundProperty::Entity_Transparency, speaker->isTransparent());
+    UpdateEntityListBool(node, BoundProperty::Entity_Visibility, speaker->isVisible());
+    UpdateEntityListBool(node, BoundProperty::Entity_Lock, speaker->isLocked());
+    UpdateEntityListBool(node, BoundProperty::Entity_Mute, speaker->isMuted());
+    UpdateEntityListText(node, BoundProperty::Beam_Comments, QString::fromUtf8(speaker->comments()));
     if (entityList)
-        entityList->updatePropertyValue(node->id(), boundPropertyName(30), QVariant(speaker->numModules()));
+        entityList->updatePropertyValue(node->id(), boundPropertyName(BoundProperty::Beam_Modules),
+                                        QVariant(speaker->numModules()));
     const auto& counts = speaker_options::BeamCountTexts();
     if (auto it = counts.find(speaker->numBeams()); it != counts.end())
-        UpdateEntityListText(node, 31, it->second);
+        UpdateEntityListText(node, BoundProperty::Beam_Beams, it->second);
 
     const math::Matrix4T& m = speaker->transform();
     const math::Vec3 position = positionOf(m);
-    UpdateEntityListDouble(node, 32, position.x);
-    UpdateEntityListDouble(node, 33, position.y);
-    UpdateEntityListDouble(node, 34, position.z);
+    UpdateEntityListDouble(node, BoundProperty::Beam_PosX, position.x);
+    UpdateEntityListDouble(node, BoundProperty::Beam_PosY, position.y);
+    UpdateEntityListDouble(node, BoundProperty::Beam_TopPosition, position.z);
     const double length = getArrayLength();
-    UpdateEntityListDouble(node, 35, math::TransformPoint(m, {0, 0, -length / 2}).z);
-    UpdateEntityListDouble(node, 36, math::TransformPoint(m, {0, 0, -length}).z);
-    UpdateEntityListDouble(node, 37, speaker->rotation());
-    UpdateEntityListDouble(node, 38, -speaker->pitch());
-    UpdateEntityListDouble(node, 40, speaker->clusterGain());
-    UpdateEntityListDouble(node, 41, speaker->clusterDelay());
+    UpdateEntityListDouble(node, BoundProperty::Beam_CenterPosition, math::TransformPoint(m, {0, 0, -length / 2}).z);
+    UpdateEntityListDouble(node, BoundProperty::Beam_BottomPosition, math::TransformPoint(m, {0, 0, -length}).z);
+    UpdateEntityListDouble(node, BoundProperty::Beam_YawPosition, speaker->rotation());
+    UpdateEntityListDouble(node, BoundProperty::Beam_PitchPosition, -speaker->pitch());
+    UpdateEntityListDouble(node, BoundProperty::Cluster_Gain, speaker->clusterGain());
+    UpdateEntityListDouble(node, BoundProperty::Cluster_Delay, speaker->clusterDelay());
 
     // Per-beam values, beam 0 then beam 1, with the identifiers of each beam.
     struct BeamIds

@@ -36,13 +36,12 @@ namespace quanvel {
 
 namespace {
 
-constexpr int kError = 4;
 // Shorter moves are rounding left over from clamping to the venue limits.
 constexpr double kLeftToMove = 1e-9;
 
 void logError(const QString& text)
 {
-    TidewellLogger::instance().log(kError, text);
+    TidewellLogger::instance().log(LogLevel::Error, text);
 }
 
 std::shared_ptr<BeamSpeakerClusterNode> arrayOf(const Node::Ptr& node)
@@ -125,7 +124,7 @@ void SpeakerTabAdapter::onEntityPropertyFocus(Id id, const QString& propertyName
     const auto entity = node ? speakerOf(links.EntityForNode(node)) : nullptr;
     if (!entity)
         return;
-    const int highlighted = focused ? boundPropertyIdFromName(propertyName) : 0;
+    const int highlighted = focused ? boundPropertyIdFromName(propertyName) : BoundProperty::None;
     for (const view::EntityPtr& adorner : links.All().adorners) {
         auto beams = std::dynamic_pointer_cast<view::BeamSpeakerAdornerEntity>(adorner);
         if (beams && beams->adornedEntity() == entity)
@@ -282,11 +281,11 @@ void SpeakerTabAdapter::ApplyArrayHeightFields(const Node::Ptr& node, int proper
     if (!entity)
         return;
 
-    if (propertyId == 35 || propertyId == 36) {
+    if (propertyId == BoundProperty::Beam_CenterPosition || propertyId == BoundProperty::Beam_BottomPosition) {
         // The entered height lies on the array's axis: with pitch the top is
         // found along the tilted axis above it.
-        const double height = (propertyId == 35 ? centre : bottom)->value().toDouble();
-        const double along = propertyId == 35 ? length / 2 : length;
+        const double height = (propertyId == BoundProperty::Beam_CenterPosition ? centre : bottom)->value().toDouble();
+        const double along = propertyId == BoundProperty::Beam_CenterPosition ? length / 2 : length;
         const math::Matrix4T& m = entity->transform();
         const math::Vec3 position = positionOf(m);
         math::Vec3 local = math::TransformPoint(math::Inverse(m), {position.x, position.y, height});
@@ -365,11 +364,11 @@ void SpeakerTabAdapter::HandleAdornerPress(const view::MouseAction& action)
     // the undo stack are untouched.
     switch (action.hit ? action.hit->part : 0) {
     case view::BeamSpeakerAdornerEntity::BeamLines0:
-        UpdateEntityListBool(node, 39, false);
+        UpdateEntityListBool(node, BoundProperty::Beam_BeamSelection, false);
         SelectBeam(node, 0);
         break;
     case view::BeamSpeakerAdornerEntity::BeamLines1:
-        UpdateEntityListBool(node, 39, true);
+        UpdateEntityListBool(node, BoundProperty::Beam_BeamSelection, true);
         SelectBeam(node, 1);
         break;
     case view::BeamSpeakerAdornerEntity::TopRearHandle0:

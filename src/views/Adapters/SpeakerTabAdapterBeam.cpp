@@ -10,6 +10,7 @@
 #include "src/data/Logging/TidewellLogger.h"
 #include "src/math/FloatCompare.h"
 #include "src/views/Adapters/SpeakerBeamOptions.h"
+#include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Render/BeamSpeakerBuilder.h"
 #include "src/views/Render/BeamSpeakerEntity.h"
 
@@ -19,11 +20,6 @@ namespace quanvel {
 
 namespace {
 
-constexpr int kError = 4;
-constexpr int kBeamCountId = 31;
-constexpr int kBeamSelectionId = 39;
-constexpr int kShapeId0 = 44;
-constexpr int kShapeId1 = 55;
 constexpr double kMaxSteering = 0.3490658503988659; // 20 degrees either way
 constexpr double kMaxThrowDistance = 1000.0;
 constexpr int kSpiralAlgorithm = 3;
@@ -99,7 +95,7 @@ void SpeakerTabAdapter::SetBeamCount(const Node::Ptr& node, int count, BeamDataP
         secondAlgorithm = array->getAlgorithm(1);
     }
     const bool handled = MakeCommand(
-        node, kBeamCountId, undoable, commandText("Modify %1 beam count", node),
+        node, BoundProperty::Beam_Beams, undoable, commandText("Modify %1 beam count", node),
         [this, node, count, secondAlgorithm] { SetBeamCount(node, count, nullptr, secondAlgorithm, false); },
         [this, node, current, snapshot, secondAlgorithm] {
             SetBeamCount(node, current, snapshot, secondAlgorithm, false);
@@ -114,7 +110,7 @@ void SpeakerTabAdapter::SetBeamCount(const Node::Ptr& node, int count, BeamDataP
     view::UpdateBeamSpeakerEntity(array, entity);
     UpdateEntityProperties(entity);
     entity->setActiveBeam(0);
-    UpdateEntityListBool(node, kBeamSelectionId, false);
+    UpdateEntityListBool(node, BoundProperty::Beam_BeamSelection, false);
 }
 
 void SpeakerTabAdapter::SetBeamAlgorithm(const Node::Ptr& node, int propertyId, int choice, BeamDataPtr snapshot,
@@ -122,7 +118,7 @@ void SpeakerTabAdapter::SetBeamAlgorithm(const Node::Ptr& node, int propertyId, 
 {
     auto array = arrayOf(node);
     auto entity = BeamEntityOf(node);
-    const int beam = propertyId == kShapeId0 ? 0 : 1;
+    const int beam = propertyId == BoundProperty::Beam_Manual1 ? 0 : 1;
     if (!array || !entity || !array->getBeamConstraints(static_cast<unsigned>(beam)))
         return;
     const int current = static_cast<int>(entity->beam(beam).algorithm());
@@ -149,12 +145,18 @@ void SpeakerTabAdapter::SetBeamThrow(const Node::Ptr& node, int propertyId, doub
     auto array = arrayOf(node);
     if (!array || !std::isfinite(value))
         return;
-    const bool top = propertyId == 46 || propertyId == 47 || propertyId == 57 || propertyId == 58;
-    const bool bottom = propertyId == 48 || propertyId == 49 || propertyId == 59 || propertyId == 60;
+    const bool top =
+        propertyId == BoundProperty::Beam_TopRearDistance1 || propertyId == BoundProperty::Beam_TopRearAngle1 ||
+        propertyId == BoundProperty::Beam_TopRearDistance2 || propertyId == BoundProperty::Beam_TopRearAngle2;
+    const bool bottom =
+        propertyId == BoundProperty::Beam_BottomFrontDistance1 || propertyId == BoundProperty::Beam_BottomFrontAngle1 ||
+        propertyId == BoundProperty::Beam_BottomFrontDistance2 || propertyId == BoundProperty::Beam_BottomFrontAngle2;
     if (!top && !bottom)
         return;
-    const unsigned beam = propertyId <= 49 ? 0 : 1;
-    const bool distance = propertyId == 46 || propertyId == 48 || propertyId == 57 || propertyId == 59;
+    const unsigned beam = propertyId <= BoundProperty::Beam_BottomFrontAngle1 ? 0 : 1;
+    const bool distance =
+        propertyId == BoundProperty::Beam_TopRearDistance1 || propertyId == BoundProperty::Beam_BottomFrontDistance1 ||
+        propertyId == BoundProperty::Beam_TopRearDistance2 || propertyId == BoundProperty::Beam_BottomFrontDistance2;
     double current = 0.0;
     if (top)
         current = distance ? array->getTopRearDistance(beam) : array->getTopRearAngle(beam);
@@ -313,35 +315,39 @@ void SpeakerTabAdapter::SetBeamSpreading(const Node::Ptr& node, int beam, double
 bool SpeakerTabAdapter::DispatchBeamValue(const Node::Ptr& node, int propertyId, const QVariant& value)
 {
     switch (propertyId) {
-    case kBeamCountId: {
+    case BoundProperty::Beam_Beams: {
         const auto& counts = speaker_options::BeamCounts();
         if (auto it = counts.find(value.toString()); it != counts.end())
             SetBeamCount(node, it->second, nullptr, 0, true);
         return true;
     }
-    case kShapeId0:
-    case kShapeId1: {
+    case BoundProperty::Beam_Manual1:
+    case BoundProperty::Beam_Manual2: {
         const auto& shapes = speaker_options::BeamShapeNumbers();
         if (auto it = shapes.find(value.toString()); it != shapes.end())
             SetBeamAlgorithm(node, propertyId, it->second, nullptr, true);
         return true;
     }
-    case 45:
-    case 56: SetBeamDoubleValue(node, propertyId, value.toDouble(), true); return true;
-    case 46:
-    case 47:
-    case 48:
-    case 49:
-    case 57:
-    case 58:
-    case 59:
-    case 60: SetBeamThrow(node, propertyId, value.toDouble()); return true;
-    case 50:
-    case 61: SetBeamSteering(node, propertyId == 50 ? 0 : 1, value.toDouble(), true); return true;
-    case 51:
-    case 62: SetBeamSpreading(node, propertyId == 51 ? 0 : 1, value.toDouble(), true); return true;
-    case 52:
-    case 63: SetBeamBoolValue(node, propertyId, value.toBool(), true); return true;
+    case BoundProperty::Beam_MainGain1:
+    case BoundProperty::Beam_MainGain2: SetBeamDoubleValue(node, propertyId, value.toDouble(), true); return true;
+    case BoundProperty::Beam_TopRearDistance1:
+    case BoundProperty::Beam_TopRearAngle1:
+    case BoundProperty::Beam_BottomFrontDistance1:
+    case BoundProperty::Beam_BottomFrontAngle1:
+    case BoundProperty::Beam_TopRearDistance2:
+    case BoundProperty::Beam_TopRearAngle2:
+    case BoundProperty::Beam_BottomFrontDistance2:
+    case BoundProperty::Beam_BottomFrontAngle2: SetBeamThrow(node, propertyId, value.toDouble()); return true;
+    case BoundProperty::Beam_SteeringAngle1:
+    case BoundProperty::Beam_SteeringAngle2:
+        SetBeamSteering(node, propertyId == BoundProperty::Beam_SteeringAngle1 ? 0 : 1, value.toDouble(), true);
+        return true;
+    case BoundProperty::Beam_SpreadingAngle1:
+    case BoundProperty::Beam_SpreadingAngle2:
+        SetBeamSpreading(node, propertyId == BoundProperty::Beam_SpreadingAngle1 ? 0 : 1, value.toDouble(), true);
+        return true;
+    case BoundProperty::Beam_Smoothing1:
+    case BoundProperty::Beam_Smoothing2: SetBeamBoolValue(node, propertyId, value.toBool(), true); return true;
     default: return false;
     }
 }

@@ -32,11 +32,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
-constexpr int kBeamSelectionId = 39;
-constexpr int kShowSplMapId = 72;
-constexpr int kAutoCalculateId = 73;
-constexpr int kRecalculateId = 74;
-constexpr int kThrowLinesId = 80;
 
 double normalisedAngle(double a)
 {
@@ -155,7 +150,7 @@ void SpeakerTabAdapter::HandleSelectionChanged(const std::vector<Id>&, const std
         if (auto speaker = std::dynamic_pointer_cast<view::BeamSpeakerEntity>(links.EntityForId(ids.front()))) {
             speaker->setActiveBeam(0);
             if (const Node::Ptr node = links.NodeForId(ids.front()))
-                UpdateEntityListBool(node, kBeamSelectionId, false);
+                UpdateEntityListBool(node, BoundProperty::Beam_BeamSelection, false);
         }
     }
     if (splAdapter) {
@@ -172,15 +167,15 @@ void SpeakerTabAdapter::onBoundPropertyChanged(BoundPropertyEvent eventType, con
 {
     ProjectSettings& settings = ProjectDefinition::instance().settings();
     if (eventType == BoundPropertyEvent::ValueChanged) {
-        if (name == boundPropertyName(kThrowLinesId)) {
+        if (name == boundPropertyName(BoundProperty::Toolbar_ThrowLines)) {
             settings.setThrowLines(value.toBool());
-        } else if (name == boundPropertyName(kShowSplMapId)) {
+        } else if (name == boundPropertyName(BoundProperty::Spl_ShowSplMap)) {
             handleShowSPLMapClicked(value.toBool());
-        } else if (name == boundPropertyName(kAutoCalculateId)) {
+        } else if (name == boundPropertyName(BoundProperty::Spl_AutoCalculate)) {
             handleAutoCalculateClicked(value.toBool());
         }
     } else if (eventType == BoundPropertyEvent::ItemHighlighted &&
-               name == boundPropertyName(kRecalculateId)) {
+               name == boundPropertyName(BoundProperty::Spl_RecalculateButton)) {
         handleRecalculateClicked();
     }
     ModelAdapter::onBoundPropertyChanged(eventType, name, value);

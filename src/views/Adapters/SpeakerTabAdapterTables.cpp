@@ -13,8 +13,6 @@ namespace quanvel {
 
 namespace {
 
-constexpr int kError = 4;
-
 std::shared_ptr<view::BeamSpeakerEntity> speakerOf(const view::EntityPtr& entity)
 {
     return std::dynamic_pointer_cast<view::BeamSpeakerEntity>(entity);
@@ -95,11 +93,11 @@ const PropertyField<double>* SpeakerTabAdapter::DoubleProperties(const Node::Ptr
 {
     using S = view::BeamSpeakerEntity;
     using A = BeamSpeakerClusterNode;
-    static const PropertyField<double> table[] = {
-        {41, QStringLiteral("Modify %1 delay"), onSpeaker<double>([](S& s) { return s.clusterDelay(); }),
-         toSpeaker<double>([](S& s, double v) { s.setClusterDelay(v); }),
-         toArray<double>([](A& a, double v) { a.setDelay(v); })},
-        {0, QString(), nullptr, nullptr, nullptr}};
+    static const PropertyField<double> table[] = {{BoundProperty::Cluster_Delay, QStringLiteral("Modify %1 delay"),
+                                                   onSpeaker<double>([](S& s) { return s.clusterDelay(); }),
+                                                   toSpeaker<double>([](S& s, double v) { s.setClusterDelay(v); }),
+                                                   toArray<double>([](A& a, double v) { a.setDelay(v); })},
+                                                  {0, QString(), nullptr, nullptr, nullptr}};
     return table;
 }
 
@@ -110,12 +108,15 @@ const PropertyField<bool>* SpeakerTabAdapter::BoolProperties(const Node::Ptr&, i
     // Lock and visibility are plain stores on the node: neither reaches the
     // engine nor the SPL maps.
     static const PropertyField<bool> table[] = {
-        {5, QStringLiteral("Modify %1 lock"), onSpeaker<bool>([](S& s) { return s.isLocked(); }),
-         toSpeaker<bool>([](S& s, bool v) { s.setLocked(v); }), toArray<bool>([](A& a, bool v) { a.setLocked(v); })},
-        {4, QStringLiteral("Modify %1 visible"), onSpeaker<bool>([](S& s) { return s.isVisible(); }),
-         toSpeaker<bool>([](S& s, bool v) { s.setVisible(v); }), toArray<bool>([](A& a, bool v) { a.setVisible(v); })},
-        {6, QStringLiteral("Modify %1 mute"), onSpeaker<bool>([](S& s) { return s.isMuted(); }),
-         toSpeaker<bool>([](S& s, bool v) { s.setMuted(v); }), toArray<bool>([](A& a, bool v) { a.setMuted(v); })},
+        {BoundProperty::Entity_Lock, QStringLiteral("Modify %1 lock"),
+         onSpeaker<bool>([](S& s) { return s.isLocked(); }), toSpeaker<bool>([](S& s, bool v) { s.setLocked(v); }),
+         toArray<bool>([](A& a, bool v) { a.setLocked(v); })},
+        {BoundProperty::Entity_Visibility, QStringLiteral("Modify %1 visible"),
+         onSpeaker<bool>([](S& s) { return s.isVisible(); }), toSpeaker<bool>([](S& s, bool v) { s.setVisible(v); }),
+         toArray<bool>([](A& a, bool v) { a.setVisible(v); })},
+        {BoundProperty::Entity_Mute, QStringLiteral("Modify %1 mute"),
+         onSpeaker<bool>([](S& s) { return s.isMuted(); }), toSpeaker<bool>([](S& s, bool v) { s.setMuted(v); }),
+         toArray<bool>([](A& a, bool v) { a.setMuted(v); })},
         {0, QString(), nullptr, nullptr, nullptr}};
     return table;
 }
@@ -132,10 +133,11 @@ const PropertyField<std::string>* SpeakerTabAdapter::StringProperties(const Node
     using A = BeamSpeakerClusterNode;
     // Comments share the name's undo text; stored projects' users know it so.
     static const PropertyField<std::string> table[] = {
-        {1, QStringLiteral("Modify %1 name"), onSpeaker<std::string>([](S& s) { return s.name(); }),
+        {BoundProperty::Entity_Name, QStringLiteral("Modify %1 name"),
+         onSpeaker<std::string>([](S& s) { return s.name(); }),
          toSpeaker<std::string>([](S& s, const std::string& v) { s.setName(v); }),
          toArray<std::string>([](A& a, const std::string& v) { a.setName(v); })},
-        {29, QStringLiteral("Modify %1 name"),
+        {BoundProperty::Beam_Comments, QStringLiteral("Modify %1 name"),
          onSpeaker<std::string>([](S& s) { return s.comments().toStdString(); }),
          toSpeaker<std::string>([](S& s, const std::string& v) { s.setComments(QByteArray::fromStdString(v)); }),
          toArray<std::string>([](A& a, const std::string& v) { a.setUserNote(v); })},
@@ -150,9 +152,10 @@ const BeamPropertyField<double>* SpeakerTabAdapter::BeamDoubleProperties(const N
     static const auto get = beamOf<double>([](B& b) { return b.gain(); });
     static const auto set = toBeam<double>([](B& b, double v) { b.setGain(v); });
     static const auto store = toArrayBeam<double>([](A& a, unsigned beam, double v) { a.setBeamGain(beam, v); });
-    static const BeamPropertyField<double> table[] = {{45, QStringLiteral("Modify %1 gain"), 0, get, set, store},
-                                                      {56, QStringLiteral("Modify %1 gain"), 1, get, set, store},
-                                                      {0, QString(), 0, nullptr, nullptr, nullptr}};
+    static const BeamPropertyField<double> table[] = {
+        {BoundProperty::Beam_MainGain1, QStringLiteral("Modify %1 gain"), 0, get, set, store},
+        {BoundProperty::Beam_MainGain2, QStringLiteral("Modify %1 gain"), 1, get, set, store},
+        {0, QString(), 0, nullptr, nullptr, nullptr}};
     return table;
 }
 
@@ -163,9 +166,10 @@ const BeamPropertyField<bool>* SpeakerTabAdapter::BeamBoolProperties(const Node:
     static const auto get = beamOf<bool>([](B& b) { return b.smoothing(); });
     static const auto set = toBeam<bool>([](B& b, bool v) { b.setSmoothing(v); });
     static const auto store = toArrayBeam<bool>([](A& a, unsigned beam, bool v) { a.setSmoothing(beam, v); });
-    static const BeamPropertyField<bool> table[] = {{52, QStringLiteral("Modify %1 smoothing"), 0, get, set, store},
-                                                    {63, QStringLiteral("Modify %1 smoothing"), 1, get, set, store},
-                                                    {0, QString(), 0, nullptr, nullptr, nullptr}};
+    static const BeamPropertyField<bool> table[] = {
+        {BoundProperty::Beam_Smoothing1, QStringLiteral("Modify %1 smoothing"), 0, get, set, store},
+        {BoundProperty::Beam_Smoothing2, QStringLiteral("Modify %1 smoothing"), 1, get, set, store},
+        {0, QString(), 0, nullptr, nullptr, nullptr}};
     return table;
 }
 
@@ -225,37 +229,38 @@ void SpeakerTabAdapter::onEntityValueChanged(Id id, const QString& propertyName,
         return;
     const int property = boundPropertyIdFromName(propertyName);
     switch (property) {
-    case 1:
-    case 29: {
+    case BoundProperty::Entity_Name:
+    case BoundProperty::Beam_Comments: {
         const std::string text = value.toString().toStdString();
-        if (property == 1 && text == node->name())
+        if (property == BoundProperty::Entity_Name && text == node->name())
             return;
         SetStringValue(node, property, text, true);
         break;
     }
-    case 4:
-    case 5:
-    case 6: SetBoolValue(node, property, value.toBool(), true); break;
+    case BoundProperty::Entity_Visibility:
+    case BoundProperty::Entity_Lock:
+    case BoundProperty::Entity_Mute: SetBoolValue(node, property, value.toBool(), true); break;
     // The height and position fields are read from the panel together.
-    case 30:
-    case 34:
-    case 35:
-    case 36: ApplyArrayHeightFields(node, property); break;
-    case 32:
-    case 33: MoveArrayToPanelPosition(node); break;
-    case 37: SetArrayYaw(node, value.toDouble(), true); break;
+    case BoundProperty::Beam_Modules:
+    case BoundProperty::Beam_TopPosition:
+    case BoundProperty::Beam_CenterPosition:
+    case BoundProperty::Beam_BottomPosition: ApplyArrayHeightFields(node, property); break;
+    case BoundProperty::Beam_PosX:
+    case BoundProperty::Beam_PosY: MoveArrayToPanelPosition(node); break;
+    case BoundProperty::Beam_YawPosition: SetArrayYaw(node, value.toDouble(), true); break;
     // The panel shows the pitch with the opposite sign of the model.
-    case 38: SetArrayPitch(node, -value.toDouble(), true); break;
-    case 39: SelectBeam(node, value.toBool() ? 1 : 0); break;
-    case 40: SetClusterGain(node, value.toDouble(), true); break;
-    case 41: SetDoubleValue(node, property, value.toDouble(), true); break;
-    case 45:
-    case 56: SetBeamDoubleValue(node, property, value.toDouble(), true); break;
-    case 52:
-    case 63: SetBeamBoolValue(node, property, value.toBool(), true); break;
+    case BoundProperty::Beam_PitchPosition: SetArrayPitch(node, -value.toDouble(), true); break;
+    case BoundProperty::Beam_BeamSelection: SelectBeam(node, value.toBool() ? 1 : 0); break;
+    case BoundProperty::Cluster_Gain: SetClusterGain(node, value.toDouble(), true); break;
+    case BoundProperty::Cluster_Delay: SetDoubleValue(node, property, value.toDouble(), true); break;
+    case BoundProperty::Beam_MainGain1:
+    case BoundProperty::Beam_MainGain2: SetBeamDoubleValue(node, property, value.toDouble(), true); break;
+    case BoundProperty::Beam_Smoothing1:
+    case BoundProperty::Beam_Smoothing2: SetBeamBoolValue(node, property, value.toBool(), true); break;
     default:
         if (!DispatchBeamValue(node, property, value))
-            TidewellLogger::instance().log(kError, QStringLiteral("Unknown property %1 in speaker adapter").arg(property));
+            TidewellLogger::instance().log(LogLevel::Error,
+                                           QStringLiteral("Unknown property %1 in speaker adapter").arg(property));
         break;
     }
 }

@@ -29,7 +29,7 @@ namespace {
 
 void logError(const char* text)
 {
-    TidewellLogger::instance().log(4, text);
+    TidewellLogger::instance().log(LogLevel::Error, text);
 }
 
 ProjectSettings& settings()

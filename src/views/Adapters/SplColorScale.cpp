@@ -31,7 +31,7 @@ QColor blend(const QColor& from, const QColor& to, double t)
 void SplColorScale::setRange(double lower, double upper)
 {
     if (lower > upper) {
-        TidewellLogger::instance().log(4, "SPL order incorrect");
+        TidewellLogger::instance().log(LogLevel::Error, "SPL order incorrect");
         m_minLevel = upper;
         m_maxLevel = lower;
         return;

@@ -10,6 +10,7 @@
 #include "src/data/Scene/QuadNode.h"
 #include "src/math/Matrix4T.h"
 #include "src/views/Adapters/PlacementTracker.h"
+#include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Render/BeamSpeakerBuilder.h"
 #include "src/views/Render/ListenerPlaneAdorner.h"
 #include "src/views/Render/QuadAdornerEntity.h"
@@ -22,8 +23,6 @@ namespace quanvel {
 
 namespace {
 
-constexpr int kError = 4;
-constexpr int kLockProperty = 5; // Entity_Lock
 constexpr int kSelectionAdorner = 1;
 constexpr int kListenerPlaneAdorner = 2;
 
@@ -118,7 +117,7 @@ bool VenueTabAdapter::IsHitTestable(const view::EntityPtr& entity)
 bool VenueTabAdapter::CanModify(const Node::Ptr& node, int propertyId)
 {
     if (auto quad = asQuad(node))
-        return !quad->isLocked() || propertyId == kLockProperty;
+        return !quad->isLocked() || propertyId == BoundProperty::Entity_Lock;
     return std::dynamic_pointer_cast<BeamSpeakerClusterNode>(node) != nullptr;
 }
 
@@ -170,14 +169,14 @@ Node::Ptr VenueTabAdapter::CreateDefaultNode()
 {
     TidewellLogger& log = TidewellLogger::instance();
     if (!planView) {
-        log.log(kError, "No plan view");
+        log.log(LogLevel::Error, "No plan view");
         return nullptr;
     }
     const double earHeight = ProjectDefinition::instance().settings().getDefaultEarHeight();
     const math::Vec3 zero;
     auto quad = QuadNode::create("unnamed quad", zero, zero, zero, zero, NewSurfaceColor(), earHeight, 0.0);
     if (!quad) {
-        log.log(kError, "Could not allocate quad");
+        log.log(LogLevel::Error, "Could not allocate quad");
         return nullptr;
     }
     const math::Vec3 footprint = PlacementTracker::DefaultFootprint(*quad, IsMetricUnits()).footprint;

@@ -22,27 +22,6 @@ namespace quanvel {
 
 namespace {
 
-constexpr int kError = 4;
-
-// Bound-property identifiers the surface handles.
-constexpr int kName = 1;
-constexpr int kColor = 2;
-constexpr int kTransparency = 3;
-constexpr int kVisibility = 4;
-constexpr int kLock = 5;
-constexpr int kP0X = 7;
-constexpr int kP0Y = 8;
-constexpr int kP0Z = 9;
-constexpr int kFrontWidth = 10;
-constexpr int kBackWidth = 11;
-constexpr int kBackDepth = 12;
-constexpr int kBackHeight = 13;
-constexpr int kListenerHeight = 14;
-constexpr int kListenerHeightEnabled = 15;
-constexpr int kRotation = 16;
-constexpr int kP1X = 17;
-constexpr int kP4Z = 28;
-
 std::shared_ptr<QuadNode> asQuad(const Node::Ptr& node)
 {
     return std::dynamic_pointer_cast<QuadNode>(node);
@@ -86,12 +65,12 @@ PropertyField<T> EndOfTable()
 // A corner's world coordinate: 17 to 28 are P1 x, y, z to P4 x, y, z.
 double CornerWorldCoordinate(const view::QuadEntity& entity, int id)
 {
-    if (id < kP1X || id > kP4Z)
+    if (id < BoundProperty::Quad_P1X || id > BoundProperty::Quad_P4Z)
         return 0;
-    const int corner = (id - kP1X) / 3;
+    const int corner = (id - BoundProperty::Quad_P1X) / 3;
     const math::Vec3 p[] = {entity.p1(), entity.p2(), entity.p3(), entity.p4()};
     const math::Vec3 world = math::TransformPoint(entity.transform(), p[corner]);
-    switch ((id - kP1X) % 3) {
+    switch ((id - BoundProperty::Quad_P1X) % 3) {
     case 0: return world.x;
     case 1: return world.y;
     default: return world.z;
@@ -129,19 +108,19 @@ const PropertyField<bool>* VenueTabAdapter::BoolProperties(const Node::Ptr&, int
     using Base = view::Entity;
     static const PropertyField<bool> table[] = {
         MakePropertyField<bool, E, QuadNode>(
-            kListenerHeightEnabled, "Modify %1 listener height enabled",
+            BoundProperty::Quad_ListenerHeightEnabled, "Modify %1 listener height enabled",
             [](const E& e) { return e.isListenerHeightEnabled(); },
             [](E& e, const bool& v) { e.setListenerHeightEnabled(v); },
             [](QuadNode& n, const bool& v) { n.setListenerHeightEnabled(v); }),
         MakePropertyField<bool, Base, QuadNode>(
-            kLock, "Modify %1 lock", [](const Base& e) { return e.isLocked(); },
+            BoundProperty::Entity_Lock, "Modify %1 lock", [](const Base& e) { return e.isLocked(); },
             [](Base& e, const bool& v) { e.setLocked(v); }, [](QuadNode& n, const bool& v) { n.setLocked(v); }),
         MakePropertyField<bool, Base, QuadNode>(
-            kVisibility, "Modify %1 visible", [](const Base& e) { return e.isVisible(); },
+            BoundProperty::Entity_Visibility, "Modify %1 visible", [](const Base& e) { return e.isVisible(); },
             [](Base& e, const bool& v) { e.setVisible(v); }, [](QuadNode& n, const bool& v) { n.setVisible(v); }),
         MakePropertyField<bool, Base, QuadNode>(
-            kTransparency, "Modify %1 transparent", [](const Base& e) { return e.isTransparent(); },
-            [](Base& e, const bool& v) { e.setTransparent(v); },
+            BoundProperty::Entity_Transparency, "Modify %1 transparent",
+            [](const Base& e) { return e.isTransparent(); }, [](Base& e, const bool& v) { e.setTransparent(v); },
             [](QuadNode& n, const bool& v) { n.setTransparent(v); }),
         EndOfTable<bool>()};
     return table;
@@ -152,7 +131,7 @@ const PropertyField<double>* VenueTabAdapter::DoubleProperties(const Node::Ptr&,
     using E = view::QuadEntity;
     static const PropertyField<double> table[] = {
         MakePropertyField<double, E, QuadNode>(
-            kListenerHeight, "Modify %1 listener", [](const E& e) { return e.listenerHeight(); },
+            BoundProperty::Quad_ListenerHeight, "Modify %1 listener", [](const E& e) { return e.listenerHeight(); },
             [](E& e, const double& v) { e.setListenerHeight(v); },
             [](QuadNode& n, const double& v) { n.setListenerHeight(v); }),
         EndOfTable<double>()};
@@ -164,7 +143,7 @@ const PropertyField<QColor>* VenueTabAdapter::ColorProperties(const Node::Ptr&, 
     using E = view::QuadEntity;
     static const PropertyField<QColor> table[] = {
         MakePropertyField<QColor, E, QuadNode>(
-            kColor, "Modify %1 color", [](const E& e) { return e.color(); },
+            BoundProperty::Entity_Color, "Modify %1 color", [](const E& e) { return e.color(); },
             [](E& e, const QColor& v) { e.setColor(v); }, [](QuadNode& n, const QColor& v) { n.setColor(v); }),
         EndOfTable<QColor>()};
     return table;
@@ -175,7 +154,7 @@ const PropertyField<std::string>* VenueTabAdapter::StringProperties(const Node::
     using Base = view::Entity;
     static const PropertyField<std::string> table[] = {
         MakePropertyField<std::string, Base, Node>(
-            kName, "Modify %1 name", [](const Base& e) { return e.name(); },
+            BoundProperty::Entity_Name, "Modify %1 name", [](const Base& e) { return e.name(); },
             [](Base& e, const std::string& v) { e.setName(v); }, [](Node& n, const std::string& v) { n.setName(v); }),
         EndOfTable<std::string>()};
     return table;
@@ -203,29 +182,34 @@ void VenueTabAdapter::onEntityValueChanged(Id id, const QString& propertyName, P
     case PropertyValueKind::Text: textValue = value.toString(); break;
     }
 
-    if ((property >= kP0X && property <= kBackHeight) || (property >= kP1X && property <= kP4Z)) {
+    if ((property >= BoundProperty::Quad_P0X && property <= BoundProperty::Quad_BackHeight) ||
+        (property >= BoundProperty::Quad_P1X && property <= BoundProperty::Quad_P4Z)) {
         ModifyShape(node, property, doubleValue, true);
         return;
     }
     switch (property) {
-    case kName: {
+    case BoundProperty::Entity_Name: {
         const std::string name = textValue.toStdString();
         // The list reports every change of a name cell, also the model's own.
         if (name != node->name())
-            SetStringValue(node, kName, name, true);
+            SetStringValue(node, BoundProperty::Entity_Name, name, true);
         break;
     }
-    case kRotation: RotateQuad(node, doubleValue - node->rotationZ(), true, true); break;
+    case BoundProperty::Quad_Rotation: RotateQuad(node, doubleValue - node->rotationZ(), true, true); break;
     // The map follows the height, also when the edit is undone or redone.
-    case kListenerHeight: SetMapDoubleValue(node, kListenerHeight, doubleValue, true); break;
-    case kColor: SetColorValue(node, kColor, colorValue, true); break;
-    case kTransparency:
-    case kLock:
-    case kListenerHeightEnabled: SetBoolValue(node, property, boolValue, true); break;
-    case kVisibility: SetVisibleValue(node, kVisibility, boolValue, true); break;
+    case BoundProperty::Quad_ListenerHeight:
+        SetMapDoubleValue(node, BoundProperty::Quad_ListenerHeight, doubleValue, true);
+        break;
+    case BoundProperty::Entity_Color: SetColorValue(node, BoundProperty::Entity_Color, colorValue, true); break;
+    case BoundProperty::Entity_Transparency:
+    case BoundProperty::Entity_Lock:
+    case BoundProperty::Quad_ListenerHeightEnabled: SetBoolValue(node, property, boolValue, true); break;
+    case BoundProperty::Entity_Visibility:
+        SetVisibleValue(node, BoundProperty::Entity_Visibility, boolValue, true);
+        break;
     default:
-        TidewellLogger::instance().log(
-            kError, QStringLiteral("Unknown property %1 in quad adapter").arg(property));
+        TidewellLogger::instance().log(LogLevel::Error,
+                                       QStringLiteral("Unknown property %1 in quad adapter").arg(property));
         break;
     }
 }
@@ -238,7 +222,7 @@ void VenueTabAdapter::onEntityPropertyFocus(Id id, const QString& propertyName, 
     const view::EntityPtr entity = asQuad(links.EntityForId(node->id()));
     if (!entity)
         return;
-    const int mode = hasFocus ? boundPropertyIdFromName(propertyName) : 0;
+    const int mode = hasFocus ? boundPropertyIdFromName(propertyName) : BoundProperty::None;
     // A copy: the set is not to change under the loop, whatever setMode does.
     const auto adorners = links.All().adorners;
     for (const view::EntityPtr& adorner : adorners) {
@@ -259,24 +243,24 @@ void VenueTabAdapter::UpdateEntityProperties(const view::EntityPtr& entity)
     if (!node)
         return;
 
-    for (int id = kP1X; id <= kP4Z; ++id)
+    for (int id = BoundProperty::Quad_P1X; id <= BoundProperty::Quad_P4Z; ++id)
         UpdateEntityListDouble(node, id, CornerWorldCoordinate(*quad, id));
     if (entityList)
         entityList->updatePropertyValue(node->id(), QStringLiteral("Entity_Name"),
                                         QString::fromUtf8(quad->name().c_str()));
-    UpdateEntityListDouble(node, kRotation, quad->rotation());
-    UpdateEntityListDouble(node, kListenerHeight, quad->listenerHeight());
+    UpdateEntityListDouble(node, BoundProperty::Quad_Rotation, quad->rotation());
+    UpdateEntityListDouble(node, BoundProperty::Quad_ListenerHeight, quad->listenerHeight());
     if (entityList)
         entityList->updatePropertyValue(node->id(), QStringLiteral("Quad_ListenerHeightEnabled"),
                                         quad->isListenerHeightEnabled());
     const math::Vec3 p0 = math::TransformPoint(quad->transform(), (quad->p1() + quad->p4()) * 0.5);
-    UpdateEntityListDouble(node, kP0X, p0.x);
-    UpdateEntityListDouble(node, kP0Y, p0.y);
-    UpdateEntityListDouble(node, kP0Z, p0.z);
-    UpdateEntityListDouble(node, kFrontWidth, LengthOf(quad->p1() - quad->p4()));
-    UpdateEntityListDouble(node, kBackWidth, LengthOf(quad->p2() - quad->p3()));
-    UpdateEntityListDouble(node, kBackHeight, quad->p3().z);
-    UpdateEntityListDouble(node, kBackDepth, quad->p2().x - quad->p1().x);
+    UpdateEntityListDouble(node, BoundProperty::Quad_P0X, p0.x);
+    UpdateEntityListDouble(node, BoundProperty::Quad_P0Y, p0.y);
+    UpdateEntityListDouble(node, BoundProperty::Quad_P0Z, p0.z);
+    UpdateEntityListDouble(node, BoundProperty::Quad_FrontWidth, LengthOf(quad->p1() - quad->p4()));
+    UpdateEntityListDouble(node, BoundProperty::Quad_BackWidth, LengthOf(quad->p2() - quad->p3()));
+    UpdateEntityListDouble(node, BoundProperty::Quad_BackHeight, quad->p3().z);
+    UpdateEntityListDouble(node, BoundProperty::Quad_BackDepth, quad->p2().x - quad->p1().x);
 }
 
 } // namespace quanvel

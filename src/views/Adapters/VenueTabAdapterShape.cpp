@@ -11,6 +11,7 @@
 #include "src/math/Transforms.h"
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/Adapters/VenueLimits.h"
+#include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Render/QuadEntity.h"
 
 #include <QPointer>
@@ -23,23 +24,12 @@ namespace quanvel {
 
 namespace {
 
-constexpr int kError = 4;
-constexpr int kDeleteOrMove = 0; // the gate's id for moving, reshaping and turning
+constexpr int kDeleteOrMove = BoundProperty::None; // the gate's id for moving, reshaping and turning
 constexpr int kNodeModified = 3;
 
 constexpr double kMaxSpan = 300.01;
 constexpr double kMaxHeight = 100.01;
 constexpr double kGrowthSlack = 0.01;
-
-// Property ids of the surface panel.
-constexpr int kP0X = 7;
-constexpr int kP0Z = 9;
-constexpr int kFrontWidth = 10;
-constexpr int kBackWidth = 11;
-constexpr int kBackDepth = 12;
-constexpr int kBackHeight = 13;
-constexpr int kP1X = 17;
-constexpr int kP4Z = 28;
 
 double& component(math::Vec3& v, int axis)
 {
@@ -132,8 +122,8 @@ std::optional<math::Mat4> VenueTabAdapter::InverseOf(const std::shared_ptr<view:
     } catch (const std::domain_error&) {
         if (report)
             TidewellLogger::instance().log(
-                kError, QStringLiteral("Refused to edit surface \"%1\": its transform cannot be inverted")
-                            .arg(QString::fromUtf8(entity->name().c_str())));
+                LogLevel::Error, QStringLiteral("Refused to edit surface \"%1\": its transform cannot be inverted")
+                                     .arg(QString::fromUtf8(entity->name().c_str())));
         return std::nullopt;
     }
 }
@@ -155,31 +145,31 @@ void VenueTabAdapter::ModifyShape(const Node::Ptr& node, int propertyId, double 
     math::Vec3 newP0 = p0;
     bool symmetric = false;
 
-    if (propertyId >= kP0X && propertyId <= kP0Z) {
+    if (propertyId >= BoundProperty::Quad_P0X && propertyId <= BoundProperty::Quad_P0Z) {
         math::Vec3 world = math::TransformPoint(m, p0);
-        component(world, propertyId - kP0X) = value;
+        component(world, propertyId - BoundProperty::Quad_P0X) = value;
         newP0 = math::TransformPoint(*inverse, world);
-    } else if (propertyId == kFrontWidth) {
+    } else if (propertyId == BoundProperty::Quad_FrontWidth) {
         q[0] = p0 + math::Vec3(0, value / 2, 0);
         q[3] = p0 - math::Vec3(0, value / 2, 0);
         symmetric = true;
-    } else if (propertyId == kBackWidth) {
+    } else if (propertyId == BoundProperty::Quad_BackWidth) {
         const math::Vec3 back = (p[1] + p[2]) * 0.5;
         q[1] = back + math::Vec3(0, value / 2, 0);
         q[2] = back - math::Vec3(0, value / 2, 0);
         symmetric = true;
-    } else if (propertyId == kBackDepth) {
+    } else if (propertyId == BoundProperty::Quad_BackDepth) {
         q[1].x = q[2].x = value;
-    } else if (propertyId == kBackHeight) {
+    } else if (propertyId == BoundProperty::Quad_BackHeight) {
         q[1].z = q[2].z = value;
         symmetric = true;
-    } else if (propertyId >= kP1X && propertyId <= kP4Z) {
-        const int corner = (propertyId - kP1X) / 3;
+    } else if (propertyId >= BoundProperty::Quad_P1X && propertyId <= BoundProperty::Quad_P4Z) {
+        const int corner = (propertyId - BoundProperty::Quad_P1X) / 3;
         math::Vec3 world = math::TransformPoint(m, p[corner]);
-        component(world, (propertyId - kP1X) % 3) = value;
+        component(world, (propertyId - BoundProperty::Quad_P1X) % 3) = value;
         q[corner] = math::TransformPoint(*inverse, world);
     } else {
-        TidewellLogger::instance().log(kError, "Unknown id in Modify Shape");
+        TidewellLogger::instance().log(LogLevel::Error, "Unknown id in Modify Shape");
         symmetric = true;
     }
 

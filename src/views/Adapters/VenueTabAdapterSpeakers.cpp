@@ -17,7 +17,6 @@
 namespace quanvel {
 
 namespace {
-constexpr int kError = 4;
 
 bool isArray(const Node::Ptr& node)
 {
@@ -36,7 +35,7 @@ void VenueTabAdapter::ReloadSpeakers()
     RemoveSpeakerEntities();
     const Node::Ptr& root = ProjectDefinition::instance().venue().root();
     if (!root) {
-        TidewellLogger::instance().log(kError, "Missing root node in load venue");
+        TidewellLogger::instance().log(LogLevel::Error, "Missing root node in load venue");
         return;
     }
     std::vector<Node::Ptr> arrays;

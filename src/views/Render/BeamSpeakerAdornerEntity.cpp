@@ -97,10 +97,11 @@ int BeamSpeakerAdornerEntity::drawnBeamCount(int numBeams)
 {
     if (numBeams > kDrawnBeams && !m_extraBeamsReported) {
         m_extraBeamsReported = true;
-        TidewellLogger::instance().log(3, QStringLiteral("Array %1 has %2 beams; only the first %3 are drawn")
-                                              .arg(QString::fromStdString(adornedName(adornedEntity())))
-                                              .arg(numBeams)
-                                              .arg(kDrawnBeams));
+        TidewellLogger::instance().log(LogLevel::Warning,
+                                       QStringLiteral("Array %1 has %2 beams; only the first %3 are drawn")
+                                           .arg(QString::fromStdString(adornedName(adornedEntity())))
+                                           .arg(numBeams)
+                                           .arg(kDrawnBeams));
     }
     return std::clamp(numBeams, 0, kDrawnBeams);
 }

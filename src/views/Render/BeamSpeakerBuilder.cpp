@@ -52,11 +52,11 @@ void UpdateBeamSpeakerEntity(const std::shared_ptr<BeamSpeakerClusterNode>& node
     // records for; those are not drawn rather than failing every update.
     if (engineBeams > BeamSpeakerEntity::kBeamCount && !entity->extraBeamsReported()) {
         entity->setExtraBeamsReported();
-        TidewellLogger::instance().log(
-            3, QStringLiteral("Array %1 has %2 beams; only the first %3 are shown")
-                   .arg(QString::fromStdString(node->name()))
-                   .arg(engineBeams)
-                   .arg(BeamSpeakerEntity::kBeamCount));
+        TidewellLogger::instance().log(LogLevel::Warning,
+                                       QStringLiteral("Array %1 has %2 beams; only the first %3 are shown")
+                                           .arg(QString::fromStdString(node->name()))
+                                           .arg(engineBeams)
+                                           .arg(BeamSpeakerEntity::kBeamCount));
     }
     entity->setNumBeams(static_cast<int>(std::min<unsigned>(engineBeams, BeamSpeakerEntity::kBeamCount)));
 

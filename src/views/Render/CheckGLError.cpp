@@ -26,7 +26,7 @@ void CheckGLError()
         errorReported.store(true);
         const QString text = QStringLiteral("OpenGL error %1").arg(code);
         qDebug().noquote() << text;
-        TidewellLogger::instance().log(4, text);
+        TidewellLogger::instance().log(LogLevel::Error, text);
     }
 }
 

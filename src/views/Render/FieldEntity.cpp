@@ -16,7 +16,7 @@ namespace {
 
 void logError(const char* text)
 {
-    TidewellLogger::instance().log(4, text);
+    TidewellLogger::instance().log(LogLevel::Error, text);
 }
 
 // Untextured vertices are drawn in this colour: a map that shows it lost its values.

@@ -34,7 +34,8 @@ GeometryGL::~GeometryGL()
 void GeometryGL::setMode(int mode)
 {
     if (m_mode != ModeUnset && m_mode != mode)
-        TidewellLogger::instance().log(4, "Cannot change OpenGL geometry mode more than once per primitive!");
+        TidewellLogger::instance().log(LogLevel::Error,
+                                       "Cannot change OpenGL geometry mode more than once per primitive!");
     m_mode = mode;
 }
 
@@ -294,7 +295,7 @@ void GeometryGL::Bind()
         }
         m_vertexBuffer->release();
     } else {
-        TidewellLogger::instance().log(4, "System does not support enough vertex attributes");
+        TidewellLogger::instance().log(LogLevel::Error, "System does not support enough vertex attributes");
     }
     CheckGLError();
 }

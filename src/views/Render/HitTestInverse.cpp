@@ -15,7 +15,8 @@ std::optional<math::Mat4> InverseForHitTest(const math::Mat4& transform, const s
         if (!reported) {
             reported = true;
             TidewellLogger::instance().log(
-                4, QStringLiteral("Entity %1 cannot be picked: %2").arg(QString::fromStdString(entityName), e.what()));
+                LogLevel::Error,
+                QStringLiteral("Entity %1 cannot be picked: %2").arg(QString::fromStdString(entityName), e.what()));
         }
         return std::nullopt;
     }

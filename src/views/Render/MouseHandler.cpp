@@ -58,12 +58,13 @@ std::shared_ptr<HitPoint> MouseHandler::hitTestAt(QPoint pixel)
     } catch (const std::exception& e) {
         if (!m_hitTestFailureReported) {
             m_hitTestFailureReported = true;
-            TidewellLogger::instance().log(4, QStringLiteral("Hit test failed: %1").arg(QString::fromUtf8(e.what())));
+            TidewellLogger::instance().log(LogLevel::Error,
+                                           QStringLiteral("Hit test failed: %1").arg(QString::fromUtf8(e.what())));
         }
     } catch (...) {
         if (!m_hitTestFailureReported) {
             m_hitTestFailureReported = true;
-            TidewellLogger::instance().log(4, "Hit test failed: unknown exception");
+            TidewellLogger::instance().log(LogLevel::Error, "Hit test failed: unknown exception");
         }
     }
     return {};
@@ -127,9 +128,7 @@ void MouseHandler::ApplyCursor(int request)
     case Qt::ClosedHandCursor:
         m_cursor.setShape(request);
         break;
-    default:
-        TidewellLogger::instance().log(4, "Unknown cursor request");
-        break;
+    default: TidewellLogger::instance().log(LogLevel::Error, "Unknown cursor request"); break;
     }
     m_cursorCode = request;
 }

@@ -21,7 +21,7 @@ namespace {
 
 void logError(const char* text)
 {
-    TidewellLogger::instance().log(4, text);
+    TidewellLogger::instance().log(LogLevel::Error, text);
 }
 
 QMatrix4x4 toQt(const math::Mat4& m)

@@ -18,7 +18,7 @@ void CheckTextureCreated(const opengl::GeometryGL& piece)
         return;
     static std::atomic<bool> reported{false};
     if (!reported.exchange(true))
-        TidewellLogger::instance().log(4, "Failed to create texture");
+        TidewellLogger::instance().log(LogLevel::Error, "Failed to create texture");
     opengl::CheckGLError();
 }
 
@@ -69,7 +69,7 @@ const Tile* TextureTiler::FindTile(int a, int b, int c) const
         const bool fitsX = tileX[k] == candidateX || (tileX[k] == candidateX + 1 && restX[k] == 0);
         const bool fitsY = tileY[k] == candidateY || (tileY[k] == candidateY + 1 && restY[k] == 0);
         if (!fitsX || !fitsY) {
-            TidewellLogger::instance().log(4, "Cannot match tile overlaps");
+            TidewellLogger::instance().log(LogLevel::Error, "Cannot match tile overlaps");
             return nullptr;
         }
     }

@@ -41,7 +41,7 @@ std::array<math::Vec3, 4> Compute2DUnalignedBoundingBox(const math::Mat4& m, con
         }
     }
     if (math::IsNearlyZero(longestSquared) || std::sqrt(longestSquared) < 1e-8) {
-        TidewellLogger::instance().log(4, "All segments zero length in Compute2DUnalignedBoundingBox");
+        TidewellLogger::instance().log(LogLevel::Error, "All segments zero length in Compute2DUnalignedBoundingBox");
         return {};
     }
 

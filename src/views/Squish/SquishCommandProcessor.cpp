@@ -275,9 +275,9 @@ bool SquishCommandProcessor::test(const QString& msg)
     try {
         return UndoManager::Instance().Execute(command);
     } catch (...) {
-        TidewellLogger::instance().log(
-            4, QStringLiteral("Error: SquishCommandProcessor failed to execute command %1")
-                   .arg(QString::fromLatin1(typeid(command).name())));
+        TidewellLogger::instance().log(LogLevel::Error,
+                                       QStringLiteral("Error: SquishCommandProcessor failed to execute command %1")
+                                           .arg(QString::fromLatin1(typeid(command).name())));
         return false;
     }
 }

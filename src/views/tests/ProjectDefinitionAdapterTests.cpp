@@ -22,7 +22,7 @@ namespace {
 
 TEST(ProjectDefinitionAdapter, WithoutAWindowLogsAndThrows)
 {
-    test::LogCapture log(4);
+    test::LogCapture log(LogLevel::Error);
     try {
         ProjectDefinitionAdapter adapter(nullptr);
         ADD_FAILURE() << "no exception";

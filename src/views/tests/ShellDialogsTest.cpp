@@ -220,7 +220,7 @@ TEST(DiagnosticDialog, LoggedLinesArriveOnceAndOnlyWhileShown)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     dialog.setVisible(true);
 
-    TidewellLogger::instance().log(4, "diagnostics feed check");
+    TidewellLogger::instance().log(LogLevel::Error, "diagnostics feed check");
     ASSERT_TRUE(writer.waitUntilWritten(std::chrono::seconds(10)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.messages()->count() >= 1; }, 5000));
     QCoreApplication::processEvents();
@@ -230,7 +230,7 @@ TEST(DiagnosticDialog, LoggedLinesArriveOnceAndOnlyWhileShown)
     QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
     QTest::mouseClick(dialog.closeButton(), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
-    TidewellLogger::instance().log(4, "logged while closed");
+    TidewellLogger::instance().log(LogLevel::Error, "logged while closed");
     ASSERT_TRUE(writer.waitUntilWritten(std::chrono::seconds(10)));
     QTest::qWait(50);
     EXPECT_TRUE(rows(dialog).filter("logged while closed").isEmpty());

@@ -1,6 +1,7 @@
 #include "src/data/tests/FreshProject.h"
 #include "src/data/tests/LogCapture.h"
 #include "src/views/Adapters/tests/TestAdapter.h"
+#include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Render/VenueView3D.h"
 
 #include <QUndoStack>
@@ -89,7 +90,7 @@ TEST(AdapterFrame, HiddenActionsUndoAndRedoTheStack)
     auto node = adapter.AddSurface("Stage");
 
     // Without a list nothing is registered and list updates do nothing.
-    adapter.SetBoolValue(node, 3, true, true);
+    adapter.SetBoolValue(node, BoundProperty::Entity_Transparency, true, true);
     EXPECT_TRUE(node->isTransparent());
     adapter.UndoAction()->trigger();
     EXPECT_FALSE(node->isTransparent());

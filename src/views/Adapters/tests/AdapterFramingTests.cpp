@@ -2,6 +2,7 @@
 // buttons of a tab.
 #include "src/views/Adapters/ZoomScale.h"
 #include "src/views/Adapters/tests/ViewsFixture.h"
+#include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Render/ListenerPlaneAdorner.h"
 #include "src/views/Render/SelectionBoxEntity.h"
 
@@ -167,7 +168,7 @@ TEST(AdapterFraming, ToolBarButtons)
     QWidget tab;
     AdornedAdapter a(nullptr, &tab);
     auto node = a.AddSurface("Stage");
-    a.SetBoolValue(node, 3, true, true);
+    a.SetBoolValue(node, BoundProperty::Entity_Transparency, true, true);
     QUndoStack* stack = UndoManager::Instance().Stack();
     ASSERT_EQ(stack->index(), 1);
 

@@ -10,6 +10,7 @@
 #include "src/views/Adapters/GenericFunctorCommand.h"
 #include "src/views/Adapters/PlacementTracker.h"
 #include "src/views/Adapters/tests/ViewsFixture.h"
+#include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Tabs/BaseComponents/EntityNameTableWidgetItem.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionData.h"
 
@@ -257,7 +258,7 @@ TEST(AdapterNodes, AddAndDeleteAreOneStepThatUndoesAndRedoes)
         std::map<std::string, ItemState> before;
         for (const auto& [name, node] : nodes)
             before[name] = stateOf(f, node);
-        LogCapture log(3);
+        LogCapture log(LogLevel::Warning);
         QSignalSpy changed(f.adapter.get(), &ModelAdapter::entitiesChanged);
 
         for (const auto& node : c.edit(f)) {
@@ -350,14 +351,14 @@ TEST(AdapterNodes, RefusalsAndMisuseChangeNothing)
         SCOPED_TRACE(c.what);
         NodesFixture f;
         auto locked = f.added("Locked", 0);
-        f.adapter->SetBoolValue(locked, 5, true, false);
+        f.adapter->SetBoolValue(locked, BoundProperty::Entity_Lock, true, false);
         auto free = f.added("Free", 20);
         const ItemState lockedBefore = stateOf(f, locked);
         const ItemState freeBefore = stateOf(f, free);
         ASSERT_TRUE(lockedBefore.locked);
         const int children = f.root()->childCount();
 
-        LogCapture log(3);
+        LogCapture log(LogLevel::Warning);
         c.edit(f, locked, free);
         EXPECT_EQ(stack().count(), 0);
         EXPECT_EQ(stateOf(f, locked), lockedBefore);
@@ -372,7 +373,7 @@ TEST(AdapterNodes, UnlockFirstDeleteRelocksOnUndo)
 {
     NodesFixture f;
     auto locked = f.added("Locked");
-    f.adapter->SetBoolValue(locked, 5, true, false);
+    f.adapter->SetBoolValue(locked, BoundProperty::Entity_Lock, true, false);
     const ItemState before = stateOf(f, locked);
 
     f.adapter->RemoveNode(locked, true, true, true, ModelAdapter::Only);
@@ -413,7 +414,7 @@ TEST(AdapterNodes, LoadVenueRebuildsTheTabFromTheTree)
     settings.setViewZoom(1, 17);
     f.updater.pushed.clear();
 
-    LogCapture log(3);
+    LogCapture log(LogLevel::Warning);
     f.adapter->LoadVenue();
 
     EXPECT_FALSE(stateOf(f, old).hasEntity);
@@ -456,7 +457,7 @@ TEST(AdapterNodes, ResetEmptiesTheTabAndTheVenue)
     NodesFixture f;
     auto a = f.added("A", 0);
     auto b = f.added("B", 20);
-    f.adapter->SetBoolValue(b, 5, true, false);
+    f.adapter->SetBoolValue(b, BoundProperty::Entity_Lock, true, false);
     f.adapter->SetSelection(true, {f.adapter->Links().EntityForId(a->id())}, true, false);
     QSignalSpy changed(f.adapter.get(), &ModelAdapter::entitiesChanged);
 

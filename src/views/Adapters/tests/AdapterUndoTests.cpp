@@ -12,6 +12,7 @@
 #include "src/views/Adapters/tests/ScriptedEngineSide.h"
 #include "src/views/Adapters/tests/TestAdapter.h"
 #include "src/views/GridControl/BindableProperty.h"
+#include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Render/FieldEntity.h"
 #include "src/views/Tabs/BaseComponents/EntityNameTableWidgetItem.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionData.h"
@@ -188,7 +189,7 @@ TEST_F(AdapterUndo, EachEditIsOneStepThatUndoesAndRedoes)
         const ItemState before = state(node);
         const RowState rowBefore = row(node);
 
-        LogCapture log(3);
+        LogCapture log(LogLevel::Warning);
         c.edit(list, panel, *data);
         ASSERT_EQ(stack().count(), 1);
         EXPECT_EQ(stack().text(0).toStdString(), c.stepText);
@@ -222,13 +223,13 @@ TEST_F(AdapterUndo, LockedItemRefusesSilently)
         {"Quad_ListenerHeight", 3.0},
     };
     auto node = adapter.AddSurface("Stage");
-    adapter.SetBoolValue(node, 5, true, false);
-    adapter.UpdateEntityListBool(node, 5, true);
+    adapter.SetBoolValue(node, BoundProperty::Entity_Lock, true, false);
+    adapter.UpdateEntityListBool(node, BoundProperty::Entity_Lock, true);
     list.setSelectedEntities({node->id()});
     const ItemState before = state(node);
     ASSERT_TRUE(before.locked);
 
-    LogCapture log(3);
+    LogCapture log(LogLevel::Warning);
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.property);
         list.onBoundPropertyChanged(ValueChanged, QString::number(node->id()) + ";" + c.property, c.value);
@@ -248,12 +249,12 @@ TEST_F(AdapterUndo, LockedItemRefusesSilently)
 TEST_F(AdapterUndo, SameValueStepsAndDirectCalls)
 {
     auto node = adapter.AddSurface("Stage", QColor(10, 20, 30));
-    adapter.SetColorValue(node, 2, QColor(10, 20, 30), true);
+    adapter.SetColorValue(node, BoundProperty::Entity_Color, QColor(10, 20, 30), true);
     EXPECT_EQ(stack().count(), 1);
     EXPECT_EQ(stack().text(0), QStringLiteral("Modify Stage color"));
 
     QSignalSpy changed(&adapter, &ModelAdapter::entitiesChanged);
-    adapter.SetColorValue(node, 2, QColor(90, 90, 90), false);
+    adapter.SetColorValue(node, BoundProperty::Entity_Color, QColor(90, 90, 90), false);
     EXPECT_EQ(stack().count(), 1);
     EXPECT_EQ(quadOf(node)->color(), QColor(90, 90, 90));
     EXPECT_EQ(quadOf(adapter.Links().EntityForNode(node))->color(), QColor(90, 90, 90));
@@ -273,12 +274,17 @@ TEST_F(AdapterUndo, RoadFailuresAreLoggedAndChangeNothing)
         const char* message;
     };
     const std::vector<Failure> cases = {
-        {"unknown id", [&] { adapter.SetBoolValue(node, 6, true, true); }, "Unknown field id in process generic value"},
-        {"missing table", [&] { adapter.withoutTables = true; adapter.SetDoubleValue(node, 14, 1.0, true); },
+        {"unknown id", [&] { adapter.SetBoolValue(node, BoundProperty::Entity_Mute, true, true); },
+         "Unknown field id in process generic value"},
+        {"missing table",
+         [&] {
+             adapter.withoutTables = true;
+             adapter.SetDoubleValue(node, BoundProperty::Quad_ListenerHeight, 1.0, true);
+         },
          "Missing table in process generic value"},
-        {"node of no entity", [&] { adapter.SetBoolValue(stranger, 3, true, true); },
+        {"node of no entity", [&] { adapter.SetBoolValue(stranger, BoundProperty::Entity_Transparency, true, true); },
          "Mismatched entity in model adapter set value"},
-        {"null node", [&] { adapter.SetBoolValue(nullptr, 3, true, true); },
+        {"null node", [&] { adapter.SetBoolValue(nullptr, BoundProperty::Entity_Transparency, true, true); },
          "Mismatched entity in model adapter set value"},
     };
     const ItemState before = state(node);
@@ -394,7 +400,7 @@ TEST_F(AdapterUndo, AVisibilityStepShowsAndHidesTheSurfaceMap)
     engine.answer(map->chunk, [](const acoustics::FieldPoint&) { return 90.0; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return map->entity->isVisible(); }, 10000));
 
-    LogCapture log(3);
+    LogCapture log(LogLevel::Warning);
     struct Step
     {
         const char* what;
@@ -420,8 +426,8 @@ TEST_F(AdapterUndo, AVisibilityStepShowsAndHidesTheSurfaceMap)
     }
 
     // Locked: the hide is refused, the map stays.
-    adapter.SetBoolValue(node, 5, true, false);
-    adapter.SetVisibleValue(node, 4, false, true);
+    adapter.SetBoolValue(node, BoundProperty::Entity_Lock, true, false);
+    adapter.SetVisibleValue(node, BoundProperty::Entity_Visibility, false, true);
     EXPECT_TRUE(quadOf(node)->isVisible());
     EXPECT_TRUE(map->entity->isVisible());
     EXPECT_EQ(stack().count(), 1);
@@ -429,7 +435,7 @@ TEST_F(AdapterUndo, AVisibilityStepShowsAndHidesTheSurfaceMap)
 
     // A surface the SPL adapter was never told of has no map to refresh.
     auto stranger = adapter.AddSurface("Gallery");
-    adapter.SetVisibleValue(stranger, 4, false, true);
+    adapter.SetVisibleValue(stranger, BoundProperty::Entity_Visibility, false, true);
     EXPECT_FALSE(quadOf(stranger)->isVisible());
     // Once: the edit's redo applies the value and refreshes the map.
     const auto texts = log.texts();

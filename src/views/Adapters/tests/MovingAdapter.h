@@ -8,6 +8,7 @@
 #include "src/data/Undo/UndoManager.h"
 #include "src/math/Transforms.h"
 #include "src/views/Adapters/tests/ViewsFixture.h"
+#include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Render/MouseAction.h"
 #include "src/views/Render/VenueMouseHandler.h"
 
@@ -62,7 +63,7 @@ public:
         const QString text = QStringLiteral("Move %1").arg(QString::fromStdString(node->name()));
         const int reversed = position == 0 ? 1 : position == 1 ? 0 : position;
         if (MakeValueCommand(
-                node, 0, undoable, text, [=] { MoveNode(entity, delta, false, true, position); },
+                node, BoundProperty::None, undoable, text, [=] { MoveNode(entity, delta, false, true, position); },
                 [=] { MoveNode(entity, -delta, false, true, reversed); }))
             return;
         entity->setTransform(translatedBy(entity->transform(), delta));

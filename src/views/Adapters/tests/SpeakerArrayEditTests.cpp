@@ -11,6 +11,7 @@
 #include "src/math/Transforms.h"
 #include "src/math/tests/Angles.h"
 #include "src/views/Adapters/tests/SpeakerEngineFixture.h"
+#include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Render/BeamSpeakerAdornerEntity.h"
 #include "src/views/Render/BeamSpeakerBuilder.h"
 #include "src/views/Render/HitPoint.h"
@@ -213,7 +214,7 @@ TEST_F(SpeakerArrayEdits, EveryEditOfTwoArraysIsOneStepThatUndoAndRedoReplay)
 TEST_F(SpeakerArrayEdits, ALockedArrayTakesNoEditButItsUnlock)
 {
     f.select(node);
-    f.adapter->SetBoolValue(node, 5, true, true);
+    f.adapter->SetBoolValue(node, BoundProperty::Entity_Lock, true, true);
     ASSERT_TRUE(node->isLocked());
     stack().clear();
     // The model's side only: a name typed into a locked row's cell stays in
@@ -265,7 +266,7 @@ TEST_F(SpeakerArrayEdits, MaximumGainRaisesTheSelectedArraysByTheSmallestHeadroo
     EXPECT_TRUE(same(recordOf(f, b), afterB));
     stack().undo();
 
-    f.adapter->SetBoolValue(a, 5, true, false);
+    f.adapter->SetBoolValue(a, BoundProperty::Entity_Lock, true, false);
     stack().clear();
     f.adapter->setSpeakersToMaxGain();
     ASSERT_EQ(stack().count(), 1);
@@ -275,7 +276,7 @@ TEST_F(SpeakerArrayEdits, MaximumGainRaisesTheSelectedArraysByTheSmallestHeadroo
     EXPECT_NEAR(b->getGain(), topB - 9.0, 1e-9);
 
     // One array already at its limit: nothing to raise, no step.
-    f.adapter->SetBoolValue(a, 5, false, false);
+    f.adapter->SetBoolValue(a, BoundProperty::Entity_Lock, false, false);
     f.adapter->SetClusterGain(a, topA, false);
     f.select(a);
     stack().clear();
@@ -481,9 +482,9 @@ TEST_F(SpeakerArrayEdits, BeamSelectorAndFocusTouchNoModel)
     EXPECT_EQ(entity->activeBeam(), 0);
 
     f.list->onBoundPropertyChanged(FocusGained, QStringLiteral("Beam_PitchPosition"), QVariant());
-    EXPECT_EQ(beams->highlightedProperty(), 38);
+    EXPECT_EQ(beams->highlightedProperty(), BoundProperty::Beam_PitchPosition);
     f.list->onBoundPropertyChanged(FocusLost, QStringLiteral("Beam_PitchPosition"), QVariant());
-    EXPECT_EQ(beams->highlightedProperty(), 0);
+    EXPECT_EQ(beams->highlightedProperty(), BoundProperty::None);
 
     EXPECT_TRUE(same(recordOf(f, node), before));
     EXPECT_EQ(stack().count(), 0);
@@ -664,7 +665,7 @@ TEST_F(SpeakerArrayEdits, BeamEdgesDraggedInTheSideViewAreOneStepEach)
     still.press();
     still.release();
     EXPECT_EQ(stack().count(), 0);
-    f.adapter->SetBoolValue(node, 5, true, false);
+    f.adapter->SetBoolValue(node, BoundProperty::Entity_Lock, true, false);
     const ArrayRecord locked = recordOf(f, node);
     auto previewOf = [&] {
         const view::Beam& b = entity->beam(0);

@@ -7,6 +7,7 @@
 #include "src/data/tests/UndoStack.h"
 #include "src/math/tests/Angles.h"
 #include "src/views/Adapters/tests/SpeakerEngineFixture.h"
+#include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Render/BeamSpeakerBuilder.h"
 #include "src/views/Tabs/BaseComponents/EntityListTypes.h"
 
@@ -196,7 +197,7 @@ TEST(SpeakerBeamEdits, EachEditIsOneStepUndoneAndRedoneForEitherOfTwoArrays)
 
     // A locked array takes none of them and records nothing.
     stack().clear();
-    f.adapter->SetBoolValue(arrays.a, 5, true, false);
+    f.adapter->SetBoolValue(arrays.a, BoundProperty::Entity_Lock, true, false);
     const ArrayState locked = stateOf(arrays.a);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);

@@ -19,6 +19,7 @@
 #include "src/views/Adapters/tests/ViewsFixture.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/BoundPropertiesGrid.h"
+#include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/GridControl/UnitType.h"
 #include "src/views/Render/BeamSpeakerAdornerEntity.h"
 #include "src/views/Render/BeamSpeakerBuilder.h"
@@ -362,7 +363,7 @@ TEST(SpeakerTabFrame, SurfacesAreFaintReadOnlyContext)
     EXPECT_NEAR(entity->opacity(), 0.3, 1e-12);
     EXPECT_FALSE(f.adapter->IsSelectable(entity));
     EXPECT_FALSE(f.adapter->IsHitTestable(entity));
-    EXPECT_TRUE(f.adapter->CanModify(surface, 1));
+    EXPECT_TRUE(f.adapter->CanModify(surface, BoundProperty::Entity_Name));
     EXPECT_EQ(f.list->rowData(surface->id()), nullptr);
     // A second reload replaces the surface instead of doubling it.
     f.adapter->ReloadSurfaces();
@@ -449,15 +450,17 @@ TEST(SpeakerTabUndo, EveryTableEditIsOneStepAndALockedArrayTakesOnlyItsUnlock)
         Edit edit;
     };
     const Row rows[] = {
-        {"Modify Pyxo10 Array 1 name", [&] { ad.SetStringValue(a, 1, "Front fill", true); }},
-        {"Modify Pyxo10 Array 1 name", [&] { ad.SetStringValue(a, 29, "hung left", true); }},
-        {"Modify Pyxo10 Array 1 visible", [&] { ad.SetBoolValue(a, 4, false, true); }},
-        {"Modify Pyxo10 Array 1 mute", [&] { ad.SetBoolValue(a, 6, true, true); }},
-        {"Modify Pyxo10 Array 1 delay", [&] { ad.SetDoubleValue(a, 41, 12.5, true); }},
-        {"Modify Pyxo10 Array 1 gain", [&] { ad.SetBeamDoubleValue(a, 45, -6.0, true); }},
-        {"Modify Pyxo10 Array 1 gain", [&] { ad.SetBeamDoubleValue(a, 56, -3.0, true); }},
-        {"Modify Pyxo10 Array 1 smoothing", [&] { ad.SetBeamBoolValue(a, 52, !a->getSmoothing(0), true); }},
-        {"Modify Pyxo10 Array 1 smoothing", [&] { ad.SetBeamBoolValue(a, 63, !a->getSmoothing(1), true); }},
+        {"Modify Pyxo10 Array 1 name", [&] { ad.SetStringValue(a, BoundProperty::Entity_Name, "Front fill", true); }},
+        {"Modify Pyxo10 Array 1 name", [&] { ad.SetStringValue(a, BoundProperty::Beam_Comments, "hung left", true); }},
+        {"Modify Pyxo10 Array 1 visible", [&] { ad.SetBoolValue(a, BoundProperty::Entity_Visibility, false, true); }},
+        {"Modify Pyxo10 Array 1 mute", [&] { ad.SetBoolValue(a, BoundProperty::Entity_Mute, true, true); }},
+        {"Modify Pyxo10 Array 1 delay", [&] { ad.SetDoubleValue(a, BoundProperty::Cluster_Delay, 12.5, true); }},
+        {"Modify Pyxo10 Array 1 gain", [&] { ad.SetBeamDoubleValue(a, BoundProperty::Beam_MainGain1, -6.0, true); }},
+        {"Modify Pyxo10 Array 1 gain", [&] { ad.SetBeamDoubleValue(a, BoundProperty::Beam_MainGain2, -3.0, true); }},
+        {"Modify Pyxo10 Array 1 smoothing",
+         [&] { ad.SetBeamBoolValue(a, BoundProperty::Beam_Smoothing1, !a->getSmoothing(0), true); }},
+        {"Modify Pyxo10 Array 1 smoothing",
+         [&] { ad.SetBeamBoolValue(a, BoundProperty::Beam_Smoothing2, !a->getSmoothing(1), true); }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -480,7 +483,7 @@ TEST(SpeakerTabUndo, EveryTableEditIsOneStepAndALockedArrayTakesOnlyItsUnlock)
 
     // Locked: every edit refused without a step; the unlock still goes through.
     stack().clear();
-    ad.SetBoolValue(a, 5, true, true);
+    ad.SetBoolValue(a, BoundProperty::Entity_Lock, true, true);
     ASSERT_TRUE(a->isLocked());
     stack().clear();
     const ArrayState locked = stateOf(f, a);
@@ -490,7 +493,7 @@ TEST(SpeakerTabUndo, EveryTableEditIsOneStepAndALockedArrayTakesOnlyItsUnlock)
         EXPECT_EQ(stack().count(), 0);
         EXPECT_TRUE(stateOf(f, a) == locked);
     }
-    ad.SetBoolValue(a, 5, false, true);
+    ad.SetBoolValue(a, BoundProperty::Entity_Lock, false, true);
     EXPECT_FALSE(a->isLocked());
     EXPECT_EQ(stack().count(), 1);
     stack().clear();
@@ -503,7 +506,7 @@ TEST(SpeakerTabUndo, BeamValuesShowWhatTheEngineKept)
     auto a = f.add();
     ASSERT_TRUE(a);
     // A gain far beyond the engine's limit comes back as the limit.
-    f.adapter->SetBeamDoubleValue(a, 45, 500.0, false);
+    f.adapter->SetBeamDoubleValue(a, BoundProperty::Beam_MainGain1, 500.0, false);
     EXPECT_EQ(f.entityOf(a)->beam(0).gain(), a->getBeamGain(0));
     EXPECT_LT(a->getBeamGain(0), 500.0);
     stack().clear();
@@ -518,7 +521,7 @@ TEST(SpeakerTabUndo, BeamTablesRefuseUnknownIdsAndNoReplayPushesACommand)
     stack().clear();
     {
         LogCapture log;
-        f.adapter->SetBeamDoubleValue(a, 46, 1.0, true);
+        f.adapter->SetBeamDoubleValue(a, BoundProperty::Beam_TopRearDistance1, 1.0, true);
         EXPECT_TRUE(log.contains("Unknown field id in process generic value"));
         EXPECT_EQ(stack().count(), 0);
     }
@@ -528,7 +531,7 @@ TEST(SpeakerTabUndo, BeamTablesRefuseUnknownIdsAndNoReplayPushesACommand)
     ArrayPanel panel;
     f.list->setPropertiesGrid(&panel);
     QSignalSpy changed(f.adapter.get(), &ModelAdapter::entitiesChanged);
-    f.adapter->SetStringValue(a, 1, longName, true);
+    f.adapter->SetStringValue(a, BoundProperty::Entity_Name, longName, true);
     EXPECT_EQ(f.list->rowData(a->id())->nameItem()->text(), QString::fromStdString(longName));
     stack().undo();
     EXPECT_EQ(f.list->rowData(a->id())->nameItem()->text(), "Pyxo10 Array 1");
@@ -538,9 +541,9 @@ TEST(SpeakerTabUndo, BeamTablesRefuseUnknownIdsAndNoReplayPushesACommand)
     EXPECT_EQ(a->name(), longName);
     // Direct beam edits do not announce a change; the generic road does.
     const int before = changed.count();
-    f.adapter->SetBeamBoolValue(a, 52, true, false);
+    f.adapter->SetBeamBoolValue(a, BoundProperty::Beam_Smoothing1, true, false);
     EXPECT_EQ(changed.count(), before);
-    f.adapter->SetBoolValue(a, 6, true, false);
+    f.adapter->SetBoolValue(a, BoundProperty::Entity_Mute, true, false);
     EXPECT_EQ(changed.count(), before + 1);
     f.list->setPropertiesGrid(nullptr);
     stack().clear();

@@ -77,7 +77,7 @@ public:
     bool CanModify(const Node::Ptr& node, int propertyId) override
     {
         auto quad = quadOf(node);
-        return quad && (!quad->isLocked() || propertyId == 5);
+        return quad && (!quad->isLocked() || propertyId == BoundProperty::Entity_Lock);
     }
     bool CanPaste(const Node::Ptr&) override { return true; }
     math::Vec3 EntityCenter(const view::EntityPtr&) override { return {}; }
@@ -114,17 +114,17 @@ public:
             return;
         const int property = boundPropertyIdFromName(propertyName);
         switch (property) {
-        case 1: {
+        case BoundProperty::Entity_Name: {
             const std::string name = value.toString().toStdString();
             if (name != node->name())
                 SetStringValue(node, property, name, true);
             break;
         }
-        case 2: SetColorValue(node, property, value.value<QColor>(), true); break;
-        case 3:
-        case 5: SetBoolValue(node, property, value.toBool(), true); break;
-        case 4: SetVisibleValue(node, property, value.toBool(), true); break;
-        case 14: SetDoubleValue(node, property, value.toDouble(), true); break;
+        case BoundProperty::Entity_Color: SetColorValue(node, property, value.value<QColor>(), true); break;
+        case BoundProperty::Entity_Transparency:
+        case BoundProperty::Entity_Lock: SetBoolValue(node, property, value.toBool(), true); break;
+        case BoundProperty::Entity_Visibility: SetVisibleValue(node, property, value.toBool(), true); break;
+        case BoundProperty::Quad_ListenerHeight: SetDoubleValue(node, property, value.toDouble(), true); break;
         default: break;
         }
     }
@@ -139,13 +139,16 @@ private:
     static const PropertyField<bool>* bools()
     {
         static const PropertyField<bool> table[] = {
-            {3, QStringLiteral("Modify %1 transparent"), [](const view::EntityPtr& e) { return e->isTransparent(); },
+            {BoundProperty::Entity_Transparency, QStringLiteral("Modify %1 transparent"),
+             [](const view::EntityPtr& e) { return e->isTransparent(); },
              [](const view::EntityPtr& e, const bool& v) { e->setTransparent(v); },
              [](const Node::Ptr& n, const bool& v) { quadOf(n)->setTransparent(v); }},
-            {4, QStringLiteral("Modify %1 visible"), [](const view::EntityPtr& e) { return e->isVisible(); },
+            {BoundProperty::Entity_Visibility, QStringLiteral("Modify %1 visible"),
+             [](const view::EntityPtr& e) { return e->isVisible(); },
              [](const view::EntityPtr& e, const bool& v) { e->setVisible(v); },
              [](const Node::Ptr& n, const bool& v) { quadOf(n)->setVisible(v); }},
-            {5, QStringLiteral("Modify %1 lock"), [](const view::EntityPtr& e) { return e->isLocked(); },
+            {BoundProperty::Entity_Lock, QStringLiteral("Modify %1 lock"),
+             [](const view::EntityPtr& e) { return e->isLocked(); },
              [](const view::EntityPtr& e, const bool& v) { e->setLocked(v); },
              [](const Node::Ptr& n, const bool& v) { quadOf(n)->setLocked(v); }},
             {0, QString(), nullptr, nullptr, nullptr}};
@@ -154,7 +157,7 @@ private:
     static const PropertyField<double>* doubles()
     {
         static const PropertyField<double> table[] = {
-            {14, QStringLiteral("Modify %1 listener"),
+            {BoundProperty::Quad_ListenerHeight, QStringLiteral("Modify %1 listener"),
              [](const view::EntityPtr& e) { return quadOf(e)->listenerHeight(); },
              [](const view::EntityPtr& e, const double& v) { quadOf(e)->setListenerHeight(v); },
              [](const Node::Ptr& n, const double& v) { quadOf(n)->setListenerHeight(v); }},
@@ -164,7 +167,8 @@ private:
     static const PropertyField<QColor>* colors()
     {
         static const PropertyField<QColor> table[] = {
-            {2, QStringLiteral("Modify %1 color"), [](const view::EntityPtr& e) { return quadOf(e)->color(); },
+            {BoundProperty::Entity_Color, QStringLiteral("Modify %1 color"),
+             [](const view::EntityPtr& e) { return quadOf(e)->color(); },
              [](const view::EntityPtr& e, const QColor& v) { quadOf(e)->setColor(v); },
              [](const Node::Ptr& n, const QColor& v) { quadOf(n)->setColor(v); }},
             {0, QString(), nullptr, nullptr, nullptr}};
@@ -173,7 +177,8 @@ private:
     static const PropertyField<std::string>* strings()
     {
         static const PropertyField<std::string> table[] = {
-            {1, QStringLiteral("Modify %1 name"), [](const view::EntityPtr& e) { return e->name(); },
+            {BoundProperty::Entity_Name, QStringLiteral("Modify %1 name"),
+             [](const view::EntityPtr& e) { return e->name(); },
              [](const view::EntityPtr& e, const std::string& v) { e->setName(v); },
              [](const Node::Ptr& n, const std::string& v) { n->setName(v); }},
             {0, QString(), nullptr, nullptr, nullptr}};

@@ -86,7 +86,7 @@ TEST(VenueClipboard, PasteOfThreeIsOneStepOfRenamedCopiesOnFreeSpots)
     f.adapter->CopySelected(false, 0);
     ASSERT_EQ(stack().count(), 0) << "a copy is no step";
 
-    LogCapture log(3);
+    LogCapture log(LogLevel::Warning);
     f.adapter->Paste();
     ASSERT_EQ(stack().count(), 1);
     EXPECT_EQ(stack().text(0), QStringLiteral("Paste"));
@@ -204,7 +204,7 @@ TEST(VenueClipboard, CutLeavesLockedSurfacesAndUndoBringsTheRestBack)
     PropertyMap before;
     unlocked->getProperties(before);
 
-    LogCapture log(3);
+    LogCapture log(LogLevel::Warning);
     f.adapter->CopySelected(true, 1);
     f.adapter->DeleteSelected(true);
     ASSERT_EQ(stack().count(), 1);

@@ -124,7 +124,7 @@ TEST(VenueHandles, CornerEdgeHeightAndRotateDragsWithTheRealMouse)
         for (const QPoint& p : c.path)
             path.push_back(from + p);
 
-        LogCapture log(3);
+        LogCapture log(LogLevel::Warning);
         dragWithMouse(v, from, path, c.modifiers, [&] {
             EXPECT_EQ(stack().count(), 0);
             EXPECT_TRUE(sameCorners(worldCorners(*node), start)) << "the model waits for the release";
@@ -205,7 +205,7 @@ TEST(VenueHandles, CornerEdgeHeightAndRotateDragsWithTheRealMouse)
             ? std::atan2(pivot.y() - path.back().y(), path.back().x() - pivot.x())
             : t.expected * kDegree;
 
-        LogCapture log(3);
+        LogCapture log(LogLevel::Warning);
         dragWithMouse(*f.plan, handlePixel(*f.plan, entity, 10), path, t.modifiers, [&] {
             EXPECT_EQ(stack().count(), 0);
             EXPECT_EQ(node->rotationZ(), 0.0) << "the model waits for the release";
@@ -286,7 +286,7 @@ TEST(VenueHandles, CornerEdgeHeightAndRotateDragsWithTheRealMouse)
         SCOPED_TRACE(v == f.plan ? "plan" : "side");
         ASSERT_TRUE(handlesDrawn(*v, flat));
         const QPoint from = handlePixel(*v, flat, 2);
-        LogCapture log(3);
+        LogCapture log(LogLevel::Warning);
         dragWithMouse(*v, from, {from + QPoint(0, -20), from + QPoint(0, -30)}, Qt::NoModifier, [] {});
         expectRefusedOnce(log, *flattened, stored, *flat, drawn);
     }

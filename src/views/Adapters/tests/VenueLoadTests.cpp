@@ -87,7 +87,7 @@ TEST(VenueLoad, ASavedProjectOpensWithTheSameSurfacesRowsAndReadOnlyArrays)
     EXPECT_TRUE(saved.at("Balcony").locked);
     ASSERT_TRUE(ProjectDefinition::instance().saveAs(path));
 
-    LogCapture log(3);
+    LogCapture log(LogLevel::Warning);
     ASSERT_TRUE(openProject(f, path));
 
     const std::map<std::string, SurfaceState> loaded = shownSurfaces(f);

@@ -13,6 +13,7 @@
 #include "src/math/tests/Angles.h"
 #include "src/views/Adapters/tests/SurfaceCorners.h"
 #include "src/views/Adapters/tests/VenueEngineFixture.h"
+#include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Render/ListenerPlaneAdorner.h"
 #include "src/views/Render/QuadAdornerEntity.h"
 #include "src/views/Render/SpeakerEntity.h"
@@ -174,13 +175,19 @@ TEST(VenueShape, ALockedSurfaceRefusesSilently)
     f.adapter->SurfaceEntity(node)->setLocked(true);
     const SurfaceState before = stateOf(node, *f.adapter);
 
-    LogCapture log(3);
+    LogCapture log(LogLevel::Warning);
     const std::vector<std::pair<const char*, std::function<void()>>> edits = {
-        {"front width", [&] { f.adapter->ModifyShape(node, 10, 20, true); }},
-        {"corner", [&] { f.adapter->ModifyShape(node, 18, 7, true); }},
+        {"front width", [&] { f.adapter->ModifyShape(node, BoundProperty::Quad_FrontWidth, 20, true); }},
+        {"corner", [&] { f.adapter->ModifyShape(node, BoundProperty::Quad_P1Y, 7, true); }},
         {"rotation", [&] { f.adapter->RotateQuad(node, 0.5, true, true); }},
-        {"move", [&] { f.adapter->MoveNode(f.adapter->SurfaceEntity(node), {3, 0, 0}, true, true, kOnly); }},
-        {"direct move", [&] { f.adapter->MoveNode(f.adapter->SurfaceEntity(node), {3, 0, 0}, false, true, kOnly); }},
+        {"move",
+         [&] {
+             f.adapter->MoveNode(f.adapter->SurfaceEntity(node), {3, 0, 0}, true, true, kOnly);
+         }},
+        {"direct move",
+         [&] {
+             f.adapter->MoveNode(f.adapter->SurfaceEntity(node), {3, 0, 0}, false, true, kOnly);
+         }},
     };
     for (const auto& [what, edit] : edits) {
         SCOPED_TRACE(what);
@@ -190,11 +197,11 @@ TEST(VenueShape, ALockedSurfaceRefusesSilently)
     }
     EXPECT_TRUE(log.texts().empty());
 
-    EXPECT_TRUE(f.adapter->CanModify(node, 5));
-    EXPECT_FALSE(f.adapter->CanModify(node, 0));
+    EXPECT_TRUE(f.adapter->CanModify(node, BoundProperty::Entity_Lock));
+    EXPECT_FALSE(f.adapter->CanModify(node, BoundProperty::None));
     node->setLocked(false);
     f.adapter->SurfaceEntity(node)->setLocked(false);
-    f.adapter->ModifyShape(node, 10, 20, true);
+    f.adapter->ModifyShape(node, BoundProperty::Quad_FrontWidth, 20, true);
     EXPECT_EQ(stack().count(), 1);
 }
 
@@ -213,12 +220,12 @@ TEST(VenueShape, TheKindRules)
     for (int id : {0, 1, 2, 5, 10, 16}) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(f.adapter->CanModify(open, id));
-        EXPECT_EQ(f.adapter->CanModify(locked, id), id == 5);
+        EXPECT_EQ(f.adapter->CanModify(locked, id), id == BoundProperty::Entity_Lock);
         EXPECT_TRUE(f.adapter->CanModify(array, id));
         EXPECT_FALSE(f.adapter->CanModify(plain, id));
     }
     if (auto module = LoudspeakerNode::create(kModel)) {
-        EXPECT_FALSE(f.adapter->CanModify(module, 0));
+        EXPECT_FALSE(f.adapter->CanModify(module, BoundProperty::None));
     }
 
     auto lockedEntity = f.adapter->SurfaceEntity(locked);
@@ -408,7 +415,7 @@ TEST(VenueShape, ASurfaceWithASingularTransformRefusesEdits)
     };
     for (const auto& [what, edit] : edits) {
         SCOPED_TRACE(what);
-        LogCapture log(3);
+        LogCapture log(LogLevel::Warning);
         edit();
         expectRefusedOnce(log, *node, stored, *entity, entityTransform);
     }

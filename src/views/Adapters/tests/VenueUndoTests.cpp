@@ -155,7 +155,7 @@ TEST(VenueUndo, EachSurfaceEditIsOneStepThatUndoesAndRedoes)
         const SurfaceState before = f.stateOf(node);
         const std::size_t children = f.root()->children().size();
 
-        LogCapture log(3);
+        LogCapture log(LogLevel::Warning);
         c.edit(f, node);
         ASSERT_EQ(stack().count(), 1);
         EXPECT_EQ(stack().text(0).toStdString(), c.stepText);
@@ -218,7 +218,7 @@ TEST(VenueUndo, LockedSurfaceTakesOnlyItsUnlock)
     ASSERT_TRUE(map);
     const std::uint64_t mapStamp = map->nodeStamp;
 
-    LogCapture log(3);
+    LogCapture log(LogLevel::Warning);
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.property);
         if (e.row)
@@ -283,7 +283,7 @@ TEST(VenueUndo, DispatchEdgesAndValuesPushedBack)
     f.select(node);
 
     {
-        LogCapture log(3);
+        LogCapture log(LogLevel::Warning);
         // The list reports a name cell also when the model set it.
         f.rowEdit(node, "Entity_Name", QStringLiteral("Surface 1"));
         EXPECT_EQ(stack().count(), 0);

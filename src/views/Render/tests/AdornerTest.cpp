@@ -376,7 +376,7 @@ TEST(ViewAdorner, BeamAdornerDrawsTheActiveBeamInFrontWithHandles)
 // and 1 and says so once.
 TEST(ViewAdorner, MoreThanTwoBeamsDrawTheFirstTwoAndLogOnce)
 {
-    LogCapture log(1);
+    LogCapture log(LogLevel::Debug);
     Viewport side;
     makeSideView(side);
     auto array = makeArray("Three beams");

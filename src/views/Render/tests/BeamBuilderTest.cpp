@@ -134,7 +134,7 @@ TEST(ViewBeamBuilder, ThreeBeamsFromAPackageThatAllowsThem)
     ASSERT_EQ(node->getBeamCount(), 3u);
     node->setTopRear(1, 0.2, 12.0);
 
-    LogCapture log(1);
+    LogCapture log(LogLevel::Debug);
     std::shared_ptr<view::BeamSpeakerEntity> entity;
     ASSERT_NO_THROW(entity = view::MakeBeamSpeakerEntity(node));
     ASSERT_TRUE(entity);

@@ -257,7 +257,7 @@ TEST(ViewHitTest, EntityNeverRebuiltCannotBeHit)
 // exception, and one log line however often the cursor passes over it.
 TEST(ViewHitTest, SingularTransformIsNeverHitAndLoggedOnce)
 {
-    LogCapture log(1);
+    LogCapture log(LogLevel::Debug);
     Viewport viewport;
     makePlanView(viewport);
     const EntityPtr entities[] = {makeFloor("Flat floor"), makeArray("Flat array")};
@@ -365,7 +365,7 @@ TEST(ViewHitTest, ArrayPlacementAndModuleStack)
 
 TEST(ViewHitTest, BeamIndexOutsideZeroAndOneThrows)
 {
-    LogCapture log(1);
+    LogCapture log(LogLevel::Debug);
     auto array = makeArray();
     EXPECT_EQ(&array->beam(1), &array->beam(1));
     EXPECT_NE(&array->beam(0), &array->beam(1));
@@ -417,7 +417,7 @@ TEST(ViewHitTest, UnalignedBoundingBoxFollowsTheTurnedLongestEdge)
 
 TEST(ViewHitTest, DegenerateBoxLogsOnceAndGivesZeroCorners)
 {
-    LogCapture log(1);
+    LogCapture log(LogLevel::Debug);
     const auto corners = view::Compute2DUnalignedBoundingBox(math::Mat4(), math::BBox({1, 1, 1}, {1, 1, 1}), 0.3);
     for (const Vec3& c : corners)
         EXPECT_TRUE(Near(c, {0, 0, 0}, 0.0));

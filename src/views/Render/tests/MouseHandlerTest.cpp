@@ -310,7 +310,7 @@ void play(Harness& h, const std::vector<Step>& steps)
 
 TEST(ViewMouseHandler, EventSequencesGiveActionsAndCursors)
 {
-    test::LogCapture log(1);
+    test::LogCapture log(LogLevel::Debug);
     const auto floor = [](Harness& h) { addFloor(h); };
     const auto lockedFloor = [](Harness& h) { addFloor(h, true); };
     const auto hiddenFloor = [](Harness& h) { addFloor(h, false, false); };
@@ -599,7 +599,7 @@ TEST(ViewMouseHandler, EventSequencesGiveActionsAndCursors)
 // push or pop again.
 TEST(ViewMouseHandler, EachCursorRequestIsAppliedOnce)
 {
-    test::LogCapture log(1);
+    test::LogCapture log(LogLevel::Debug);
     QApplication::setOverrideCursor(Qt::WaitCursor); // someone else's
     MouseHandler handler;
     EXPECT_EQ(handler.cursorCode(), MouseHandler::CursorRestore);

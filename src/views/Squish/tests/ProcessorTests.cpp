@@ -158,7 +158,7 @@ TEST_F(ProcessorWindow, TheTestCommandFailsForDieInAnyCaseOnly)
         SCOPED_TRACE(row.message);
         UndoManager::Instance().Stack()->clear();
         TestCommand::testMessage() = QStringLiteral("before");
-        LogCapture log(4);
+        LogCapture log(LogLevel::Error);
         EXPECT_EQ(callTest(processor, QString::fromLatin1(row.message)), row.succeeds);
         EXPECT_EQ(call(processor, "getTestMsg"), row.succeeds ? QString::fromLatin1(row.message) : "before");
         EXPECT_EQ(stackSize(processor), row.succeeds ? 1 : 0);

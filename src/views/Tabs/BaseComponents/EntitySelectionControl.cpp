@@ -263,28 +263,22 @@ bool EntitySelectionControl::updatePropertyValue(Id id, const QString& propertyN
         return false;
     }
     switch (propertyId) {
-    case 1: { // Entity_Name
+    case BoundProperty::Entity_Name: { // Entity_Name
         // Shown whole, as a row's first name: the typing limit is for typing,
         // and a value pushed by the model never comes back as an edit.
         const QScopedValueRollback<bool> fromModel(m_nameChangeFromModel, true);
         row->nameItem()->setData(Qt::DisplayRole, value.toString());
         return true;
     }
-    case 2: { // Entity_Color
+    case BoundProperty::Entity_Color: { // Entity_Color
         const QColor color = value.userType() == QMetaType::QColor ? value.value<QColor>() : QColor(value.toString());
         row->colorPicker()->setBoundValue(QVariant::fromValue(color), false);
         return true;
     }
-    case 3: // Entity_Transparency
-        row->transparency()->setBoundValue(value.toBool(), false);
-        return true;
-    case 4: // Entity_Visibility
-        row->visibility()->setBoundValue(value.toBool(), false);
-        return true;
-    case 6: // Entity_Mute
-        row->mute()->setBoundValue(value.toBool(), false);
-        return true;
-    case 5: { // Entity_Lock
+    case BoundProperty::Entity_Transparency: row->transparency()->setBoundValue(value.toBool(), false); return true;
+    case BoundProperty::Entity_Visibility: row->visibility()->setBoundValue(value.toBool(), false); return true;
+    case BoundProperty::Entity_Mute: row->mute()->setBoundValue(value.toBool(), false); return true;
+    case BoundProperty::Entity_Lock: { // Entity_Lock
         const bool locked = value.toBool();
         if (locked != row->isLocked()) {
             lockRow(*row, locked);

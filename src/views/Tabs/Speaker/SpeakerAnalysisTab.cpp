@@ -320,8 +320,8 @@ void SpeakerAnalysisTab::onTransferCompleted(bool wasSuccessful, const QString& 
             ok->setMinimumSize(80, 24);
         }
         box.exec();
-        TidewellLogger::instance().log(4, QStringLiteral("Could not connect to Wavelane Designer. Reason: ") +
-                                              errorMessage);
+        TidewellLogger::instance().log(
+            LogLevel::Error, QStringLiteral("Could not connect to Wavelane Designer. Reason: ") + errorMessage);
     }
     m_ui->buttonSendToWLD->setEnabled(m_adapter->SelectedCount() == 1);
 }

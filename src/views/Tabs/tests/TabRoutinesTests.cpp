@@ -68,7 +68,7 @@ TEST(VenueTabRoutines, InstallAndUpdateToolBars)
     EXPECT_EQ(tab.events.back().code, ValueChanged);
     EXPECT_EQ(tab.events.back().name, QStringLiteral("Toolbar_ZoomToFit"));
 
-    test::LogCapture log(3);
+    test::LogCapture log(LogLevel::Warning);
     tab.events.clear();
     updateToolBarValue(&bar, QStringLiteral("Toolbar_SliderPlan"), 42);
     EXPECT_EQ(bar.property(QStringLiteral("Toolbar_SliderPlan"))->value().toInt(), 42);

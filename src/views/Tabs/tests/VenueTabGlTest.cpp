@@ -381,7 +381,7 @@ TEST(VenueTabGl, EditsFromMouseKeysAndPanelUndoneAndRedoneFromTheBar)
              ASSERT_NE(edit, nullptr);
              const QString shown = edit->text();
              const double x = f.field("Quad_P0X");
-             LogCapture log(3);
+             LogCapture log(LogLevel::Warning);
              ASSERT_TRUE(typeIntoField(tab.surfacePanel(), "Quad_P0X", QStringLiteral("990")));
              // Committed when the field gives up its focus after Return; it
              // then takes the focus back, showing its value for editing.
