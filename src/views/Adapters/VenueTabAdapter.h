@@ -126,6 +126,22 @@ private:
     // the surface) when report is set.
     std::optional<math::Mat4> InverseOf(const std::shared_ptr<view::QuadEntity>& entity, bool report) const;
     std::shared_ptr<view::QuadEntity> SurfaceEntityOf(const Node::Ptr& node) const;
+
+    // A surface's corners and placement as its node and its entity hold
+    // them: what the undo and the redo of a "Move points" step put back.
+    struct ShapeState
+    {
+        Corners nodeCorners;
+        math::Mat4 nodeTransform;
+        Corners entityCorners;
+        math::Mat4 entityTransform;
+    };
+    ShapeState ShapeOf(const QuadNode& node, const view::QuadEntity& entity) const;
+    // Moves the surface by t (world) and its corners by d (local), as the
+    // rules accepted it; applyToNode false changes only the entity.
+    void ApplyMove(const Node::Ptr& node, const std::shared_ptr<view::QuadEntity>& entity, const math::Vec3& t,
+                   const Corners& d, bool applyToNode, int batchPosition);
+    void RestoreShape(const Node::Ptr& node, const ShapeState& state, int batchPosition);
 };
 
 } // namespace quanvel

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 
 namespace quanvel {
@@ -211,21 +212,47 @@ void VenueTabAdapter::MoveCorners(const Node::Ptr& node, const math::Vec3& tWorl
     }
 
     if (applyToNode) {
-        const QString text = QStringLiteral("Move points %1").arg(QString::fromUtf8(node->name().c_str()));
-        const QPointer<VenueTabAdapter> self(this);
-        auto doFn = [self, node, t, d, symmetric, batchPosition] {
-            if (self)
-                self->MoveCorners(node, t, d[0], d[1], d[2], d[3], false, true, symmetric, batchPosition);
-        };
-        auto undoFn = [self, node, t, d, symmetric, batchPosition] {
-            if (self)
-                self->MoveCorners(node, -t, -d[0], -d[1], -d[2], -d[3], false, true, symmetric,
-                                  ReverseBatchPosition(BatchPosition(batchPosition)));
-        };
-        if (MakeValueCommand(node, kDeleteOrMove, undoable, text, doFn, undoFn))
-            return; // recorded (its redo does the rest) or refused
         auto quad = std::dynamic_pointer_cast<QuadNode>(node);
-        if (quad) {
+        if (!quad || !CanModify(node, kDeleteOrMove))
+            return; // refused silently
+        if (undoable) {
+            const QString text = QStringLiteral("Move points %1").arg(QString::fromUtf8(node->name().c_str()));
+            // The step puts back the states the rules accepted when it was
+            // made: replaying the change, or its negation, through the rules
+            // could be refused on the way back (a surface larger than they
+            // allow, or partly outside the venue) and round the corners.
+            const QPointer<VenueTabAdapter> self(this);
+            const ShapeState before = ShapeOf(*quad, *entity);
+            auto after = std::make_shared<std::optional<ShapeState>>();
+            auto doFn = [self, node, quad, t, d, batchPosition, after] {
+                if (!self)
+                    return;
+                if (*after) {
+                    self->RestoreShape(node, **after, batchPosition);
+                    return;
+                }
+                const std::shared_ptr<view::QuadEntity> surface = self->SurfaceEntityOf(node);
+                if (!surface || !self->CanModify(node, kDeleteOrMove))
+                    return;
+                self->ApplyMove(node, surface, t, d, true, batchPosition);
+                *after = self->ShapeOf(*quad, *surface);
+            };
+            auto undoFn = [self, node, before, batchPosition] {
+                if (self)
+                    self->RestoreShape(node, before, ReverseBatchPosition(BatchPosition(batchPosition)));
+            };
+            MakeValueCommand(node, kDeleteOrMove, true, text, doFn, undoFn);
+            return; // its redo does the rest
+        }
+    }
+    ApplyMove(node, entity, t, d, applyToNode, batchPosition);
+}
+
+void VenueTabAdapter::ApplyMove(const Node::Ptr& node, const std::shared_ptr<view::QuadEntity>& entity,
+                                const math::Vec3& t, const Corners& d, bool applyToNode, int batchPosition)
+{
+    if (applyToNode) {
+        if (auto quad = std::dynamic_pointer_cast<QuadNode>(node)) {
             quad->setP1(quad->p1() + d[0]);
             quad->setP2(quad->p2() + d[1]);
             quad->setP3(quad->p3() + d[2]);
@@ -250,6 +277,37 @@ void VenueTabAdapter::MoveCorners(const Node::Ptr& node, const math::Vec3& tWorl
 
     UpdateEntityProperties(entity);
     if (splAdapter && applyToNode)
+        splAdapter->NodeChanged(kNodeModified, node);
+}
+
+VenueTabAdapter::ShapeState VenueTabAdapter::ShapeOf(const QuadNode& node, const view::QuadEntity& entity) const
+{
+    return {{node.p1(), node.p2(), node.p3(), node.p4()}, node.localTransform(), cornersOf(entity),
+            entity.transform()};
+}
+
+void VenueTabAdapter::RestoreShape(const Node::Ptr& node, const ShapeState& state, int batchPosition)
+{
+    auto quad = std::dynamic_pointer_cast<QuadNode>(node);
+    if (!quad || !CanModify(node, kDeleteOrMove))
+        return;
+    quad->setP1(state.nodeCorners[0]);
+    quad->setP2(state.nodeCorners[1]);
+    quad->setP3(state.nodeCorners[2]);
+    quad->setP4(state.nodeCorners[3]);
+    quad->setTransform(state.nodeTransform);
+    if (batchPosition == Last || batchPosition == Only)
+        emit entitiesChanged();
+
+    if (const std::shared_ptr<view::QuadEntity> entity = SurfaceEntityOf(node)) {
+        entity->setP1(state.entityCorners[0]);
+        entity->setP2(state.entityCorners[1]);
+        entity->setP3(state.entityCorners[2]);
+        entity->setP4(state.entityCorners[3]);
+        entity->setTransform(state.entityTransform);
+        UpdateEntityProperties(entity);
+    }
+    if (splAdapter)
         splAdapter->NodeChanged(kNodeModified, node);
 }
 

@@ -6,6 +6,7 @@
 #include "src/data/tests/UndoStack.h"
 #include "src/math/Transforms.h"
 #include "src/math/tests/Angles.h"
+#include "src/views/Adapters/tests/SurfaceCorners.h"
 #include "src/views/Adapters/tests/VenueFixture.h"
 #include "src/views/Render/QuadAdornerEntity.h"
 #include "src/views/Render/QuadEntity.h"
@@ -20,6 +21,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,11 +89,22 @@ void dragHandle(VenueFixture& f, const Node::Ptr& node, int part, const math::Ve
 
 TEST(VenueUndo, EachSurfaceEditIsOneStepThatUndoesAndRedoes)
 {
+    // Surfaces that a stored project may hold although the rules would not
+    // let a user make them: 350 m wide at the front (300 m at the back), or
+    // reaching past the venue box.
+    const Corners wide = {{{0, 175, 0}, {15, 150, 0}, {15, -150, 0}, {0, -175, 0}}};
+    const Corners standard = {{{0, 5, 0}, {15, 5, 0}, {15, -5, 0}, {0, -5, 0}}};
+    struct Start
+    {
+        Corners corners;
+        math::Vec3 position;
+    };
     struct Case
     {
         const char* what;
         std::function<void(VenueFixture&, const Node::Ptr&)> edit;
         const char* stepText;
+        std::optional<Start> start = std::nullopt; // else the tool bar's Add
     };
     const std::vector<Case> cases = {
         {"listener height", [](VenueFixture& f, auto&) { f.panelEdit("Quad_ListenerHeight", 2.5); },
@@ -144,12 +157,24 @@ TEST(VenueUndo, EachSurfaceEditIsOneStepThatUndoesAndRedoes)
              ASSERT_TRUE(QTest::qWaitFor([] { return stack().count() == 1; }, 5000));
          },
          "Delete"},
+        // The way back is wider than the size rule allows: still one step.
+        {"a surface wider than allowed narrowed",
+         [](VenueFixture& f, auto&) { f.panelEdit("Quad_FrontWidth", 340.0); }, "Move points Surface 1",
+         Start{wide, {}}},
+        // Once inside, the venue rule would refuse the way back out.
+        {"a surface partly outside moved in",
+         [](VenueFixture& f, auto&) { f.panelEdit("Quad_P0X", 985.0); }, "Move points Surface 1",
+         Start{standard, {990, 0, 0}}},
+        {"a surface partly outside nudged toward the origin",
+         [](VenueFixture& f, auto&) { pressKeys(f, QKeySequence(Qt::Key_Left)); }, "Move points Surface 1",
+         Start{standard, {990, 0, 0}}},
     };
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         VenueFixture f;
-        const Node::Ptr node = newSurface(f);
+        const Node::Ptr node =
+            c.start ? Node::Ptr(f.surface("Surface 1", c.start->corners, c.start->position)) : newSurface(f);
         ASSERT_EQ(node->name(), "Surface 1");
         f.select(node);
         const SurfaceState before = f.stateOf(node);
