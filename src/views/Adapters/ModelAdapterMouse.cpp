@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <unordered_set>
 
 namespace quanvel {
@@ -249,6 +250,12 @@ void ModelAdapter::BeginDragSelected(const view::MouseAction& action)
     if (!view)
         return;
     const math::Vec3 start = EntityCenter(anchor);
+    // Where each item stood: the preview is put back exactly, whatever rules
+    // the moves of the preview passed (a move back could be refused).
+    std::map<Id, math::Mat4> startTransforms;
+    for (Id id : ids)
+        if (view::EntityPtr entity = movable(id))
+            startTransforms[id] = entity->transform();
 
     DragUpdate update = [this, view, anchor, ids, movable](const view::MouseAction& a) {
         const double ppm = viewPixelsPerMeter(view);
@@ -264,7 +271,8 @@ void ModelAdapter::BeginDragSelected(const view::MouseAction& action)
         UpdateViews();
     };
 
-    DragCommit commit = [this, anchor, start, count, ids, view, movable](bool changed, const view::MouseAction& a) {
+    DragCommit commit = [this, anchor, start, startTransforms, count, ids, view, movable](bool changed,
+                                                                                         const view::MouseAction& a) {
         if (!changed) {
             // A click without movement: the item clicked is all that stays selected.
             if (IsSelectable(a.entity))
@@ -281,7 +289,9 @@ void ModelAdapter::BeginDragSelected(const view::MouseAction& action)
             view::EntityPtr entity = movable(id);
             if (!entity)
                 continue;
-            MoveNode(entity, -delta, false, false, Middle);
+            const auto from = startTransforms.find(id);
+            if (from != startTransforms.end())
+                entity->setTransform(from->second);
             MoveNode(entity, delta, true, true, PositionInRun(i, std::size_t(count)));
             box = united(box, entity->BoundingBox());
             ++i;

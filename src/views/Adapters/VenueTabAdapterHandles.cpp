@@ -129,7 +129,8 @@ void VenueTabAdapter::BeginShapeDrag(const view::MouseAction& action,
     const bool corner = isCorner(handle);
     const bool edge = isEdge(handle);
     const Corners startCorners = cornersOf(*entity);
-    const math::Vec3 startCentre = math::TransformPoint(entity->transform(), frontMidpoint(startCorners));
+    const math::Mat4 startTransform = entity->transform();
+    const math::Vec3 startCentre = math::TransformPoint(startTransform, frontMidpoint(startCorners));
     const std::shared_ptr<view::QuadAdornerEntity> adorner = drawnAdorner(view, entity);
     if (adorner) {
         if (corner)
@@ -183,8 +184,8 @@ void VenueTabAdapter::BeginShapeDrag(const view::MouseAction& action,
         UpdateViews();
     };
 
-    DragCommit commit = [this, entity, node, adorner, startCorners, startCentre](bool changed,
-                                                                                 const view::MouseAction&) {
+    DragCommit commit = [this, entity, node, adorner, startCorners, startTransform,
+                         startCentre](bool changed, const view::MouseAction&) {
         if (adorner)
             adorner->setActiveHandle(false, IsMetricUnits(), -1);
         if (!changed)
@@ -194,8 +195,13 @@ void VenueTabAdapter::BeginShapeDrag(const view::MouseAction& action,
         Corners d;
         for (std::size_t i = 0; i < 4; ++i)
             d[i] = now[i] - startCorners[i];
-        // The preview is taken back; the step's redo applies the whole drag.
-        MoveCorners(node, -t, -d[0], -d[1], -d[2], -d[3], false, false, false, Only);
+        // The preview is put back exactly (a move back could be refused by
+        // the rules); the step's redo applies the whole drag.
+        entity->setP1(startCorners[0]);
+        entity->setP2(startCorners[1]);
+        entity->setP3(startCorners[2]);
+        entity->setP4(startCorners[3]);
+        entity->setTransform(startTransform);
         MoveCorners(node, t, d[0], d[1], d[2], d[3], true, true, false, Only);
         UpdateViews();
     };

@@ -105,3 +105,33 @@ TEST(VenueMouse, DragsAndNudgesMoveSurfacesEntitiesAndMapsAsOneStep)
     EXPECT_LT((positionOf(nodes[2]) - (start[2] + dragged)).length(), 1e-9);
     EXPECT_TRUE(f.mapCoversSurface(nodes[2]));
 }
+
+// A surface that a stored project left partly outside the venue box, dragged
+// in: the preview is taken back although the venue rule would not let the
+// surface move out again, so node and entity end the drag together, and the
+// step undoes and redoes.
+TEST(VenueMouse, APartlyOutsideSurfaceDraggedInMovesAsOne)
+{
+    EngineVenueFixture f;
+    const std::array<math::Vec3, 4> corners = {{{0, 5, 0}, {15, 5, 0}, {15, -5, 0}, {0, -5, 0}}};
+    const auto node = f.surface("Edge", corners, {990, 0, 0});
+    const view::EntityPtr entity = f.adapter->SurfaceEntity(node);
+    undoStack().clear();
+    const double ppm = f.plan->viewport().pixelsPerMeter();
+
+    f.adapter->SetSelection(true, {entity}, true, false);
+    f.adapter->HandleMouseAction(makeAction(Code::EntityPress, *f.plan, {}, entity));
+    f.adapter->HandleMouseAction(makeAction(Code::EntityMove, *f.plan, {-20, 0}, entity));
+    f.adapter->HandleMouseAction(makeAction(Code::EntityRelease, *f.plan, {}, entity));
+    ASSERT_EQ(undoStack().count(), 1);
+    const math::Vec3 moved{990 - 20 / ppm, 0, 0};
+    EXPECT_LT((positionOf(node) - moved).length(), 1e-9) << positionOf(node).x;
+    EXPECT_LT((f.adapter->EntityCenter(entity) - moved).length(), 1e-9) << f.adapter->EntityCenter(entity).x;
+
+    undoStack().undo();
+    EXPECT_LT((positionOf(node) - math::Vec3(990, 0, 0)).length(), 1e-9) << positionOf(node).x;
+    EXPECT_LT((f.adapter->EntityCenter(entity) - math::Vec3(990, 0, 0)).length(), 1e-9);
+    undoStack().redo();
+    EXPECT_LT((positionOf(node) - moved).length(), 1e-9);
+    EXPECT_LT((f.adapter->EntityCenter(entity) - moved).length(), 1e-9);
+}
