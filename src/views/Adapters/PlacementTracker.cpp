@@ -35,6 +35,34 @@ double wrap(double v, double centre, double extent)
     return centre + offset;
 }
 
+// How far a surface must move for all of it to lie inside the venue limits:
+// placing its position inside is not enough, its corners reach 15 m beyond.
+// Other items are points.
+math::Vec3 intoVenue(const Node& node)
+{
+    const auto* quad = dynamic_cast<const QuadNode*>(&node);
+    if (!quad)
+        return {};
+    const math::Matrix4T& m = quad->localTransform();
+    const math::Vec3 first = math::TransformPoint(m, quad->p1());
+    math::Vec3 low = first, high = first;
+    for (const math::Vec3& p : {quad->p2(), quad->p3(), quad->p4()}) {
+        const math::Vec3 w = math::TransformPoint(m, p);
+        low = {std::min(low.x, w.x), std::min(low.y, w.y), std::min(low.z, w.z)};
+        high = {std::max(high.x, w.x), std::max(high.y, w.y), std::max(high.z, w.z)};
+    }
+    auto axis = [](double lo, double hi) {
+        double shift = 0.0;
+        if (hi > kVenueLimit)
+            shift = kVenueLimit - hi;
+        if (lo + shift < -kVenueLimit)
+            shift = -kVenueLimit - lo;
+        return shift;
+    };
+    const math::Vec3 shift{axis(low.x, high.x), axis(low.y, high.y), axis(low.z, high.z)};
+    return isFinite(shift) ? shift : math::Vec3();
+}
+
 } // namespace
 
 math::Vec3 PlacementTracker::NodePosition(const Node& node)
@@ -182,6 +210,9 @@ void PlacementTracker::Place(const std::vector<Node::Ptr>& nodes, bool metric, c
 
     const math::Vec3 delta = p - current;
     TranslateNode(*lead, delta);
+    const math::Vec3 leadShift = intoVenue(*lead);
+    TranslateNode(*lead, leadShift);
+    p += leadShift;
     for (auto it = std::next(first); it != nodes.end(); ++it) {
         const Node::Ptr& node = *it;
         if (!node)
@@ -190,6 +221,7 @@ void PlacementTracker::Place(const std::vector<Node::Ptr>& nodes, bool metric, c
         const math::Vec3 to = ClampToVenueLimits(from + math::Vec3{delta.x, delta.y, 0});
         if (isFinite(to))
             TranslateNode(*node, to - from);
+        TranslateNode(*node, intoVenue(*node));
         Record(list, node, NodePosition(*node));
     }
     Record(list, lead, p);

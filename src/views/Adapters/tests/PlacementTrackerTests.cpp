@@ -98,15 +98,56 @@ TEST(AdapterPlacement, AddsFollowTheDiagonalPatternOfTheirKind)
     }
 }
 
+// The whole of a new item lands inside the venue limits: a surface's
+// corners, not only its position (the front-edge midpoint, 15 m in front of
+// its back edge).
 TEST(AdapterPlacement, KeepsNewItemsInsideTheVenueLimits)
 {
-    PlacementTracker tracker;
     const math::BBox huge({-5000, -5000, 0}, {5000, 5000, 0});
-    auto latest = makeSurface({999, 999, 0});
-    tracker.Remember(latest);
-    auto added = makeSurface();
-    tracker.Place(added, true, huge, PlacementTracker::kStartHeight, false);
-    EXPECT_TRUE(near(positionOf(added), {1000, 1000, 0})) << positionOf(added);
+    struct Case
+    {
+        std::string name;
+        bool array;
+        Vec3 latest; // where the latest item of the kind stands
+        int mode;
+        Vec3 expected;
+    };
+    const std::vector<Case> cases = {
+        // Its back edge touches x = 1000: the next one steps 2 m sideways only.
+        {"surface next to the edge", false, {985, 0, 0}, PlacementTracker::kStartHeight, {985, 2, 0}},
+        {"surface in the corner", false, {999, 999, 0}, PlacementTracker::kStartHeight, {985, 995, 0}},
+        {"surface at the far corner", false, {-1000, -1000, 0}, PlacementTracker::kStartHeight, {-997, -995, 0}},
+        {"pasted surface", false, {985, 0, 0}, PlacementTracker::kOwnHeightAfterCopy, {985, 2, 0}},
+        // An array is placed by its top point.
+        {"array in the corner", true, {999.5, 999.5, 3}, PlacementTracker::kStartHeight, {1000, 1000, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlacementTracker tracker;
+        Node::Ptr latest = c.array ? Node::Ptr(makeArray()) : Node::Ptr(makeSurface(c.latest));
+        if (c.array)
+            PlacementTracker::TranslateNode(*latest, c.latest);
+        tracker.Remember(latest);
+        Node::Ptr added = c.array ? Node::Ptr(makeArray()) : Node::Ptr(makeSurface());
+        tracker.Place(added, true, huge, c.mode, false);
+        EXPECT_TRUE(near(positionOf(added), c.expected)) << positionOf(added);
+        if (auto quad = std::dynamic_pointer_cast<QuadNode>(added)) {
+            for (const Vec3& p : {quad->p1(), quad->p2(), quad->p3(), quad->p4()}) {
+                const Vec3 w = math::TransformPoint(quad->localTransform(), p);
+                EXPECT_TRUE(std::abs(w.x) <= 1000 && std::abs(w.y) <= 1000 && std::abs(w.z) <= 1000) << w;
+            }
+        }
+        EXPECT_TRUE(PlacementTracker::IsOccupied(*tracker.Find(*added), positionOf(added)));
+    }
+
+    // A pasted group: each item is kept inside on its own.
+    PlacementTracker tracker;
+    tracker.Remember(makeSurface({10, 10, 0}));
+    auto lead = makeSurface({50, 50, 0});
+    auto other = makeSurface({1030, 60, 0});
+    tracker.Place(std::vector<Node::Ptr>{lead, other}, true, kWideBox, PlacementTracker::kOwnHeightAfterCopy, true);
+    EXPECT_TRUE(near(positionOf(lead), {13, 12, 0})) << positionOf(lead);
+    EXPECT_TRUE(near(positionOf(other), {985, 22, 0})) << positionOf(other);
 }
 
 TEST(AdapterPlacement, StartsFromWhereTheLatestItemNowStands)
