@@ -4,7 +4,10 @@
 
 namespace quanvel {
 
-// Text field that reports focus changes after its own focus handling.
+// Text field that reports focus changes after its own focus handling, and
+// leaves the undo and redo keys to the window's shortcuts (the project's undo
+// and redo) while it has no text edit of its own to undo or redo, as after a
+// committed value.
 class MyLineEdit : public QLineEdit
 {
     Q_OBJECT
@@ -17,6 +20,7 @@ signals:
     void focusLost();
 
 protected:
+    bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 };

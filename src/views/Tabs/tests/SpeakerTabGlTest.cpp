@@ -99,6 +99,9 @@ struct ShownTab
         spl.NodeChanged(1, nullptr);
         tab.resetTab();
         spl.PushSettingsToControl();
+        // As the main window sets it: one bar shows the editing buttons, and
+        // their keys are not ambiguous.
+        tab.onToolbarPositionChanged(UiTypes::Top);
         tab.resize(1500, 900);
         tab.show();
         QApplication::setActiveWindow(&tab);
@@ -198,7 +201,7 @@ TEST(SpeakerTabGl, ArraysPanelAndMapsFollowTheTab)
              EXPECT_TRUE(form.setMaxGainButton->isEnabled());
              EXPECT_DOUBLE_EQ(tab.panelOpacity(), 0.9);
          }},
-        {"a delay typed in the panel is one undo step",
+        {"a delay typed in the panel is one undo step, undone and redone by keys in the field",
          [&] {
              const int before = stack().count();
              const double delay = array->getDelay();
@@ -207,10 +210,17 @@ TEST(SpeakerTabGl, ArraysPanelAndMapsFollowTheTab)
              EXPECT_EQ(stack().text(before), QStringLiteral("Modify Pyxo10 Array 1 delay"));
              const double typed = array->getDelay();
              EXPECT_NE(typed, delay);
-             stack().undo();
+             // The field has the focus again after the commit, and nothing
+             // of its own to undo: the keys reach the project.
+             MyLineEdit* edit = test::lineEditOf(tab.arrayPanel(), "Cluster_Delay");
+             ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, kWaitMs));
+             // The keys press the bar's buttons, which click a moment later.
+             QTest::keySequence(tab.windowHandle(), QKeySequence(QKeySequence::Undo));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return stack().index() == before; }, kWaitMs));
              EXPECT_EQ(array->getDelay(), delay);
              EXPECT_DOUBLE_EQ(f.panelField("Cluster_Delay")->value().toDouble(), delay);
-             stack().redo();
+             QTest::keySequence(tab.windowHandle(), QKeySequence(QKeySequence::Redo));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return stack().index() == before + 1; }, kWaitMs));
              EXPECT_EQ(array->getDelay(), typed);
          }},
         {"automatic calculation fills a surface map",

@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QKeySequence>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
 #include <QWindow>
@@ -375,6 +376,33 @@ TEST(VenueTabGl, EditsFromMouseKeysAndPanelUndoneAndRedoneFromTheBar)
              EXPECT_NEAR(f.field("Quad_FrontWidth"), 12.0, 1e-9);
          },
          "Move points Surface 1"},
+        {"in the field just committed the Undo key undoes the step and the Redo key redoes it",
+         [&] {
+             MyLineEdit* edit = lineEditOf(tab.surfacePanel(), "Quad_FrontWidth");
+             ASSERT_NE(edit, nullptr);
+             // The field takes the focus back after the commit.
+             ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, kVenueWaitMs));
+             const int index = stack().index();
+             const VenueOutline typed = venueOutline();
+             // The keys press the bar's buttons, which click a moment later.
+             f.keys(QKeySequence(QKeySequence::Undo));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return stack().index() == index - 1; }, kVenueWaitMs));
+             EXPECT_TRUE(sameOutline(venueOutline(), recorded[std::size_t(index - 1)]));
+             EXPECT_FALSE(std::abs(f.field("Quad_FrontWidth") - 12.0) < 1e-9);
+             f.keys(QKeySequence(QKeySequence::Redo));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return stack().index() == index; }, kVenueWaitMs));
+             EXPECT_TRUE(sameOutline(venueOutline(), typed));
+             EXPECT_NEAR(f.field("Quad_FrontWidth"), 12.0, 1e-9);
+             // While the field holds a text edit of its own, the key undoes that.
+             const QString shown = edit->text();
+             QTest::keyClicks(edit, QStringLiteral("3"));
+             ASSERT_NE(edit->text(), shown);
+             QSignalSpy moved(&stack(), &QUndoStack::indexChanged);
+             f.keys(QKeySequence(QKeySequence::Undo));
+             EXPECT_EQ(edit->text(), shown);
+             EXPECT_FALSE(moved.wait(500)) << "the project's step stays";
+         },
+         nullptr},
         {"a position out of the venue is refused and the panel shows the old one again",
          [&] {
              MyLineEdit* edit = lineEditOf(tab.surfacePanel(), "Quad_P0X");
