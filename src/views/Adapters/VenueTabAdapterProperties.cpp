@@ -169,6 +169,13 @@ void VenueTabAdapter::onEntityValueChanged(Id id, const QString& propertyName, P
     if (!node)
         return;
     const int property = boundPropertyIdFromName(propertyName);
+    // A refused value leaves the surface as it was: its row and the panel
+    // show the surface's own values again instead of what was typed.
+    if (!CanModify(node, property)) {
+        if (const view::EntityPtr entity = links.EntityForId(node->id()))
+            UpdateEntityProperties(entity);
+        return;
+    }
 
     bool boolValue = false;
     QColor colorValue = Qt::yellow;

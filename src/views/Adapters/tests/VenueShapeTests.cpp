@@ -197,6 +197,18 @@ TEST(VenueShape, ALockedSurfaceRefusesSilently)
     }
     EXPECT_TRUE(log.texts().empty());
 
+    // Typed into the panel, each value is refused and the field shows the
+    // surface's own value again.
+    f.adapter->UpdateEntityProperties(f.adapter->SurfaceEntity(node));
+    for (const char* field : {"Quad_P1X", "Quad_FrontWidth", "Quad_Rotation", "Quad_ListenerHeight"}) {
+        SCOPED_TRACE(field);
+        const double own = f.panel.number(field);
+        f.panel.type(field, own + 3);
+        EXPECT_DOUBLE_EQ(f.panel.number(field), own);
+    }
+    EXPECT_EQ(stack().count(), 0);
+    expectSameState(stateOf(node, *f.adapter), before);
+
     EXPECT_TRUE(f.adapter->CanModify(node, BoundProperty::Entity_Lock));
     EXPECT_FALSE(f.adapter->CanModify(node, BoundProperty::None));
     node->setLocked(false);

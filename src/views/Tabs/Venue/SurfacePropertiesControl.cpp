@@ -199,9 +199,17 @@ bool SurfacePropertiesControl::updateBoundPropertyValue(const QString& name, con
     return applied;
 }
 
+void SurfacePropertiesControl::setPropertiesEnabled(bool enabled, bool resetValue)
+{
+    m_panelEnabled = enabled;
+    BoundPropertiesGrid::setPropertiesEnabled(enabled, resetValue);
+    if (enabled)
+        applyCornerRule(property(kRotation)->value().toDouble());
+}
+
 void SurfacePropertiesControl::applyCornerRule(double rotation)
 {
-    const bool editable = isQuarterTurn(rotation);
+    const bool editable = m_panelEnabled && isQuarterTurn(rotation);
     for (BindableProperty* field : m_cornerPointFields)
         field->setEnabled(editable, false);
 }

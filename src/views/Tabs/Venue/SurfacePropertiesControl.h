@@ -32,6 +32,9 @@ public:
                                 const QVariant& value) override;
     // A pushed rotation decides it the same way.
     bool updateBoundPropertyValue(const QString& name, const QVariant& value) override;
+    // A disabled panel (no single surface, or a locked one) keeps its corner
+    // fields disabled whatever the rotation; enabled again, the rule decides.
+    void setPropertiesEnabled(bool enabled, bool resetValue) override;
 
     // True when the rotation (radians) is a whole number of quarter turns,
     // within 0.00001 rad.
@@ -42,6 +45,7 @@ private:
 
     // Quad_P1X, Quad_P1Y, Quad_P1Z, Quad_P2X … Quad_P4Z; owned by the grid.
     std::vector<BindableProperty*> m_cornerPointFields;
+    bool m_panelEnabled = true;
 };
 
 } // namespace quanvel

@@ -5,6 +5,7 @@
 #include "src/views/GridControl/MyLineEdit.h"
 #include "src/views/GridControl/tests/GridTestSupport.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
+#include "src/views/Tabs/BaseComponents/EntitySelectionData.h"
 #include "src/views/Tabs/BaseComponents/IEntityChangeListener.h"
 #include "src/views/Tabs/BaseComponents/IEntitySelectionListener.h"
 #include "src/views/Tabs/Venue/SurfacePropertiesControl.h"
@@ -273,6 +274,39 @@ TEST_F(VenuePanel, RefusedEditShowsTheOldValue)
         ASSERT_EQ(adapter.values.size(), 1u);
         EXPECT_EQ(field(name)->text(), QString::fromLatin1(c.shown));
         EXPECT_NEAR(panel.property(name)->value().toDouble(), c.old, 1e-9);
+        EXPECT_EQ(cornersEnabled(), std::vector<bool>(12, c.cornersEditable));
+    }
+}
+
+// A surface locked from its row disables the whole panel, and no rotation the
+// adapter pushes then makes the corner fields editable; unlocked, the corner
+// fields follow the surface's rotation again.
+TEST_F(VenuePanel, LockedSurfaceKeepsItsCornerFieldsDisabled)
+{
+    BindableProperty* lock = list.rows().front()->lock();
+    BindableProperty* width = panel.property(QStringLiteral("Quad_FrontWidth"));
+    const struct
+    {
+        bool clickLock; // the row's lock toggled with the mouse first
+        double rotation;
+        bool panelEnabled;
+        bool cornersEditable;
+    } cases[] = {
+        {true, 0, false, false},
+        {false, kPi / 2, false, false},
+        {false, 0.1, false, false},
+        {true, 0.1, true, false},
+        {false, kPi, true, true},
+        {true, kPi, false, false},
+        {true, kPi, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rotation) + (c.panelEnabled ? " unlocked" : " locked"));
+        if (c.clickLock)
+            QTest::mouseClick(lock->widget(), Qt::LeftButton);
+        ASSERT_EQ(lock->value().toBool(), !c.panelEnabled);
+        EXPECT_TRUE(list.updatePropertyValue(kSurface, kRotation, c.rotation));
+        EXPECT_EQ(width->widget()->isEnabled(), c.panelEnabled);
         EXPECT_EQ(cornersEnabled(), std::vector<bool>(12, c.cornersEditable));
     }
 }
