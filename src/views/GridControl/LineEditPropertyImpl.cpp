@@ -207,7 +207,10 @@ void LineEditPropertyImpl::handleFocusGained()
 void LineEditPropertyImpl::handleFocusLost()
 {
     bool commit = m_edited;
-    if (isNumeric()) {
+    if (isNumeric() && !m_edited) {
+        // Nothing typed: the field keeps its value unrounded.
+        m_edit->setText(formatValue(m_value));
+    } else if (isNumeric()) {
         if (m_edit->text().isEmpty())
             m_edit->setText(m_textAtFocusIn);
         double number = 0.0;
@@ -296,7 +299,9 @@ bool LineEditPropertyImpl::onSetBoundValue(const QVariant& value)
 
     if (isNumeric()) {
         const double shown = toDisplay(number);
-        m_edit->setText(m_edit->hasFocus() ? formatForEditing(shown) : formatValue(shown));
+        // At the field's precision also while it has the focus: the unrounded
+        // text is for the user's own editing, which this value ends.
+        m_edit->setText(formatValue(shown));
         m_value = shown;
         m_edited = false;
     } else {

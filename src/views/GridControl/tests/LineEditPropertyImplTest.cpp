@@ -235,10 +235,19 @@ TEST_F(LineEditTest, ShowsModelValuesInTheUsersUnits)
         property->setFocus(true);
         const QString focused = QString::fromLatin1(c.focused);
         EXPECT_TRUE(waitFor([&] { return edit->text() == focused; })) << edit->text().toStdString();
-        // A model value arriving while the field has focus is shown for editing.
+        // A model value arriving while the field has focus (an undo, a
+        // computed gain) is shown at the field's precision too.
         ASSERT_TRUE(property->setBoundValue(c.model, false));
-        EXPECT_EQ(edit->text(), focused);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
         EXPECT_EQ(recorder.codes(), (std::vector<int>{FocusGained}));
+        // Left without typing, the field keeps the model's value unrounded
+        // and unclamped.
+        property->setFocus(false);
+        ASSERT_TRUE(waitFor([&] { return !edit->hasFocus(); }));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
+        if (c.type != UnitType::Text)
+            EXPECT_NEAR(property->value().toDouble(), c.model.toDouble(), 1e-12);
+        EXPECT_EQ(recorder.codes(), (std::vector<int>{FocusGained, FocusLost}));
     }
 }
 
@@ -323,7 +332,7 @@ TEST_F(LineEditTest, AModelValueDiscardsAPendingEdit)
     ASSERT_TRUE(clickInto(*property));
     QTest::keyClicks(field(*property), QStringLiteral("9"));
     ASSERT_TRUE(property->setBoundValue(QStringLiteral("3"), false));
-    EXPECT_EQ(field(*property)->text(), QStringLiteral("3"));
+    EXPECT_EQ(field(*property)->text(), QStringLiteral("3.00"));
     QTest::keyClick(field(*property), Qt::Key_Tab);
     EXPECT_EQ(recorder.codes(), (std::vector<int>{FocusGained, FocusLost}));
     EXPECT_EQ(field(*property)->text(), QStringLiteral("3.00"));

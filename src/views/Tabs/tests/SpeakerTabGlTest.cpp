@@ -20,6 +20,7 @@
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/Adapters/tests/MapLevels.h"
 #include "src/views/GridControl/BindableProperty.h"
+#include "src/views/GridControl/MyLineEdit.h"
 #include "src/views/GridControl/MyPropertyButton.h"
 #include "src/views/Render/FieldEntity.h"
 #include "src/views/Render/VenueView3D.h"
@@ -115,6 +116,11 @@ struct ShownTab
             engine->resume();
     }
 
+    void click(QWidget* button) const
+    {
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    }
     BindableProperty* panelField(const char* name) const
     {
         return tab.arrayPanel()->property(QString::fromLatin1(name));
@@ -222,6 +228,33 @@ TEST(SpeakerTabGl, ArraysPanelAndMapsFollowTheTab)
              QTest::keySequence(tab.windowHandle(), QKeySequence(QKeySequence::Redo));
              ASSERT_TRUE(QTest::qWaitFor([&] { return stack().index() == before + 1; }, kWaitMs));
              EXPECT_EQ(array->getDelay(), typed);
+         }},
+        {"a gain pushed while the gain field has the focus is shown at the field's precision",
+         [&] {
+             MyLineEdit* edit = test::lineEditOf(tab.arrayPanel(), "Cluster_Gain");
+             ASSERT_NE(edit, nullptr);
+             QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+             ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus() && edit->selectedText() == edit->text(); },
+                                         kWaitMs));
+             const int before = stack().count();
+             const double gain = array->getGain();
+             // Neither button takes the focus from the field.
+             f.click(form.setMaxGainButton);
+             ASSERT_EQ(stack().count(), before + 1);
+             ASSERT_GT(array->getGain(), gain);
+             for (const char* button : {"", "Toolbar_Undo", "Toolbar_Redo", "Toolbar_Undo"}) {
+                 SCOPED_TRACE(button);
+                 if (*button != '\0')
+                     f.click(tab.planToolBar()->property(QString::fromLatin1(button))->widget());
+                 EXPECT_TRUE(edit->hasFocus());
+                 EXPECT_EQ(edit->text(), QString::number(array->getGain(), 'f', 1));
+             }
+             EXPECT_EQ(array->getGain(), gain);
+             // Left without typing: nothing is recorded.
+             QTest::keyClick(edit, Qt::Key_Tab);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->hasFocus(); }, kWaitMs));
+             EXPECT_EQ(stack().count(), before + 1);
+             EXPECT_EQ(edit->text(), QString::number(gain, 'f', 1));
          }},
         {"automatic calculation fills a surface map",
          [&] {
