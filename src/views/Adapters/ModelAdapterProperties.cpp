@@ -101,6 +101,11 @@ void ModelAdapter::SetStringValue(const Node::Ptr& node, int propertyId, const s
 {
     ProcessGenericValue<std::string>(node, propertyId, value, undoable, StringProperties(node, propertyId),
                                      &ModelAdapter::SetStringValue, &ModelAdapter::UpdateEntityListString);
+    // The side view's title names the one selected item. An undoable call
+    // applies through its step's redo, which comes back here unrecorded.
+    constexpr int kNameProperty = 1;
+    if (!undoable && propertyId == kNameProperty)
+        UpdateViewTitle(sideView);
 }
 
 namespace {

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,21 @@ TEST(SpeakerSideView, TurnsToALoneArrayFromItsSideAndFlipsOneFacingBack)
         EXPECT_FALSE(drawn(f.side, f.entityOf(b)));
         EXPECT_TRUE(drawn(f.plan, f.entityOf(b)));
         EXPECT_NE(f.side->title().find("SPEAKER SIDE VIEW - Pyxo10 Array 1"), std::string::npos);
+    }
+
+    // The title follows a rename typed in the array's row, and its undo and redo.
+    stack().clear();
+    f.list->onBoundPropertyChanged(ValueChanged, QString::number(a->id()) + QStringLiteral(";Entity_Name"),
+                                   QStringLiteral("Main Array"));
+    ASSERT_EQ(stack().count(), 1);
+    const std::pair<std::function<void()>, const char*> renames[] = {
+        {[] {}, "SPEAKER SIDE VIEW - Main Array"},
+        {[] { stack().undo(); }, "SPEAKER SIDE VIEW - Pyxo10 Array 1"},
+        {[] { stack().redo(); }, "SPEAKER SIDE VIEW - Main Array"},
+    };
+    for (const auto& [step, title] : renames) {
+        step();
+        EXPECT_EQ(f.side->title(), title);
     }
 
     // Two arrays: both back in the side view, which looks along +y again.
