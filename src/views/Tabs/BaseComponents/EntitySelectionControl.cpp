@@ -10,10 +10,13 @@
 #include "src/views/Tabs/BaseComponents/IEntityChangeListener.h"
 #include "src/views/Tabs/BaseComponents/IEntitySelectionListener.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QScopedValueRollback>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <functional>
 #include <stdexcept>
 
 namespace quanvel {
@@ -44,6 +47,27 @@ const std::vector<int>& columnWidths(int mode)
     return mode == 0 ? surfaces : mode == 1 ? loudspeakers : none;
 }
 
+// The name cells' delegate: it tells the list of every editor it opens.
+class NameCellDelegate : public QStyledItemDelegate
+{
+public:
+    NameCellDelegate(QObject* parent, std::function<void(QWidget*)> opened)
+        : QStyledItemDelegate(parent), m_opened(std::move(opened))
+    {
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (editor != nullptr)
+            m_opened(editor);
+        return editor;
+    }
+
+private:
+    std::function<void(QWidget*)> m_opened;
+};
+
 void logError(const char* text, const char* function, int line)
 {
     TidewellLogger::instance().logException(std::runtime_error(text), kSource, function, line);
@@ -72,6 +96,8 @@ EntitySelectionControl::EntitySelectionControl(int mode, const QString& objectNa
     for (int column = 0; column < static_cast<int>(widths.size()); ++column)
         setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
 
+    setItemDelegateForColumn(1, new NameCellDelegate(this, [this](QWidget* editor) { watchNameEditor(editor); }));
+
     connect(this, &QTableWidget::itemSelectionChanged, this, &EntitySelectionControl::handleItemSelectionChanged);
     connect(this, &QTableWidget::itemChanged, this, &EntitySelectionControl::handleEntityNameChanged);
 }
@@ -81,6 +107,8 @@ EntitySelectionControl::EntitySelectionControl(int mode, const QString& objectNa
 EntitySelectionControl::~EntitySelectionControl()
 {
     disconnect(this, nullptr, this, nullptr);
+    if (m_nameEditor)
+        qApp->removeEventFilter(this);
     m_rows.clear();
 }
 
@@ -420,6 +448,39 @@ void EntitySelectionControl::handleEntityNameChanged(QTableWidgetItem* item)
                                item->text());
         return;
     }
+}
+
+void EntitySelectionControl::watchNameEditor(QWidget* editor)
+{
+    if (m_nameEditor == editor)
+        return;
+    if (!m_nameEditor)
+        qApp->installEventFilter(this);
+    m_nameEditor = editor;
+}
+
+void EntitySelectionControl::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (editor == m_nameEditor) {
+        qApp->removeEventFilter(this);
+        m_nameEditor.clear();
+    }
+    QTableWidget::closeEditor(editor, hint);
+}
+
+bool EntitySelectionControl::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && watched->isWidgetType() &&
+        m_nameEditor) {
+        auto* target = static_cast<QWidget*>(watched);
+        if (target != m_nameEditor && !m_nameEditor->isAncestorOf(target)) {
+            QWidget* editor = m_nameEditor;
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+    return QTableWidget::eventFilter(watched, event);
 }
 
 void EntitySelectionControl::onThemeChanged(const UiTypes::UiTheme& theme)

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QTableWidget>
 #include <QVariant>
@@ -83,7 +84,18 @@ public slots:
     void setSelectedEntity(const QList<Id>& idList);
     QString formatSelectionColor(const QString& color);
 
+protected:
+    // While a name cell is edited the list watches the mouse everywhere: a
+    // press outside the editor commits the name before the press acts, so
+    // that a button which takes no focus (Add, Undo) cannot leave a typed
+    // name shown but never recorded, or recorded in the middle of its own edit.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected slots:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
 private:
+    void watchNameEditor(QWidget* editor);
     void styleRow(EntitySelectionData& row, bool selected);
     void styleAllRowsUnselected();
     // Applies a lock to the row without the name cell reporting a rename.
@@ -104,6 +116,8 @@ private:
     // True while the list itself changes a name cell: only the user's typing
     // is reported as a rename, never a value the model pushed back.
     bool m_nameChangeFromModel = false;
+    // The open name editor, if any.
+    QPointer<QWidget> m_nameEditor;
 };
 
 } // namespace quanvel

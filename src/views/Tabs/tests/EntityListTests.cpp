@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -371,4 +372,47 @@ TEST_F(EntityList, PanelFocusIsClearedBeforeTheActiveEntityChanges)
     ASSERT_FALSE(recorder.focus.empty());
     EXPECT_EQ(recorder.focus.back().id, 41u);
     EXPECT_EQ(recorder.focus.back().value, QVariant(false));
+}
+
+// A name typed into a cell and left by a click elsewhere, on a button that
+// takes no focus as the tool-bar buttons do, is reported before the click
+// acts, once; a click of the same kind that adds a row and selects it (Add)
+// then finds no edit left open.
+TEST_F(EntityList, ANameLeftByAClickElsewhereIsReportedBeforeTheClickActs)
+{
+    auto* layout = new QHBoxLayout(&window);
+    layout->addWidget(&list);
+    auto* add = new QPushButton(QStringLiteral("Add"), &window);
+    add->setFocusPolicy(Qt::TabFocus);
+    layout->addWidget(add);
+    list.addEntity(5, QStringLiteral("Surface 1"), false, true, false, QColor(1, 2, 3), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return add->isVisible(); }, 2000));
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    std::size_t reportedAtClick = 0;
+    QObject::connect(add, &QPushButton::clicked, [&] {
+        reportedAtClick = recorder.values.size();
+        list.addEntity(6, QStringLiteral("Surface 2"), false, true, false, QColor(1, 2, 3), false);
+        list.setSelectedEntities({6});
+    });
+
+    list.editItem(row(5).nameItem());
+    QLineEdit* editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) != nullptr; }, 2000));
+    const QPointer<QLineEdit> open(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Balcony"));
+    recorder.values.clear();
+
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 2000));
+    ASSERT_EQ(recorder.values.size(), 1u);
+    EXPECT_EQ(reportedAtClick, 1u);
+    EXPECT_EQ(recorder.values[0].id, 5u);
+    EXPECT_EQ(recorder.values[0].name, QStringLiteral("Entity_Name"));
+    EXPECT_EQ(recorder.values[0].value.toString(), QStringLiteral("Balcony"));
+    EXPECT_EQ(row(5).nameItem()->text(), QStringLiteral("Balcony"));
+    EXPECT_EQ(list.rowCount(), 2);
 }
