@@ -29,6 +29,7 @@
 #include "src/views/Render/VenueView3D.h"
 #include "src/views/Squish/SquishCommandProcessor.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
+#include "src/views/Tabs/BaseComponents/EntitySelectionData.h"
 #include "src/views/Tabs/BaseComponents/ToolBarControl.h"
 #include "src/views/Tabs/Speaker/BeamSpeakerPropertiesControl.h"
 #include "src/views/Tabs/Speaker/SpeakerAnalysisTab.h"
@@ -53,6 +54,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTcpServer>
@@ -481,6 +483,44 @@ void addSecondSurface(MainWindow& window)
     EXPECT_EQ(undoStackSize(window), 1);
 }
 
+// Where a widget lies, horizontally, inside the area that shows it.
+::testing::AssertionResult insideHorizontally(const QWidget* widget, const QWidget* area)
+{
+    const int left = widget->mapTo(area, QPoint(0, 0)).x();
+    const int right = left + widget->width();
+    if (left >= 0 && right <= area->width())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << widget->objectName().toStdString() << " spans " << left << " to "
+                                         << right << " of " << area->width() << " pixels";
+}
+
+// At the program's minimum size the array's row, with its icons, and every
+// field of the array panel are in sight without scrolling sideways.
+void expectArrayPanelInSightAtMinimumSize(MainWindow& window)
+{
+    window.resize(window.minimumSize());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == QSize(1366, 768); }, kUiMs));
+    QApplication::processEvents();
+    SpeakerAnalysisTab* tab = window.speakerTab();
+    QScrollArea* scroll = tab->form().scrollAreaSpeakerProperties;
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    int fields = 0;
+    for (QWidget* w : tab->arrayPanel()->widget()->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (!w->isVisible() || !(name.startsWith(QLatin1String("Beam_")) || name.startsWith(QLatin1String("Cluster_"))))
+            continue;
+        ++fields;
+        EXPECT_TRUE(insideHorizontally(w, scroll->viewport()));
+    }
+    EXPECT_GE(fields, 20);
+    EntitySelectionControl* list = tab->entityList();
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    ASSERT_FALSE(list->rows().empty());
+    const auto& row = *list->rows().front();
+    for (const QWidget* icon : {row.muteContainer(), row.visibilityContainer(), row.lockContainer()})
+        EXPECT_TRUE(insideHorizontally(icon, list->viewport()));
+}
+
 void addFirstArray(MainWindow& window)
 {
     clickNamed(window, "buttonSpeakerTab");
@@ -499,6 +539,7 @@ void addFirstArray(MainWindow& window)
     EXPECT_EQ(undoText(before), QStringLiteral("Add Pyxo10 Array 1"));
     for (const char* view : {"openGLPlan", "openGLSide"})
         EXPECT_FALSE(entityNamed(viewEntities(window, view), name).isEmpty()) << view;
+    expectArrayPanelInSightAtMinimumSize(window);
 }
 
 std::shared_ptr<BeamSpeakerClusterNode> arrayNamed(const QString& name)

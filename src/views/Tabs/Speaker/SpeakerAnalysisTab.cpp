@@ -23,15 +23,19 @@
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLayout>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QSysInfo>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace quanvel {
@@ -44,6 +48,8 @@ constexpr double kOtherOpacity = 0.35;
 // The array panel's page: taller where "Send to WLD" is not offered below it.
 constexpr int kPanelHeightWithSend = 725;
 constexpr int kPanelHeightWithoutSend = 825;
+// The widest the list and panel column is drawn by default.
+constexpr int kPropertiesColumnWidth = 510;
 
 const QString kLink = QStringLiteral("Toolbar_LinkViews");
 const QString kAdd = QStringLiteral("Toolbar_AddEntity");
@@ -160,6 +166,8 @@ SpeakerAnalysisTab::SpeakerAnalysisTab(QWidget* parent) : QWidget(parent)
                  m_ui->speakerSelectionContainerFrame, m_ui->propertiesSelectionHeaderFrame,
                  m_ui->speakerSelectionFrame, m_entityList, m_ui->splColorFrame})
             setFrameFlat(frame);
+
+        fitPropertiesColumn();
 
         QTimer::singleShot(0, this, [this] {
             if (BindableProperty* add = m_planToolBar->property(kAdd))
@@ -402,11 +410,34 @@ void SpeakerAnalysisTab::onThemeChanged(const UiTypes::UiTheme& theme)
 
     m_entityList->onThemeChanged(theme);
     m_arrayPanel->onThemeChanged(theme);
+    // The theme's style sheets may change the scroll bars' width.
+    fitPropertiesColumn();
     m_planToolBar->onThemeChanged(theme);
     m_sideToolBar->onThemeChanged(theme);
     m_rightToolBar->onThemeChanged(theme);
     m_splPanel->onThemeChanged(theme);
     m_liveMapControls->onThemeChanged(theme);
+}
+
+void SpeakerAnalysisTab::fitPropertiesColumn()
+{
+    // A vertical scroll bar is always counted: the panel is taller than the
+    // column at the program's minimum size.
+    auto barWidth = [](QAbstractScrollArea* area) {
+        return std::max(area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area),
+                        area->verticalScrollBar()->sizeHint().width());
+    };
+    QScrollArea* scroll = m_ui->scrollAreaSpeakerProperties;
+    scroll->setMinimumWidth(scroll->widget()->minimumSizeHint().width() + 2 * scroll->frameWidth() +
+                            barWidth(scroll));
+    // The name takes what the column leaves: the row's icons stay in sight.
+    m_entityList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    // The column may be widened up to its usual width, and never capped below
+    // what its row and panel need.
+    for (QWidget* w : {static_cast<QWidget*>(m_ui->speakerSelectionContainerFrame),
+                       static_cast<QWidget*>(m_ui->speakerPropertiesContainerFrame),
+                       static_cast<QWidget*>(m_ui->splitterPropsSpeaker)})
+        w->setMaximumWidth(std::max(kPropertiesColumnWidth, w->minimumSizeHint().width()));
 }
 
 void SpeakerAnalysisTab::onToolbarPositionChanged(const UiTypes::ToolbarPosition& position)

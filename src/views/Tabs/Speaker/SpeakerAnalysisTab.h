@@ -84,6 +84,9 @@ private:
     void setupColorMapSlider();
     void setupAdapter();
     void installToolBars();
+    // The list and panel column never narrower than the row's icons and the
+    // panel's fields need, so that neither scrolls sideways.
+    void fitPropertiesColumn();
     // Buttons, Delete and the panel's opacity for that many selected arrays.
     void showSelectionCount(int selected);
     void showPanelOpacity(bool oneSelected);
