@@ -103,8 +103,7 @@ void ModelAdapter::SetStringValue(const Node::Ptr& node, int propertyId, const s
                                      &ModelAdapter::SetStringValue, &ModelAdapter::UpdateEntityListString);
     // The side view's title names the one selected item. An undoable call
     // applies through its step's redo, which comes back here unrecorded.
-    constexpr int kNameProperty = 1;
-    if (!undoable && propertyId == kNameProperty)
+    if (!undoable && propertyId == BoundProperty::Entity_Name)
         UpdateViewTitle(sideView);
 }
 
