@@ -245,8 +245,9 @@ TEST_F(LineEditTest, ShowsModelValuesInTheUsersUnits)
         property->setFocus(false);
         ASSERT_TRUE(waitFor([&] { return !edit->hasFocus(); }));
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
-        if (c.type != UnitType::Text)
+        if (c.type != UnitType::Text) {
             EXPECT_NEAR(property->value().toDouble(), c.model.toDouble(), 1e-12);
+        }
         EXPECT_EQ(recorder.codes(), (std::vector<int>{FocusGained, FocusLost}));
     }
 }
