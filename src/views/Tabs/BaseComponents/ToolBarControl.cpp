@@ -5,11 +5,13 @@
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/IconRenderer.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
+#include <QShortcut>
 #include <QSpacerItem>
 #include <QWidget>
 
@@ -58,6 +60,28 @@ BindableProperty* iconButton(const QString& name, int iconId, bool checkable, co
     return button;
 }
 
+// A button holds one key sequence, the platform's first binding, but designers
+// press whichever undo and redo keys their hands know (Ctrl+Y and Ctrl+Shift+Z
+// both redo); those press the same button. Like the button's own key, each
+// works only while the button is shown and enabled.
+void addOtherKeys(BindableProperty* button, QKeySequence::StandardKey key, const QStringList& common)
+{
+    auto* target = qobject_cast<QAbstractButton*>(button->widget());
+    CheckAlloc(target);
+    QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    for (const QString& text : common)
+        keys.append(QKeySequence(text));
+    QList<QKeySequence> taken{QKeySequence(key)};
+    for (const QKeySequence& sequence : keys) {
+        if (sequence.isEmpty() || taken.contains(sequence))
+            continue;
+        taken.append(sequence);
+        auto* shortcut = new QShortcut(sequence, target);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, target, [target] { target->animateClick(); });
+    }
+}
+
 QWidget* shownWidget(const BoundPropertiesGrid& grid, const QString& name)
 {
     BindableProperty* control = grid.property(name);
@@ -98,8 +122,12 @@ void ToolBarControl::createProperties()
 
     bindProperty(iconButton(kAdd, venue ? IconRenderer::AddSurface : IconRenderer::AddSpeaker, false,
                             QKeySequence()));
-    bindProperty(iconButton(kUndo, IconRenderer::Undo, false, QKeySequence(QKeySequence::Undo)));
-    bindProperty(iconButton(kRedo, IconRenderer::Redo, false, QKeySequence(QKeySequence::Redo)));
+    BindableProperty* undo = iconButton(kUndo, IconRenderer::Undo, false, QKeySequence(QKeySequence::Undo));
+    bindProperty(undo);
+    addOtherKeys(undo, QKeySequence::Undo, {QStringLiteral("Ctrl+Z")});
+    BindableProperty* redo = iconButton(kRedo, IconRenderer::Redo, false, QKeySequence(QKeySequence::Redo));
+    bindProperty(redo);
+    addOtherKeys(redo, QKeySequence::Redo, {QStringLiteral("Ctrl+Y"), QStringLiteral("Ctrl+Shift+Z")});
     bindProperty(iconButton(kDelete, IconRenderer::RemoveEntity, false, QKeySequence(QKeySequence::Delete)));
 
     BindableProperty* throwLines =

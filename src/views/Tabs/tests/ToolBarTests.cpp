@@ -302,9 +302,9 @@ TEST_F(VenueToolBar, ClicksReachTheTabAndTheLinkStateShows)
     EXPECT_FALSE(widgetOf(side, kLink)->isVisible());
 }
 
-// The standard keys of this platform press the editing buttons of the bar
-// that shows them; the hidden bar's buttons neither fire nor make the keys
-// ambiguous.
+// The standard keys of this platform, and the undo and redo keys of every
+// desktop, press the editing buttons of the bar that shows them; the hidden
+// bar's buttons neither fire nor make the keys ambiguous.
 TEST_F(VenueToolBar, StandardKeysPressTheShownButtons)
 {
     window.activateWindow();
@@ -312,20 +312,29 @@ TEST_F(VenueToolBar, StandardKeysPressTheShownButtons)
     const struct
     {
         UiTypes::ToolbarPosition position;
-        QKeySequence::StandardKey key;
+        QKeySequence key;
         const QString* name;
     } cases[] = {
-        {UiTypes::Top, QKeySequence::Undo, &kUndo},    {UiTypes::Top, QKeySequence::Redo, &kRedo},
-        {UiTypes::Top, QKeySequence::Delete, &kDelete}, {UiTypes::Right, QKeySequence::Undo, &kUndo},
-        {UiTypes::Right, QKeySequence::Redo, &kRedo},   {UiTypes::Right, QKeySequence::Delete, &kDelete},
+        {UiTypes::Top, QKeySequence::Undo, &kUndo},
+        {UiTypes::Top, QKeySequence::Redo, &kRedo},
+        {UiTypes::Top, QKeySequence::Delete, &kDelete},
+        {UiTypes::Top, QKeySequence(QStringLiteral("Ctrl+Z")), &kUndo},
+        {UiTypes::Top, QKeySequence(QStringLiteral("Ctrl+Y")), &kRedo},
+        {UiTypes::Top, QKeySequence(QStringLiteral("Ctrl+Shift+Z")), &kRedo},
+        {UiTypes::Right, QKeySequence::Undo, &kUndo},
+        {UiTypes::Right, QKeySequence::Redo, &kRedo},
+        {UiTypes::Right, QKeySequence::Delete, &kDelete},
+        {UiTypes::Right, QKeySequence(QStringLiteral("Ctrl+Y")), &kRedo},
+        {UiTypes::Right, QKeySequence(QStringLiteral("Ctrl+Shift+Z")), &kRedo},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name->toStdString() + (c.position == UiTypes::Top ? " top" : " right"));
+        SCOPED_TRACE(c.name->toStdString() + (c.position == UiTypes::Top ? " top " : " right ") +
+                     c.key.toString().toStdString());
         for (ToolBarControl* bar : {&plan, &side, &right})
             bar->onToolbarPositionChanged(c.position);
         for (Recorder* r : {&planEvents, &sideEvents, &rightEvents})
             r->events.clear();
-        QTest::keySequence(&window, QKeySequence(c.key));
+        QTest::keySequence(&window, c.key);
         Recorder& shown = c.position == UiTypes::Top ? planEvents : rightEvents;
         Recorder& hidden = c.position == UiTypes::Top ? rightEvents : planEvents;
         ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.changes().empty(); }, 2000));
