@@ -66,6 +66,12 @@ std::shared_ptr<FieldPointsData> CalcResults::get(std::uint64_t id) const
     return it == results_.end() ? nullptr : it->second;
 }
 
+void CalcResults::erase(std::uint64_t id)
+{
+    Guard guard(lock_);
+    results_.erase(id);
+}
+
 bool CalcResults::hasResults() const
 {
     Guard guard(lock_);

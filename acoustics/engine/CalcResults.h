@@ -37,6 +37,8 @@ public:
     void store(std::uint64_t id, std::shared_ptr<FieldPointsData> data);
     // Empty when set id has no result.
     std::shared_ptr<FieldPointsData> get(std::uint64_t id) const;
+    // Forgets the result of set id, without telling the listeners.
+    void erase(std::uint64_t id);
     bool hasResults() const;
 
     int getBusyCount() const { return busy_.load(); }

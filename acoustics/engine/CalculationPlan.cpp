@@ -307,7 +307,7 @@ private:
                     if (set->pendingParts.fetch_sub(1) == 1 && !set->failed)
                     {
                         set->data->setDataSet(set->result);
-                        engine.results_.store(set->id, set->data);
+                        engine.storeResult(set->id, set->data);
                         plan->setDone();
                     }
                     engine.endStep(plan->generation_);

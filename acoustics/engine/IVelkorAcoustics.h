@@ -41,8 +41,10 @@ public:
     virtual void removeLoudspeakerCluster(const std::shared_ptr<LoudspeakerCluster>& cluster) = 0;
 
     // The engine keeps its own copy of the set; an empty set removes the
-    // stored one (its last result stays available, as after removeFieldPoints).
+    // stored one (its last result stays available).
     virtual void setFieldPoints(std::uint64_t id, const std::shared_ptr<FieldPoints>& points) = 0;
+    // Forgets the set and its last result; a calculation of it that is
+    // running stores no result.
     virtual void removeFieldPoints(std::uint64_t id) = 0;
 
     // Automatic calculation on every change.

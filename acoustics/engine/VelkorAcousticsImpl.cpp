@@ -135,8 +135,22 @@ void VelkorAcousticsImpl::setFieldPoints(std::uint64_t id, const std::shared_ptr
 
 void VelkorAcousticsImpl::removeFieldPoints(std::uint64_t id)
 {
+    // The set's last result goes with it: ids are never handed in again, so
+    // kept it would stay for the engine's life, and every rebuild of the maps
+    // (a resolution change) would add a whole set of them.
     std::lock_guard<std::recursive_timed_mutex> guard(fieldPointsLock_);
     fieldPoints_.erase(id);
+    results_.erase(id);
+}
+
+void VelkorAcousticsImpl::storeResult(std::uint64_t id, std::shared_ptr<FieldPointsData> data)
+{
+    // Under the field-point lock, so that no removal comes between the check
+    // and the store. The result store's lock, and the listeners' locks inside
+    // it, are always taken after the field-point lock, never before.
+    std::lock_guard<std::recursive_timed_mutex> guard(fieldPointsLock_);
+    if (fieldPoints_.count(id) != 0)
+        results_.store(id, std::move(data));
 }
 
 void VelkorAcousticsImpl::setEnabled(bool enabled)

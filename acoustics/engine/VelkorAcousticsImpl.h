@@ -97,6 +97,9 @@ private:
     bool takeScene(std::uint64_t generation);
     // Every set of the plan has its result.
     void planCompleted(std::uint64_t generation);
+    // Stores the result of a set that is still handed in: a set removed
+    // while it was being calculated gets none.
+    void storeResult(std::uint64_t id, std::shared_ptr<FieldPointsData> data);
     void probe(PlanStep step) const;
     // stepsLock_, telling the probe when another thread holds it.
     std::unique_lock<std::recursive_mutex> lockSteps();

@@ -175,7 +175,7 @@ TEST(EngineFacade, BlockedPointsHearNothingAndFailingSurfacesBlockNothing)
     e->removeLoudspeakerCluster(array);
 }
 
-TEST(EngineFacade, FieldPointsAreKeptUntilReplacedAndResultsOutliveRemoval)
+TEST(EngineFacade, FieldPointsAreKeptUntilReplacedAndResultsGoWithTheirSet)
 {
     auto array = testing::standardArray(1, 0, 0.0, -3.0, 2.0);
     ASSERT_TRUE(array);
@@ -190,9 +190,12 @@ TEST(EngineFacade, FieldPointsAreKeptUntilReplacedAndResultsOutliveRemoval)
     EXPECT_FALSE(e->getResult(2));
 
     // Removing a set, or handing in an empty one for it, takes its points out
-    // of every later calculation; its last result stays.
+    // of every later calculation. An emptied set keeps its last result; a
+    // removed one, whose id is never handed in again, takes it along, so that
+    // maps rebuilt over a long session leave no results behind.
     for (const bool byEmptySet : {false, true})
     {
+        SCOPED_TRACE(byEmptySet);
         e->setFieldPoints(1, testing::grid(0, 0, 1.2, 4, 4, 1.0 + byEmptySet));
         e->recalculate(true);
         const auto kept = e->getResult(1);
@@ -201,12 +204,22 @@ TEST(EngineFacade, FieldPointsAreKeptUntilReplacedAndResultsOutliveRemoval)
             e->setFieldPoints(1, std::make_shared<FieldPoints>());
         else
             e->removeFieldPoints(1);
-        EXPECT_EQ(e->getResult(1), kept);
+        const auto expected = byEmptySet ? kept : nullptr;
+        EXPECT_EQ(e->getResult(1), expected);
         e.listener.clear();
         e->recalculate(true);
-        EXPECT_EQ(e->getResult(1), kept) << byEmptySet; // no new calculation of the set
+        EXPECT_EQ(e->getResult(1), expected); // no new calculation of the set
         EXPECT_EQ(e.listener.count(Kind::Ready), 0u) << e.listener.describe();
     }
+
+    // A set removed while it is being calculated gets no result.
+    e->setFieldPoints(3, testing::grid(0, 0, 1.2, 60, 60, 0.25));
+    e.listener.clear();
+    e->recalculate(false);
+    ASSERT_TRUE(e.listener.waitFor(Kind::Started)) << e.listener.describe();
+    e->removeFieldPoints(3);
+    ASSERT_TRUE(e.listener.waitFor(Kind::Finished)) << e.listener.describe();
+    EXPECT_FALSE(e->getResult(3));
     e->removeLoudspeakerCluster(array);
 }
 

@@ -1,5 +1,6 @@
 #include "src/data/Field/FieldManager.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace quanvel::field {
@@ -77,11 +78,23 @@ void FieldManager::Post(int side, const FieldMessagePtr& message)
     // after every earlier message for the same chunk. Taking the chunk away
     // from its owner here would leave it nowhere, and the removal could never
     // be claimed, so the engine would go on computing a deleted map.
-    if (message->kind == FieldMessage::ChunksAdded || message->kind == FieldMessage::ChunksRemoved) {
-        for (const FieldChunkPtr& chunk : message->chunks)
-            if (chunk && !knows(chunk))
+    if (FieldMessage::CarriesChunks(message->kind)) {
+        for (const FieldChunkPtr& chunk : message->chunks) {
+            if (!chunk || knows(chunk))
+                continue;
+            // A message that comes late for a chunk already let go is still
+            // handed out, and the chunk let go again once it is dropped.
+            const bool forgotten = forgottenIds_.count(chunk->id) != 0;
+            if (forgotten)
+                removedChunks_.insert(chunk);
+            if (forgotten || message->kind != FieldMessage::ChunksUpdated)
                 unownedChunks_.insert(chunk);
+        }
     }
+    if (message->kind == FieldMessage::ChunksRemoved)
+        for (const FieldChunkPtr& chunk : message->chunks)
+            if (chunk)
+                removedChunks_.insert(chunk);
     if (side == UiSide) {
         audioMessages_.push_back(message);
         ++audioCount_;
@@ -143,7 +156,29 @@ void FieldManager::Release(int side, const FieldChunkList& chunks)
             continue;
         own.erase(owned);
         unownedChunks_.insert(chunk);
+        forgetIfDone(chunk);
     }
+}
+
+bool FieldManager::queued(const FieldChunkPtr& chunk) const
+{
+    const auto carries = [&chunk](const FieldMessagePtr& message) {
+        return std::find(message->chunks.begin(), message->chunks.end(), chunk) != message->chunks.end();
+    };
+    return std::any_of(uiMessages_.begin(), uiMessages_.end(), carries)
+           || std::any_of(audioMessages_.begin(), audioMessages_.end(), carries);
+}
+
+void FieldManager::forgetIfDone(const FieldChunkPtr& chunk)
+{
+    // A result posted back before the removal was handled is still queued
+    // for the user-interface side: it must stay claimable, or it would wait
+    // in the queue for ever.
+    if (removedChunks_.count(chunk) == 0 || unownedChunks_.count(chunk) == 0 || queued(chunk))
+        return;
+    unownedChunks_.erase(chunk);
+    removedChunks_.erase(chunk);
+    forgottenIds_.insert(chunk->id);
 }
 
 FieldMessagePtr FieldManager::Checkout(int side, const FieldChunkList& chunks)
@@ -165,6 +200,12 @@ bool FieldManager::isUnowned(const FieldChunkPtr& chunk) const
 {
     Guard guard(lock_);
     return unownedChunks_.count(chunk) != 0;
+}
+
+std::size_t FieldManager::chunkCount() const
+{
+    Guard guard(lock_);
+    return unownedChunks_.size() + uiOwnedChunks_.size() + audioOwnedChunks_.size();
 }
 
 bool FieldManager::isOwnedBy(int side, const FieldChunkPtr& chunk) const

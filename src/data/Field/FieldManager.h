@@ -73,12 +73,17 @@ public:
     std::int32_t queuedFor(int side) const;
     bool isUnowned(const FieldChunkPtr& chunk) const;
     bool isOwnedBy(int side, const FieldChunkPtr& chunk) const;
+    // Chunks the broker holds in any of its sets.
+    std::size_t chunkCount() const;
 
 private:
     using ChunkSet = std::set<FieldChunkPtr>;
 
     ChunkSet& ownedBy(int side) { return side == UiSide ? uiOwnedChunks_ : audioOwnedChunks_; }
     bool knows(const FieldChunkPtr& chunk) const;
+    bool queued(const FieldChunkPtr& chunk) const;
+    // Drops a removed chunk that is free and that no queued message carries.
+    void forgetIfDone(const FieldChunkPtr& chunk);
 
     mutable std::recursive_mutex lock_;
     Messenger uiMessenger_;
@@ -90,6 +95,13 @@ private:
     ChunkSet unownedChunks_;
     ChunkSet uiOwnedChunks_;
     ChunkSet audioOwnedChunks_;
+    // Chunks whose removal has been posted. Once no side owns one and no
+    // queued message carries it, nobody can ask for it again: the broker lets
+    // go, and the chunk, with its points and results, goes with the last
+    // message that still holds it.
+    ChunkSet removedChunks_;
+    // The ids of the chunks let go (ids are never used again).
+    std::set<std::uint64_t> forgottenIds_;
 };
 
 } // namespace quanvel::field

@@ -100,6 +100,7 @@ public:
     void PushSettingsToControl();
 
     const std::vector<PairingPtr>& pairings() const { return pairings_; }
+    const field::FieldManager& broker() const { return fieldManager_; }
     bool isRetired(std::uint64_t chunkId) const { return retiredChunkIds_.count(chunkId) != 0; }
     bool autoCalculate() const { return autoCalculate_; }
     bool showSplMap() const { return showSplMap_; }

@@ -156,7 +156,9 @@ TEST_F(Handler, TurnsEachMessageIntoItsEngineCall)
     ui.Post(FieldMessage::Recalculate);
     ASSERT_TRUE(engine->waitUntil([&] { return engine->recalculations.size() == 2; }));
     EXPECT_EQ(submittedCount(), 2u);
-    EXPECT_TRUE(broker.isUnowned(chunk));
+    // Taken and dropped: the broker keeps nothing of the removed map.
+    EXPECT_EQ(broker.queuedFor(Audio), 0);
+    EXPECT_EQ(broker.chunkCount(), 0u);
 }
 
 TEST_F(Handler, KeepsNewerResultsAndPostsTheChunkBack)

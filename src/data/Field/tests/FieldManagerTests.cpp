@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace quanvel::field {
 namespace {
 
@@ -151,7 +153,8 @@ TEST_F(Broker, EveryRemovalIsHandedOutInItsTurn)
     held.reset();
     update.reset();
     removal.reset();
-    EXPECT_TRUE(broker.isUnowned(busy));
+    EXPECT_FALSE(broker.isUnowned(busy));
+    EXPECT_EQ(broker.chunkCount(), 0u);
 
     // Posted while the posting side itself holds the chunk: handed out once
     // it lets go.
@@ -182,6 +185,96 @@ TEST_F(Broker, EveryRemovalIsHandedOutInItsTurn)
         EXPECT_EQ(message->chunks.front(), chunk);
     }
     EXPECT_EQ(broker.queuedFor(Audio), 0);
+}
+
+// After its removal has been handed out and dropped, and once no side owns it
+// and no queued message carries it, the broker lets a chunk go, so that its
+// points and results are freed; a result that was on its way back when the
+// chunk was removed is still handed out first.
+TEST_F(Broker, ARemovedChunkIsFreedOnceNoSideAndNoMessageHoldsIt)
+{
+    using Steps = std::function<void(Broker&, const FieldChunkPtr&)>;
+    const auto takeAndDrop = [](IFieldMessenger& side, std::int32_t kind) {
+        FieldMessagePtr message = side.Receive();
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->kind, kind);
+    };
+    const struct
+    {
+        const char* name;
+        Steps steps;
+    } cases[] = {
+        {"free when removed",
+         [&](Broker& b, const FieldChunkPtr& chunk) {
+             b.addedAndHeldByAudio(chunk).reset();
+             b.ui.Post(FieldMessage::ChunksRemoved, FieldChunkList{chunk});
+             takeAndDrop(b.audio, FieldMessage::ChunksRemoved);
+         }},
+        {"a result on its way back",
+         [&](Broker& b, const FieldChunkPtr& chunk) {
+             b.addedAndHeldByAudio(chunk).reset();
+             b.audio.Post(FieldMessage::ChunksUpdated, FieldChunkList{chunk});
+             b.ui.Post(FieldMessage::ChunksRemoved, FieldChunkList{chunk});
+             takeAndDrop(b.audio, FieldMessage::ChunksRemoved);
+             EXPECT_EQ(b.broker.chunkCount(), 1u);
+             takeAndDrop(b.ui, FieldMessage::ChunksUpdated);
+         }},
+        {"held by the engine side",
+         [&](Broker& b, const FieldChunkPtr& chunk) {
+             FieldMessagePtr held = b.addedAndHeldByAudio(chunk);
+             b.ui.Post(FieldMessage::ChunksRemoved, FieldChunkList{chunk});
+             held.reset();
+             takeAndDrop(b.audio, FieldMessage::ChunksRemoved);
+         }},
+        {"checked out by the posting side",
+         [&](Broker& b, const FieldChunkPtr& chunk) {
+             b.addedAndHeldByAudio(chunk).reset();
+             FieldMessagePtr checkout = b.ui.Checkout({chunk});
+             ASSERT_TRUE(checkout);
+             b.ui.Post(FieldMessage::ChunksRemoved, FieldChunkList{chunk});
+             checkout.reset();
+             takeAndDrop(b.audio, FieldMessage::ChunksRemoved);
+         }},
+        {"never added",
+         [&](Broker& b, const FieldChunkPtr& chunk) {
+             b.ui.Post(FieldMessage::ChunksRemoved, FieldChunkList{chunk});
+             takeAndDrop(b.audio, FieldMessage::ChunksRemoved);
+         }},
+        {"a message after it was let go",
+         [&](Broker& b, const FieldChunkPtr& chunk) {
+             b.addedAndHeldByAudio(chunk).reset();
+             b.ui.Post(FieldMessage::ChunksRemoved, FieldChunkList{chunk});
+             takeAndDrop(b.audio, FieldMessage::ChunksRemoved);
+             EXPECT_EQ(b.broker.chunkCount(), 0u);
+             b.audio.Post(FieldMessage::ChunksUpdated, FieldChunkList{chunk});
+             b.ui.Post(FieldMessage::ChunksUpdated, FieldChunkList{chunk});
+             takeAndDrop(b.ui, FieldMessage::ChunksUpdated);
+             takeAndDrop(b.audio, FieldMessage::ChunksUpdated);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldChunkPtr chunk = newChunk();
+        const std::weak_ptr<FieldChunk> watch = chunk;
+        c.steps(*this, chunk);
+        chunk.reset();
+        EXPECT_TRUE(watch.expired());
+        EXPECT_EQ(broker.chunkCount(), 0u);
+        EXPECT_EQ(broker.queuedFor(Ui), 0);
+        EXPECT_EQ(broker.queuedFor(Audio), 0);
+    }
+
+    // A chunk that is only updated stays known, and a removal still queued
+    // keeps its chunk.
+    const FieldChunkPtr live = newChunk();
+    addedAndHeldByAudio(live).reset();
+    ui.Post(FieldMessage::ChunksUpdated, FieldChunkList{live});
+    audio.Receive().reset();
+    EXPECT_TRUE(broker.isUnowned(live));
+    const FieldChunkPtr leaving = newChunk();
+    addedAndHeldByAudio(leaving).reset();
+    ui.Post(FieldMessage::ChunksRemoved, FieldChunkList{leaving});
+    EXPECT_EQ(broker.chunkCount(), 2u);
 }
 
 TEST(FieldManager, DestructionReleasesQueuedMessagesWhileItsSetsExist)

@@ -1,0 +1,262 @@
+// SPL map memory over a long session.
+//
+// The reference venue of the engine benchmark (floor and balcony, two arrays;
+// acoustics/tests/ReferenceVenue.h) built of project nodes, with the real
+// application object, engine 0 and its engine-side handler, and the SPL map
+// adapter with its task queue and poll. The SPL resolution is changed 50
+// times (0.5 m, 1 m, 2 m in turn), each time until both surface maps hold a
+// result of their new grid. Every change rebuilds every map: the old chunks,
+// with their points and results, must go.
+//
+// Reported: the process's resident memory after the first change and after
+// the last, as the process holds it and once more after the allocator has
+// given its free memory back (the engine's worker threads allocate in arenas
+// of their own, which keep freed memory for a while), and the chunks the
+// broker still holds. Not a timing.
+//
+// Needs the standard package from the build tree (build/Loudspeakers;
+// QUANVEL_LOUDSPEAKERS names another folder). No display: the maps are not drawn.
+
+#include "acoustics/beams/LoudspeakerCluster.h"
+#include "acoustics/beams/LoudspeakerRegistry.h"
+#include "acoustics/engine/FieldPointsData.h"
+#include "acoustics/engine/VelkorAcousticsImpl.h"
+#include "acoustics/tests/ReferenceVenue.h"
+#include "src/data/Field/AudioEngineHandler.h"
+#include "src/data/Field/FieldChunk.h"
+#include "src/data/Project/ProjectDefinition.h"
+#include "src/data/Project/ProjectSettings.h"
+#include "src/data/Project/Venue.h"
+#include "src/data/Scene/BeamSpeakerClusterNode.h"
+#include "src/data/Scene/CurrentAcousticsEngine.h"
+#include "src/data/Scene/LoudspeakerNode.h"
+#include "src/data/Scene/QuadNode.h"
+#include "src/data/tests/TestEnvironment.h"
+#include "src/math/Transforms.h"
+#include "src/views/Adapters/SplAdapter.h"
+#include "src/views/GridControl/BoundPropertyEvent.h"
+#include "src/views/Tabs/Speaker/SplPropertiesControl.h"
+#include "src/views/VelkorApp.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <malloc.h>
+#include <unistd.h>
+
+using namespace quanvel;
+namespace reference = quanvel::acoustics::reference;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kChanges = 50;
+constexpr double kResolutions[] = {0.5, 1.0, 2.0};
+// Only memory is measured: the engine need not wait long for quiet.
+constexpr std::chrono::milliseconds kQuietPeriod{50};
+constexpr int kChangeLimitSeconds = 120;
+
+std::string loudspeakerFolder()
+{
+    if (const char* folder = std::getenv("QUANVEL_LOUDSPEAKERS"))
+        return folder;
+    return QCoreApplication::applicationDirPath().toStdString() + "/../Loudspeakers";
+}
+
+// Resident set size in MiB, from /proc/self/statm.
+double residentMiB()
+{
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+class Session
+{
+public:
+    Session()
+    {
+        acoustics::LoudspeakerRegistry::getInstance().loadFolder(loudspeakerFolder());
+        if (!acoustics::LoudspeakerRegistry::getInstance().createLoudspeaker("Pyxo10"))
+            throw std::runtime_error("no Pyxo10 package in " + loudspeakerFolder());
+        engine_ = CurrentAcousticsEngine();
+        auto impl = std::dynamic_pointer_cast<acoustics::VelkorAcousticsImpl>(engine_);
+        if (!impl)
+            throw std::runtime_error("no engine");
+        impl->setQuietPeriod(kQuietPeriod);
+
+        ProjectDefinition& project = ProjectDefinition::instance();
+        project.clear(false);
+        project.venue().removeAllNodes();
+        project.settings().setSplResolution(kResolutions[0]);
+
+        adapter_ = std::make_unique<SplAdapter>(&panel_);
+        handler_ = VelkorApp::instance()->engineHandler();
+        handler_->Start(adapter_->engineMessenger());
+        adapter_->SetAutoCalculate(true);
+
+        const auto& root = project.venue().root();
+        for (double x : reference::arrayPositions(2)) {
+            auto array = BeamSpeakerClusterNode::create(acoustics::createLoudspeakerCluster());
+            for (int m = 0; m < reference::kModules; ++m)
+                array->addChild(LoudspeakerNode::create("Pyxo10"));
+            for (int tries = 0; tries < 2 && array->getBeamCount() != unsigned(reference::kBeams); ++tries)
+                array->setBeamCount(reference::kBeams);
+            array->setZRotation(reference::kYaw);
+            array->setTransform(math::MakeTranslation(x, reference::kHangY, reference::kHangZ));
+            root->addChild(array);
+            adapter_->NodeChanged(2, array);
+            nodes_.push_back(array);
+        }
+        for (const reference::Rectangle& r : {reference::kFloor, reference::kBalcony}) {
+            auto surface = QuadNode::create("Surface", {r.x0, r.y0, r.z}, {r.x1, r.y0, r.z}, {r.x1, r.y1, r.z},
+                                            {r.x0, r.y1, r.z}, Qt::gray, reference::kEarHeight, 0.0);
+            root->addChild(surface);
+            adapter_->NodeChanged(2, surface);
+            nodes_.push_back(surface);
+        }
+        if (!mapsCurrent())
+            throw std::runtime_error("the first maps never showed");
+    }
+
+    ~Session()
+    {
+        handler_->Stop();
+        adapter_.reset();
+        engine_->resume();
+        ProjectDefinition::instance().venue().removeAllNodes();
+    }
+
+    // The resolution as the SPL panel sets it; true once both maps hold a
+    // result of their new grid.
+    bool change(double resolution)
+    {
+        adapter_->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Res"), resolution);
+        return mapsCurrent();
+    }
+
+    std::size_t brokerChunks() const { return adapter_->broker().chunkCount(); }
+    std::size_t pairings() const { return adapter_->pairings().size(); }
+
+private:
+    bool mapsCurrent()
+    {
+        const auto give = Clock::now() + std::chrono::seconds(kChangeLimitSeconds);
+        while (Clock::now() < give) {
+            QEventLoop slice;
+            QTimer::singleShot(10, &slice, &QEventLoop::quit);
+            slice.exec();
+            bool current = true;
+            int surfaces = 0;
+            for (const auto& p : adapter_->pairings()) {
+                if (p->type != SplAdapter::Surface)
+                    continue;
+                ++surfaces;
+                std::shared_ptr<acoustics::FieldPointsData> result;
+                {
+                    std::lock_guard<std::recursive_timed_mutex> lock(p->chunk->lock);
+                    result = p->chunk->currentResult;
+                }
+                current = current && p->tessellationsPending == 0 && result && p->chunk->ResultFits(*result);
+            }
+            if (surfaces == 2 && current)
+                return true;
+        }
+        return false;
+    }
+
+    std::shared_ptr<acoustics::IVelkorAcoustics> engine_;
+    std::shared_ptr<field::AudioEngineHandler> handler_;
+    SplPropertiesControl panel_;
+    std::unique_ptr<SplAdapter> adapter_;
+    std::vector<std::shared_ptr<Node>> nodes_;
+};
+
+struct Resident
+{
+    double raw = 0.0;     // as the process holds it
+    double trimmed = 0.0; // after the allocator gave its free memory back
+};
+
+Resident resident()
+{
+    Resident r;
+    r.raw = residentMiB();
+    malloc_trim(0);
+    r.trimmed = residentMiB();
+    return r;
+}
+
+void ResolutionChanges(benchmark::State& state)
+{
+    std::unique_ptr<Session> session;
+    try {
+        session = std::make_unique<Session>();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    Resident first, last;
+    for (auto _ : state) {
+        for (int i = 1; i <= kChanges; ++i) {
+            if (!session->change(kResolutions[i % 3])) {
+                state.SkipWithError("a change's maps never showed");
+                return;
+            }
+            if (i == 1)
+                first = resident();
+        }
+        last = resident();
+    }
+    const auto growth = [](double from, double to) { return from > 0 ? 100.0 * (to / from - 1.0) : 0.0; };
+    state.counters["rss first MiB"] = first.raw;
+    state.counters["rss last MiB"] = last.raw;
+    state.counters["growth %"] = growth(first.raw, last.raw);
+    state.counters["trimmed growth %"] = growth(first.trimmed, last.trimmed);
+    state.counters["broker chunks"] = static_cast<double>(session->brokerChunks());
+    state.counters["pairings"] = static_cast<double>(session->pairings());
+    std::printf("resident memory after change 1: %.1f MiB, after change %d: %.1f MiB (%+.1f %%)\n", first.raw,
+                kChanges, last.raw, growth(first.raw, last.raw));
+    std::printf("the same after each time the allocator gave back its free memory (malloc_trim): %.1f MiB, "
+                "%.1f MiB (%+.1f %%)\n",
+                first.trimmed, last.trimmed, growth(first.trimmed, last.trimmed));
+    std::printf("the broker holds %zu chunks for %zu maps\n", session->brokerChunks(), session->pairings());
+}
+
+BENCHMARK(ResolutionChanges)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    if (!test::useTemporaryHome(home))
+        return 2;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    int appArgc = 1;
+    char* appArgv[] = {argv[0], nullptr};
+    VelkorApp::create(appArgc, appArgv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("logical processors: %u\n", std::thread::hardware_concurrency());
+    VelkorApp::shutdown(VelkorApp::instance());
+    benchmark::Shutdown();
+    return 0;
+}
