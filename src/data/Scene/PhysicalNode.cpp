@@ -2,6 +2,7 @@
 
 #include "src/data/FiniteValue.h"
 #include "src/data/Scene/RequiredProperty.h"
+#include "src/data/Scene/VenueLimits.h"
 
 namespace quanvel {
 
@@ -25,7 +26,15 @@ bool PhysicalNode::setProperties(const PropertyMap& map)
         return false;
     // A malformed text may leave the transform partly read; the readers then
     // discard the node.
-    return readRequiredProperty(map, kTransform, localTransform_);
+    if (!readRequiredProperty(map, kTransform, localTransform_))
+        return false;
+    // A node placed far beyond the venue would be refused by every edit, and
+    // its views would compute with coordinates far beyond any screen.
+    if (!IsWithinFileCoordinateLimit(math::TransformPoint(localTransform_, math::Vec3()))) {
+        logPropertyOutsideVenue(map, kTransform);
+        return false;
+    }
+    return true;
 }
 
 void PhysicalNode::setTransform(const math::Matrix4T& m)

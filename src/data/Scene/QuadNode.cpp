@@ -3,6 +3,7 @@
 #include "src/data/FiniteValue.h"
 #include "src/data/Scene/CurrentAcousticsEngine.h"
 #include "src/data/Scene/RequiredProperty.h"
+#include "src/data/Scene/VenueLimits.h"
 #include "src/math/FloatCompare.h"
 #include "src/math/RayTriangle.h"
 
@@ -41,10 +42,21 @@ std::shared_ptr<Node> QuadNode::read(const PropertyMap& map)
         || !readRequiredProperty(map, kRotationZ, rotationZ) || !readRequiredProperty(map, kLocked, locked)
         || !readRequiredProperty(map, kVisible, visible) || !readRequiredProperty(map, kTransparent, transparent))
         return nullptr;
+    static const char* const cornerKeys[] = {kP1, kP2, kP3, kP4};
+    for (int i = 0; i < 4; ++i)
+        if (!IsWithinFileCoordinateLimit(p[i])) {
+            logPropertyOutsideVenue(map, cornerKeys[i]);
+            return nullptr;
+        }
 
     auto node = create(std::string(), p[0], p[1], p[2], p[3], colour, listenerHeight, rotationZ);
     if (!node->setProperties(map))
         return nullptr;
+    for (const math::Vec3& corner : p)
+        if (!IsWithinFileCoordinateLimit(math::TransformPoint(node->localTransform(), corner))) {
+            logPropertyOutsideVenue(map, kTransform);
+            return nullptr;
+        }
     node->setLocked(locked);
     node->setVisible(visible);
     node->setTransparent(transparent);

@@ -179,6 +179,9 @@ TEST(ProjectArrays, DamagedArraysFailTheLoadAndSayWhy)
         {"gain not a number", "<ClusterGain>-6<", "<ClusterGain>loud<", "Unable to read property ClusterGain"},
         {"no note", "<UserNote>hung from the truss</UserNote>", "", "Unable to read property UserNote"},
         {"bad transform", "| 0 0 1 7.5 |", "| 0 0 1 |", "Unable to read property Transform"},
+        {"hung far beyond the venue", "| 1 0 0 3 |", "| 1 0 0 3e100 |",
+         "Unable to read property Transform: | 1 0 0 3e100 || 0 1 0 0 || 0 0 1 7.5 || 0 0 0 1 | lies more than "
+         "2000 m from the origin"},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("damaged.at"));

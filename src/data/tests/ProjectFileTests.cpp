@@ -218,6 +218,24 @@ TEST(ProjectFile, DamagedFilesFailOrFallBackAsTheFormatSays)
          {"Unable to read property P2", "Load of venue failed"}},
         {"node transform not a number", damaged("| 0 0 0 1 |</Transform>", "| 0 0 nan 1 |</Transform>"), false,
          {"Unable to read property Transform", "Load of venue failed"}},
+        // Coordinates far beyond the venue, which no edit makes: the views
+        // would compute with them far beyond any screen. A surface standing
+        // out of the venue by less than its size still loads.
+        {"corner far beyond the venue", damaged("<P2>(12,0,0)</P2>", "<P2>(1e100,0,0)</P2>"), false,
+         {"Unable to read property P2: (1e100,0,0) lies more than 2000 m from the origin", "Load of venue failed"}},
+        {"corner just too far", damaged("( -1, 0, 0)", "( -2000.5, 0, 0)"), false,
+         {"Unable to read property P1: ( -2000.5, 0, 0) lies more than 2000 m from the origin",
+          "Load of venue failed"}},
+        {"surface placed far beyond the venue", damaged("| 1 0 0 2.5 |", "| 1 0 0 1e12 |"), false,
+         {"Unable to read property Transform: | 1 0 0 1e12 || 0 1 0 -4 || 0 0 1 0.5 || 0 0 0 1 | lies more than "
+          "2000 m from the origin",
+          "Load of venue failed"}},
+        {"corner moved too far by its transform", damaged("| 1 0 0 2.5 |", "| 1 0 0 1990 |"), false,
+         {"Unable to read property Transform: | 1 0 0 1990 || 0 1 0 -4 || 0 0 1 0.5 || 0 0 0 1 | lies more than "
+          "2000 m from the origin",
+          "Load of venue failed"}},
+        {"surface standing out of the venue", damaged("| 1 0 0 2.5 |", "| 1 0 0 995 |"), true, {}},
+        {"corner at the farthest", damaged("( -1, 0, 0)", "( -2000, 0, 0)"), true, {}},
         // Depth: refused before the DOM parser, which recursed once per level.
         {"nested too deeply", damaged("<SettingsVersion>2.1</SettingsVersion>",
                                       "<SettingsVersion>" + QByteArray(20000 * 3, 'x').replace("xxx", "<a>")

@@ -5,7 +5,7 @@
 #include "src/data/Scene/PhysicalNode.h"
 #include "src/data/Scene/QuadNode.h"
 #include "src/math/Transforms.h"
-#include "src/views/Adapters/VenueLimits.h"
+#include "src/data/Scene/VenueLimits.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,7 +14,7 @@
 #include "src/math/Transforms.h"
 #include "src/views/Adapters/SpeakerBeamOptions.h"
 #include "src/views/Adapters/SplAdapter.h"
-#include "src/views/Adapters/VenueLimits.h"
+#include "src/data/Scene/VenueLimits.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Render/BeamSpeakerAdornerEntity.h"

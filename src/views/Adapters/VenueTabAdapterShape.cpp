@@ -7,10 +7,10 @@
 
 #include "src/data/Logging/TidewellLogger.h"
 #include "src/data/Scene/QuadNode.h"
+#include "src/data/Scene/VenueLimits.h"
 #include "src/math/FloatCompare.h"
 #include "src/math/Transforms.h"
 #include "src/views/Adapters/SplAdapter.h"
-#include "src/views/Adapters/VenueLimits.h"
 #include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Render/QuadEntity.h"
 

@@ -1,4 +1,4 @@
-#include "src/views/Adapters/VenueLimits.h"
+#include "src/data/Scene/VenueLimits.h"
 
 #include <algorithm>
 
@@ -34,6 +34,12 @@ bool IsInsideVenueLimits(const math::Vec3& p)
 bool IsBoxInsideVenueLimits(const math::BBox& box)
 {
     return IsInsideVenueLimits(box.min) && IsInsideVenueLimits(box.max);
+}
+
+bool IsWithinFileCoordinateLimit(const math::Vec3& p)
+{
+    const auto within = [](double v) { return v >= -kFileCoordinateLimit && v <= kFileCoordinateLimit; };
+    return within(p.x) && within(p.y) && within(p.z);
 }
 
 } // namespace quanvel
