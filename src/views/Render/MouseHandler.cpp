@@ -3,6 +3,7 @@
 #include "src/data/Logging/TidewellLogger.h"
 #include "src/views/Render/AdornerEntity.h"
 #include "src/views/Render/HitPoint.h"
+#include "src/views/Render/PixelRange.h"
 
 #include <QEvent>
 
@@ -15,16 +16,10 @@ namespace quanvel::view {
 
 namespace {
 
-// Far beyond any screen, yet small enough that differences of two positions
-// stay within an int.
-constexpr double kPixelLimit = 1e8;
-
 // To the nearest pixel, halves away from zero.
 int toPixel(double v)
 {
-    if (!(std::fabs(v) <= kPixelLimit))
-        v = std::isnan(v) ? 0.0 : std::copysign(kPixelLimit, v);
-    return static_cast<int>(std::lround(v));
+    return static_cast<int>(std::lround(ClampToPixelRange(v)));
 }
 
 QPoint toPixel(const QPointF& p)

@@ -3,6 +3,7 @@
 #include "src/math/Ortho.h"
 #include "src/math/Transforms.h"
 #include "src/views/Render/Normalized.h"
+#include "src/views/Render/PixelRange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,7 +69,7 @@ QPoint Viewport::WorldToScreen(const Vec3& p)
     const Mat4 toScreen = math::Inverse(m_screenToWorld);
     auto row = [&](int r) { return toScreen(r, 0) * p.x + toScreen(r, 1) * p.y + toScreen(r, 2) * p.z + toScreen(r, 3); };
     const double w = row(3);
-    return {int(std::trunc(row(0) / w)), int(std::trunc(row(1) / w))};
+    return {int(std::trunc(ClampToPixelRange(row(0) / w))), int(std::trunc(ClampToPixelRange(row(1) / w)))};
 }
 
 void Viewport::UpdateBoundingBox()

@@ -31,7 +31,7 @@ public:
     const math::Mat4& ScreenToWorldMatrix();
     void SetWindowSize(int width, int height);
     math::Ray ScreenToRay(int x, int y);
-    // Truncated toward zero.
+    // Truncated toward zero, within plus or minus kPixelLimit (PixelRange.h).
     QPoint WorldToScreen(const math::Vec3& p);
     void UpdateBoundingBox();
     void SetZoomAnchor(const math::Vec3& point, const math::Vec3& fractions);

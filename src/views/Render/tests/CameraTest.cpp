@@ -1,4 +1,5 @@
 #include "src/math/Matrix4T.h"
+#include "src/views/Render/PixelRange.h"
 #include "src/views/Render/Viewport.h"
 #include "src/views/Render/tests/SceneFixtures.h"
 
@@ -98,6 +99,33 @@ TEST(ViewCamera, WorldToScreenTruncatesTowardZero)
     EXPECT_EQ(viewport.WorldToScreen({(-0.5 - 50) / 50, 0, 0}).x(), 0);
     EXPECT_EQ(viewport.WorldToScreen({(-1.5 - 50) / 50, 0, 0}).x(), -1);
     EXPECT_EQ(viewport.WorldToScreen({0, (50 - 20.9) / 50, 0}).y(), 20);
+}
+
+// Points far off screen, or a view far from the origin, keep their side of
+// the window: their pixels are held at the pixel limit instead of wrapping.
+TEST(ViewCamera, WorldToScreenHoldsFarPointsAtThePixelLimit)
+{
+    const struct
+    {
+        const char* name;
+        Vec3 camera;
+        double ppm;
+        Vec3 point;
+        QPoint expected;
+    } cases[] = {
+        {"far right", {0, 0, 0}, 50, {1e12, 0, 0}, {int(view::kPixelLimit), 50}},
+        {"far left and up", {0, 0, 0}, 50, {-1e100, 1e100, 0}, {-int(view::kPixelLimit), -int(view::kPixelLimit)}},
+        {"largest double", {0, 0, 0}, 0.001, {0, -1.7976931348623157e308, 0}, {50, int(view::kPixelLimit)}},
+        {"view at 1e12 m", {1e12, 0, 0}, 50, {0, 0, 0}, {-int(view::kPixelLimit), 50}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Viewport viewport;
+        viewport.setPixelsPerMeter(c.ppm);
+        viewport.camera().LookAt(c.camera + Vec3(0, 0, 5000), c.camera, {0, 1, 0});
+        viewport.UpdateProjection();
+        EXPECT_EQ(viewport.WorldToScreen(c.point), c.expected);
+    }
 }
 
 TEST(ViewCamera, ZoomIsClampedAndAZeroZoomIgnored)

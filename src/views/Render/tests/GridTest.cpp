@@ -1,6 +1,7 @@
 #include "src/views/Render/GeometryGL.h"
 #include "src/views/Render/GridEntity.h"
 #include "src/views/Render/GridLayout.h"
+#include "src/views/Render/PixelRange.h"
 #include "src/views/Render/Viewport.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,31 @@ TEST(ViewGrid, TickLabelsNameTheLinesAndStandCentredOnThem)
         const QSize size = p.measure(item.text);
         EXPECT_EQ(item.x + size.width(), 3 + ls.width()); // right-aligned in the left margin
         EXPECT_EQ(item.y, p.viewport.WorldToScreen({0, y, 0}).y() + size.height() / 2);
+    }
+}
+
+// A view framing a venue far from the origin (a surface read at 1e12 m, or
+// at 1e100 m and zoomed out to fit) still lays its labels out on the screen's
+// side of the pixel limit, with no arithmetic beyond an int.
+TEST(ViewGrid, LabelsOfAViewFarFromTheOriginStayWithinThePixelLimit)
+{
+    const struct
+    {
+        Vec3 centre;
+        double ppm;
+    } cases[] = {{{1e12, 0, 0}, 50}, {{1e12, -1e12, 0}, 0.001}, {{1e100, 0, 0}, 0.001}, {{-1e100, 1e100, 0}, 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.centre.x);
+        PlanGrid p(400, 300, c.ppm);
+        p.viewport.camera().LookAt(c.centre + Vec3(0, 0, 5000), c.centre, {0, 1, 0});
+        p.viewport.UpdateProjection();
+        p.g.UpdateLabels(p.viewport);
+        ASSERT_TRUE(p.g.labelsReady());
+        for (const auto& item : p.g.labels()->items()) {
+            EXPECT_LE(std::abs(item.x), view::kPixelLimit + 1e4) << item.text.toStdString();
+            EXPECT_LE(std::abs(item.y), view::kPixelLimit + 1e4) << item.text.toStdString();
+        }
+        EXPECT_TRUE(p.g.RebuildGeometry());
     }
 }
 
