@@ -3,15 +3,25 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace quanvel {
 
 namespace {
 
+// A start path may name a file (the project's own, or the untitled name in
+// the documents folder): the dialog starts in its folder. Given a path that
+// is no folder, the dialog would open in the working folder instead.
+QString startFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isDir() ? path : info.absolutePath();
+}
+
 void prepare(QFileDialog& dialog, const QString& title, const QString& folder)
 {
     dialog.setWindowTitle(title);
-    dialog.setDirectory(folder);
+    dialog.setDirectory(startFolder(folder));
     dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     dialog.setWindowModality(Qt::ApplicationModal);
     for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())

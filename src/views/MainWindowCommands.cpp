@@ -45,10 +45,28 @@ QString trMain(const char* text)
     return QCoreApplication::translate("quanvel::MainWindow", text);
 }
 
+// A fresh account may have no documents folder yet: a dialog started in a
+// folder that does not exist opens in the working folder instead.
 QString documentsFolder()
 {
-    const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
-    return locations.isEmpty() ? QDir::homePath() : locations.first();
+    for (const QString& location : QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation))
+        if (QFileInfo(location).isDir())
+            return location;
+    return QDir::homePath();
+}
+
+// The file and the readers' reasons, so that the user need not find the log.
+// A file failing in many places is told by its first few reasons.
+QString loadFailureText(const QString& path, const QStringList& reasons)
+{
+    constexpr int kShown = 8;
+    QString text = trMain("The file could not be loaded.") + QStringLiteral("\n\n") + QDir::toNativeSeparators(path);
+    if (!reasons.isEmpty()) {
+        text += QStringLiteral("\n\n") + reasons.mid(0, kShown).join(QLatin1Char('\n'));
+        if (reasons.size() > kShown)
+            text += QStringLiteral("\n\u2026");
+    }
+    return text;
 }
 
 QString projectFilter()
@@ -211,11 +229,10 @@ bool MainWindow::openProject(const QString& path)
     clearProject(false);
     ProjectDefinition& project = ProjectDefinition::instance();
     if (!project.load(path)) {
-        showWarningMessage(trMain("The file could not be loaded."), trMain("File Load Error"));
-        if (!onDashboard()) {
-            project.setModified();
-            updateWindowTitle();
-        }
+        showWarningMessage(loadFailureText(path, project.loadFailureReasons()), trMain("File Load Error"));
+        // The project is the empty one that the attempt began with: nothing
+        // in it to save.
+        updateWindowTitle();
         return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

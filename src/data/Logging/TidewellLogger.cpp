@@ -1,5 +1,6 @@
 #include "src/data/Logging/TidewellLogger.h"
 
+#include "src/data/Logging/FailureReasons.h"
 #include "src/data/Logging/LogWriter.h"
 
 #include <QDir>
@@ -28,11 +29,13 @@ TidewellLogger::~TidewellLogger()
 
 void TidewellLogger::log(int level, const QString& text)
 {
+    FailureReasons::record(level, text);
     LogWriter::instance().enqueue(level, text.toUtf8().constData());
 }
 
 void TidewellLogger::log(int level, const char* text)
 {
+    FailureReasons::record(level, text);
     LogWriter::instance().enqueue(level, text);
 }
 

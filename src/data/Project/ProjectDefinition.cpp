@@ -3,6 +3,7 @@
 #include "acoustics/core/Environment.h"
 #include "src/Export/EaseDocument.h"
 #include "src/data/Export/EaseExporter.h"
+#include "src/data/Logging/FailureReasons.h"
 #include "src/data/Logging/TidewellLogger.h"
 #include "src/data/Project/ProjectFile.h"
 #include "src/data/Project/ProjectSettings.h"
@@ -76,6 +77,7 @@ public:
     ProjectSettings settings;
     Venue venue;
     QString fileName;
+    QStringList loadFailure;
     bool modified = false;
     bool loading = false;
     bool clearing = false;
@@ -120,6 +122,8 @@ void ProjectDefinition::clear(bool markDirty)
 bool ProjectDefinition::load(const QString& path)
 {
     FlagScope loading(impl->loading);
+    FailureReasons reasons;
+    impl->loadFailure.clear();
     bool ok = false;
     if (auto document = HierarchicalFile::load(path)) {
         impl->setFileName(path);
@@ -135,11 +139,17 @@ bool ProjectDefinition::load(const QString& path)
         return true;
     }
 
+    impl->loadFailure = reasons.texts();
     FlagScope clearing(impl->clearing);
     impl->reset();
     impl->venue.removeAllNodes();
     removeRecentFile(path);
     return false;
+}
+
+QStringList ProjectDefinition::loadFailureReasons() const
+{
+    return impl->loadFailure;
 }
 
 bool ProjectDefinition::saveAs(const QString& path)

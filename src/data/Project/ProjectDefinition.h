@@ -35,6 +35,9 @@ public:
     // On failure the project is left untitled, unmodified, with default
     // settings and an empty venue, and the file is taken off the recent list.
     bool load(const QString& path);
+    // Why the last load failed: what the readers logged at error level, in
+    // order; empty after a load that succeeded.
+    QStringList loadFailureReasons() const;
     // The file name changes only once the file has been written.
     bool saveAs(const QString& path);
     bool save();

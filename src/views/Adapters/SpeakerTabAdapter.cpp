@@ -19,6 +19,7 @@
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/BoundPropertyId.h"
+#include "src/views/OpenLocalFile.h"
 #include "src/views/Render/BeamSpeakerAdornerEntity.h"
 #include "src/views/Render/BeamSpeakerBuilder.h"
 #include "src/views/Render/ListenerPlaneAdorner.h"
@@ -30,6 +31,9 @@
 #include "src/views/Render/SpeakerSideMouseHandler.h"
 #include "src/views/Render/VenueView3D.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
+
+#include <QCoreApplication>
+#include <QDir>
 
 #include <algorithm>
 #include <cmath>
@@ -270,10 +274,18 @@ Node::Ptr SpeakerTabAdapter::CreateDefaultNode()
         logError("No plan view");
         return nullptr;
     }
-    EnsureLoudspeakersLoaded();
+    const std::string folder = EnsureLoudspeakersLoaded();
     auto module = LoudspeakerNode::create("Pyxo10");
     if (!module) {
         logError("Could not allocate speaker");
+        // Without the package nothing in the program can make an array: the
+        // user has to install it, and needs to know where.
+        showWarningMessage(
+            QCoreApplication::translate("SpeakerTabAdapter",
+                                        "No loudspeaker package for \"Pyxo10\" was found, so no array can be added.\n\n"
+                                        "Loudspeaker packages (\".lpk\" files) go in the folder:\n%1")
+                .arg(QDir::toNativeSeparators(QString::fromStdString(folder))),
+            QCoreApplication::translate("SpeakerTabAdapter", "No Loudspeaker Package"));
         return nullptr;
     }
     auto cluster = acoustics::createLoudspeakerCluster();

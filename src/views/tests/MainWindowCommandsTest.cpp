@@ -215,6 +215,44 @@ TEST(MainWindowCommands, SaveQuestionDecidesWhetherNewGoesOn)
 
 // Export with no array, with one array (the file follows the format's line
 // layout), into a folder where the file cannot be written, and cancelled.
+// A fresh account has no documents folder: the project dialogs then open in
+// the home folder, not in the working folder; once it exists, in it.
+TEST(MainWindowCommands, ProjectDialogsStartInTheDocumentsFolderOrElseAtHome)
+{
+    test::freshProject();
+    MainWindow window;
+    const QString documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0);
+    ASSERT_TRUE(documents.startsWith(QDir::homePath() + QLatin1Char('/'))) << documents.toStdString();
+    ASSERT_NE(QDir::currentPath(), QDir::homePath());
+    QDir(documents).removeRecursively();
+    for (const bool exists : {false, true}) {
+        SCOPED_TRACE(exists);
+        if (exists) {
+            ASSERT_TRUE(QDir().mkpath(documents));
+        }
+        const QString expected = QDir(exists ? documents : QDir::homePath()).absolutePath();
+        {
+            FileDialogAnswer save{QString()};
+            EXPECT_FALSE(window.saveProjectAs());
+            ASSERT_TRUE(save.answered());
+            EXPECT_EQ(save.directory(), expected);
+        }
+        {
+            FileDialogAnswer open{QString()};
+            window.showOpenProjectDialog();
+            ASSERT_TRUE(open.answered());
+            EXPECT_EQ(open.directory(), expected);
+        }
+        {
+            FileDialogAnswer folder{QString()};
+            EXPECT_TRUE(window.exportEaseData());
+            ASSERT_TRUE(folder.answered());
+            EXPECT_EQ(folder.directory(), expected);
+        }
+    }
+    QDir(documents).removeRecursively();
+}
+
 TEST(MainWindowCommands, EaseExportWritesOrSaysWhyNot)
 {
     REQUIRE_STANDARD_PACKAGE();
@@ -288,33 +326,50 @@ TEST(MainWindowCommands, TitlesRecentEntriesPagesAndDashboardCommands)
     MainWindow window;
     QSignalSpy pages(&window, &MainWindow::tabIndexChanged);
 
-    // A damaged file.
-    const QString damaged = dir.filePath(QStringLiteral("Damaged.at"));
-    ASSERT_TRUE(test::writeBytes(damaged, "<Project><Venue>"));
+    // Files that cannot be read: the box names the file and the reader's
+    // reasons; the window stays on its page with an empty project that has
+    // nothing to save.
+    const QString hall = dir.filePath(QStringLiteral("Hall.at"));
+    ASSERT_TRUE(writeProject(hall));
+    const QByteArray good = test::readBytes(hall);
     const struct
     {
         const char* name;
-        int page;
-        QString title;
-    } loads[] = {
-        {"venue page", 1, QStringLiteral("UntitledProject* - Pyxo Design Tool")},
-        {"dashboard", 0, kAppTitle},
+        QByteArray bytes;
+        QString reason;
+    } files[] = {
+        {"cut short", "<Project><Venue>", QStringLiteral("unexpected end of file")},
+        {"a corner missing", QByteArray(good).replace("<P2>(10,0,0)</P2>", ""),
+         QStringLiteral("\n\nUnable to read property P2\n")},
+        {"a corner far away", QByteArray(good).replace("<P2>(10,0,0)</P2>", "<P2>(1e100,0,0)</P2>"),
+         QStringLiteral("Unable to read property P2: (1e100,0,0) lies more than 2000 m from the origin")},
     };
-    const QString hall = dir.filePath(QStringLiteral("Hall.at"));
-    ASSERT_TRUE(writeProject(hall));
-    for (const auto& l : loads) {
-        SCOPED_TRACE(l.name);
-        ASSERT_TRUE(window.openProject(hall));
-        EXPECT_EQ(window.windowTitle(), QStringLiteral("Hall - Pyxo Design Tool"));
-        window.setCurrentPage(l.page);
-        ModalAnswer box(ModalAnswer::Ok);
-        EXPECT_FALSE(window.openProject(damaged));
-        EXPECT_TRUE(box.answered());
-        EXPECT_EQ(box.title(), QStringLiteral("File Load Error"));
-        EXPECT_EQ(box.text(), QStringLiteral("The file could not be loaded."));
-        EXPECT_EQ(window.currentPage(), l.page);
-        EXPECT_EQ(window.windowTitle(), l.title);
-        EXPECT_EQ(nodeCount(), 0);
+    const QString damaged = dir.filePath(QStringLiteral("Damaged.at"));
+    for (const int page : {1, 0}) {
+        for (const auto& f : files) {
+            SCOPED_TRACE(f.name);
+            SCOPED_TRACE(page);
+            ASSERT_TRUE(test::writeBytes(damaged, f.bytes));
+            ASSERT_TRUE(window.openProject(hall));
+            EXPECT_EQ(window.windowTitle(), QStringLiteral("Hall - Pyxo Design Tool"));
+            window.setCurrentPage(page);
+            ModalAnswer box(ModalAnswer::Ok);
+            EXPECT_FALSE(window.openProject(damaged));
+            EXPECT_TRUE(box.answered());
+            EXPECT_EQ(box.title(), QStringLiteral("File Load Error"));
+            EXPECT_TRUE(box.text().startsWith(QStringLiteral("The file could not be loaded.\n\n")
+                                              + QDir::toNativeSeparators(damaged) + QStringLiteral("\n\n")))
+                << box.text().toStdString();
+            EXPECT_TRUE(box.text().contains(f.reason)) << box.text().toStdString();
+            EXPECT_EQ(window.currentPage(), page);
+            EXPECT_EQ(window.windowTitle(), kAppTitle);
+            EXPECT_FALSE(ProjectDefinition::instance().isModified());
+            EXPECT_EQ(nodeCount(), 0);
+            // Nothing to save: the next command asks nothing.
+            ModalAnswer question(QMessageBox::Cancel);
+            EXPECT_TRUE(window.maybeSave());
+            EXPECT_FALSE(question.answered());
+        }
     }
 
     // Recent entries: five files give four numbered entries with the file's

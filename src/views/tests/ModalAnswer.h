@@ -3,9 +3,14 @@
 // Answers the next parentless modal message box of the shell from a timer, as
 // a user would, and keeps what it showed. With a title, only a box of that
 // title is answered, so that a box expected after another one can wait.
+#include "src/views/OpenLocalFile.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTimer>
 
 #include <memory>
@@ -34,6 +39,9 @@ public:
     // Every push button of the box with the pointing hand and at least 80 x 24.
     bool buttonsFit() const { return m_buttonsFit; }
     bool hadParent() const { return m_hadParent; }
+    // The title not elided in a title bar with the window icon and three
+    // buttons, at the box's width and the toolkit's title-bar font.
+    bool titleShownWhole() const { return m_titleShownWhole; }
 
 private:
     void poll()
@@ -48,6 +56,12 @@ private:
             m_title = box->windowTitle();
             m_icon = box->icon();
             m_hadParent = box->parentWidget() != nullptr;
+            QStyleOptionTitleBar bar;
+            bar.titleBarFlags = kTitleBarFlags;
+            bar.rect = QRect(0, 0, box->width(), box->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar));
+            const QRect label = box->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel);
+            const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+            m_titleShownWhole = metrics.elidedText(m_title, Qt::ElideRight, label.width()) == m_title;
             m_buttonsFit = !box->buttons().isEmpty();
             for (QAbstractButton* button : box->buttons()) {
                 m_buttonsFit = m_buttonsFit && button->cursor().shape() == Qt::PointingHandCursor
@@ -68,6 +82,7 @@ private:
     bool m_answered = false;
     bool m_buttonsFit = false;
     bool m_hadParent = false;
+    bool m_titleShownWhole = false;
     QString m_text;
     QString m_title;
     QMessageBox::Icon m_icon = QMessageBox::NoIcon;

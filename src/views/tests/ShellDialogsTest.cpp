@@ -1,13 +1,20 @@
 // The about and diagnostics dialogs: texts, versions, the licence link opened
 // by its path or answered with a warning, and the live log with its bound,
-// pause, copy and clear.
+// pause, copy and clear. No test here loads a loudspeaker package: the
+// program's answer to Add without one is checked here too.
 #include "acoustics/engine/AcousticsRegistry.h"
 #include "src/data/tests/QtPrint.h"
 #include "src/data/Logging/LogWriter.h"
 #include "src/data/Logging/TidewellLogger.h"
 #include "src/data/Scene/AcousticsEngineHolder.h"
 #include "src/views/AboutDialog.h"
+#include "src/data/Project/ProjectDefinition.h"
+#include "src/data/Project/Venue.h"
 #include "src/views/DiagnosticDialog.h"
+#include "src/views/Adapters/SpeakerTabAdapter.h"
+#include "src/views/MainWindow.h"
+#include "src/views/OpenLocalFile.h"
+#include "src/views/Tabs/Speaker/SpeakerAnalysisTab.h"
 #include "src/views/tests/ModalAnswer.h"
 
 #include <QApplication>
@@ -245,3 +252,40 @@ TEST(DiagnosticDialog, LoggedLinesArriveOnceAndOnlyWhileShown)
 }
 
 #include "ShellDialogsTest.moc"
+
+// The warning box is as wide as its title needs, however short its text.
+TEST(WarningBox, ShowsItsWholeTitle)
+{
+    for (const QString& title : {QStringLiteral("WARNING"), QStringLiteral("File Load Error"),
+                                 QStringLiteral("Export EASE Configuration Files")}) {
+        SCOPED_TRACE(title.toStdString());
+        test::ModalAnswer answer(test::ModalAnswer::Ok);
+        showWarningMessage(QStringLiteral("No such file"), title);
+        ASSERT_TRUE(answer.answered());
+        EXPECT_EQ(answer.title(), title);
+        EXPECT_TRUE(answer.titleShownWhole());
+        EXPECT_TRUE(answer.buttonsFit());
+    }
+}
+
+// With no package installed (this program's application-data folder has
+// none), Add in the loudspeakers tab tells where packages go and adds nothing.
+TEST(MissingLoudspeakerPackage, AddArraySaysWherePackagesGo)
+{
+    MainWindow window;
+    window.setCurrentPage(2);
+    const QString folder = QDir::toNativeSeparators(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Loudspeakers"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        test::ModalAnswer answer(test::ModalAnswer::Ok);
+        // As the tab's tool bar reports a click on Add.
+        window.speakerTab()->adapter()->onBoundPropertyChanged(ValueChanged, QStringLiteral("Toolbar_AddEntity"), true);
+        ASSERT_TRUE(answer.answered());
+        EXPECT_EQ(answer.title(), QStringLiteral("No Loudspeaker Package"));
+        EXPECT_EQ(answer.icon(), QMessageBox::Warning);
+        EXPECT_TRUE(answer.text().contains(QStringLiteral("No loudspeaker package for \"Pyxo10\" was found")))
+            << answer.text().toStdString();
+        EXPECT_TRUE(answer.text().endsWith(QStringLiteral("go in the folder:\n") + folder)) << answer.text().toStdString();
+        EXPECT_EQ(ProjectDefinition::instance().venue().root()->childCount(), 0);
+    }
+}
