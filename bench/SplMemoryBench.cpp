@@ -31,12 +31,12 @@
 #include "src/data/Scene/CurrentAcousticsEngine.h"
 #include "src/data/Scene/LoudspeakerNode.h"
 #include "src/data/Scene/QuadNode.h"
-#include "src/data/tests/TestEnvironment.h"
+#include "testing/TestEnvironment.h"
 #include "src/math/Transforms.h"
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/GridControl/BoundPropertyEvent.h"
 #include "src/views/Tabs/Speaker/SplPropertiesControl.h"
-#include "src/views/VelkorApp.h"
+#include "src/views/Shell/VelkorApp.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -41,13 +41,13 @@
 #include "src/data/Scene/CurrentAcousticsEngine.h"
 #include "src/data/Scene/LoudspeakerNode.h"
 #include "src/data/Scene/QuadNode.h"
-#include "src/data/tests/TestEnvironment.h"
 #include "src/math/Transforms.h"
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/Render/FieldEntity.h"
 #include "src/views/Render/VenueView3D.h"
+#include "src/views/Shell/VelkorApp.h"
 #include "src/views/Tabs/Speaker/SplPropertiesControl.h"
-#include "src/views/VelkorApp.h"
+#include "testing/TestEnvironment.h"
 
 #include <QEventLoop>
 #include <QOpenGLContext>

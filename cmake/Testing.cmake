@@ -2,48 +2,101 @@ enable_testing()
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# quanvel_add_test(NAME <target> SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT ...] [OWN_MAIN]
-#                  [TIMEOUT <s>] [RESOURCE_LOCK <lock> LOCKED_TESTS <regex>])
-# One GoogleTest binary per tested unit folder; every TEST is its own ctest case.
-# OWN_MAIN: the sources bring their own main() (e.g. one that creates a QApplication).
-# RESOURCE_LOCK: the tests whose names match LOCKED_TESTS never run at the
-# same time as another test holding that lock (e.g. a fixed port).
-function(quanvel_add_test)
-  cmake_parse_arguments(T "OWN_MAIN" "NAME;TIMEOUT;RESOURCE_LOCK;LOCKED_TESTS" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+# Tests sit in a tests/ folder beside the code they test. Each such folder has
+# a CMakeLists.txt that declares its programs with quanvel_test_program (and,
+# for support that other folders' tests share, quanvel_test_library). Every
+# .cpp under a tests/ folder belongs to exactly one of them: a file that none
+# takes stops the configure step (quanvel_check_test_files).
+#
+# quanvel_test_program(<name>
+#     LABELS <label>...            ctest labels of every test of the program
+#     [FILES <file>...]            its files in this folder; without FILES, every
+#                                  .cpp and .h here that nothing declared before took
+#     [LIBS <target>...]           what it tests (quanvel_views, quanvel_data, ...)
+#     [MAIN qt|application|gtest|own]
+#         qt (default): a QApplication with home, XDG and temporary folders of
+#           the process's own (testing/TestMain.cpp);
+#         application: the program's application object with its engine
+#           (testing/ApplicationTestMain.cpp);
+#         gtest: GoogleTest's own main, no Qt (engine and geometry);
+#         own: the files bring their main.
+#     [GL]                         draws with OpenGL: runs on X (xcb) under Xvfb
+#                                  with Mesa, label gl
+#     [PACKAGES]                   loads the generated loudspeaker packages
+#     [ENVIRONMENT <var=value>...] [DEFINITIONS <macro>...] [TIMEOUT <s>]
+#     [RESOURCE_LOCK <lock> LOCKED_TESTS <regex>])
+#
+# Every TEST is its own ctest case. The program's files are compiled as one
+# unit; QUANVEL_TEST_DATA_DIR names this folder's data/ and
+# QUANVEL_TEST_OUTPUT_DIR this folder's build folder. Qt programs run on the
+# offscreen platform unless GL. RESOURCE_LOCK: the tests whose names match
+# LOCKED_TESTS never run at the same time as another test holding that lock
+# (e.g. a fixed port).
+#
+# A build without the application (QUANVEL_BUILD_APP off) builds the tests of
+# src/ only where they carry the label pipeline and the pipeline is built.
+function(quanvel_test_program NAME)
+  cmake_parse_arguments(T "GL;PACKAGES" "MAIN;TIMEOUT;RESOURCE_LOCK;LOCKED_TESTS"
+    "FILES;LIBS;LABELS;ENVIRONMENT;DEFINITIONS" ${ARGN})
+  if(T_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "quanvel_test_program(${NAME}): unknown arguments ${T_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT T_LABELS)
+    message(FATAL_ERROR "quanvel_test_program(${NAME}): LABELS missing")
+  endif()
+  if(NOT T_MAIN)
+    set(T_MAIN qt)
+  endif()
+  if(NOT T_MAIN MATCHES "^(qt|application|gtest|own)$")
+    message(FATAL_ERROR "quanvel_test_program(${NAME}): MAIN ${T_MAIN} is none of qt, application, gtest, own")
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  add_executable(${T_NAME} ${T_SOURCES})
-  target_compile_options(${T_NAME} PRIVATE ${QUANVEL_WARNINGS})
-  # Test files of one program share their headers (GoogleTest, Qt, ours):
-  # compiled as one unit, those are parsed and instantiated once.
-  # GCC takes a test fixture of an anonymous namespace, used by a test in an
-  # included file, for a header's type leaking into other units; in the
-  # combined unit every test file is an included file.
-  set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
-  target_compile_options(${T_NAME} PRIVATE -Wno-subobject-linkage)
-  # Instrumented builds run the libraries' code at -O1; the tests' own code
-  # gains nothing from it but a quarter more compile time. The engine's tests
-  # compute reference levels of their own, which stay optimised.
-  if(QUANVEL_SANITIZE AND NOT "engine" IN_LIST T_LABELS)
-    target_compile_options(${T_NAME} PRIVATE -O0)
+  _quanvel_take_test_files(_files "${T_FILES}")
+
+  if(NOT QUANVEL_BUILD_APP AND CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/src/"
+     AND NOT (QUANVEL_BUILD_PIPELINE AND "pipeline" IN_LIST T_LABELS))
+    return()
   endif()
-  if(T_OWN_MAIN)
-    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest)
-  else()
-    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+
+  add_executable(${NAME} ${_files})
+  _quanvel_test_target_settings(${NAME} "${T_LABELS}" ${T_PACKAGES} "${T_DEFINITIONS}")
+  target_link_libraries(${NAME} PRIVATE ${T_LIBS} quanvel_test_support)
+  if(T_MAIN STREQUAL "gtest")
+    target_link_libraries(${NAME} PRIVATE GTest::gtest_main)
+  elseif(T_MAIN STREQUAL "qt")
+    target_link_libraries(${NAME} PRIVATE quanvel_test_main)
+  elseif(T_MAIN STREQUAL "application")
+    target_link_libraries(${NAME} PRIVATE quanvel_test_main_application)
   endif()
-  gtest_discover_tests(${T_NAME}
+  if("quanvel_views" IN_LIST T_LIBS)
+    target_link_libraries(${NAME} PRIVATE quanvel_test_views)
+  endif()
+
+  set(_env "")
+  if(T_GL)
+    target_link_libraries(${NAME} PRIVATE quanvel_test_gl)
+    quanvel_gl_test_environment(_env)
+    if(NOT "gl" IN_LIST T_LABELS)
+      list(APPEND T_LABELS gl)
+    endif()
+  elseif(NOT T_MAIN STREQUAL "gtest")
+    set(_env QT_QPA_PLATFORM=offscreen)
+  endif()
+  list(APPEND _env ${T_ENVIRONMENT})
+
+  gtest_discover_tests(${NAME}
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${T_TIMEOUT})
   # Labels and environment are lists: gtest_discover_tests would split them
   # into separate property names, so that only the first variable or label
   # took effect. They are set on the discovered tests by a ctest script of
   # their own, which runs after the discovery's one.
-  set(_properties "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_properties.cmake")
+  set(_properties "${CMAKE_CURRENT_BINARY_DIR}/${NAME}_properties.cmake")
   file(WRITE "${_properties}"
-    "foreach(_test IN LISTS ${T_NAME}_TESTS)\n"
-    "  set_tests_properties(\"\${_test}\" PROPERTIES LABELS [==[${T_LABELS}]==] ENVIRONMENT [==[${T_ENVIRONMENT}]==])\n")
+    "foreach(_test IN LISTS ${NAME}_TESTS)\n"
+    "  set_tests_properties(\"\${_test}\" PROPERTIES LABELS [==[${T_LABELS}]==] ENVIRONMENT [==[${_env}]==])\n")
   if(T_RESOURCE_LOCK)
     file(APPEND "${_properties}"
       "  if(_test MATCHES [==[${T_LOCKED_TESTS}]==])\n"
@@ -54,8 +107,115 @@ function(quanvel_add_test)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_properties}")
 endfunction()
 
+# quanvel_test_library(<name> FILES <file>... [LIBS <target>...] [PACKAGES]):
+# test support that the programs of several folders link (e.g. the engine
+# tests' reference sums), built once.
+function(quanvel_test_library NAME)
+  cmake_parse_arguments(L "PACKAGES" "" "FILES;LIBS" ${ARGN})
+  _quanvel_take_test_files(_files "${L_FILES}")
+  add_library(${NAME} STATIC ${_files})
+  target_link_libraries(${NAME} PUBLIC ${L_LIBS} quanvel_test_support)
+  _quanvel_test_target_settings(${NAME} "engine" ${L_PACKAGES} "")
+endfunction()
+
+# The files a test program or library takes, as absolute paths, noted as taken.
+function(_quanvel_take_test_files VAR FILES)
+  set(_files "")
+  if(FILES)
+    foreach(_f ${FILES})
+      get_filename_component(_abs "${_f}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+      if(NOT EXISTS "${_abs}")
+        message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: no test file ${_f}")
+      endif()
+      list(APPEND _files "${_abs}")
+    endforeach()
+  else()
+    file(GLOB _files CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+    get_property(_taken GLOBAL PROPERTY QUANVEL_TAKEN_TEST_FILES)
+    if(_taken)
+      list(REMOVE_ITEM _files ${_taken})
+    endif()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY QUANVEL_TAKEN_TEST_FILES ${_files})
+  set(${VAR} ${_files} PARENT_SCOPE)
+endfunction()
+
+function(_quanvel_test_target_settings TARGET LABELS PACKAGES DEFINITIONS)
+  target_compile_options(${TARGET} PRIVATE ${QUANVEL_WARNINGS})
+  # Test files of one program share their headers (GoogleTest, Qt, ours):
+  # compiled as one unit, those are parsed and instantiated once.
+  # GCC takes a test fixture of an anonymous namespace, used by a test in an
+  # included file, for a header's type leaking into other units; in the
+  # combined unit every test file is an included file.
+  set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  target_compile_options(${TARGET} PRIVATE -Wno-subobject-linkage)
+  # Instrumented builds run the libraries' code at -O1; the tests' own code
+  # gains nothing from it but a quarter more compile time. The engine's tests
+  # compute reference levels of their own, which stay optimised.
+  if(QUANVEL_SANITIZE AND NOT "engine" IN_LIST LABELS)
+    target_compile_options(${TARGET} PRIVATE -O0)
+  endif()
+  target_compile_definitions(${TARGET} PRIVATE
+    QUANVEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    QUANVEL_TEST_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}"
+    ${DEFINITIONS})
+  if(PACKAGES)
+    # Where tools/lpkgen writes them; with the tools off it is built for the tests.
+    if(NOT QUANVEL_BUILD_TOOLS AND NOT TARGET lpk_packages)
+      add_subdirectory("${PROJECT_SOURCE_DIR}/tools/lpkgen" "${CMAKE_BINARY_DIR}/tools/lpkgen")
+    endif()
+    add_dependencies(${TARGET} lpk_packages)
+    target_compile_definitions(${TARGET} PRIVATE
+      QUANVEL_LOUDSPEAKERS_DIR="${CMAKE_BINARY_DIR}/Loudspeakers"
+      QUANVEL_LPK_STANDARD_DIR="${CMAKE_BINARY_DIR}/Loudspeakers"
+      QUANVEL_LPK_FAULTS_DIR="${CMAKE_BINARY_DIR}/lpk-faults")
+  endif()
+endfunction()
+
+# quanvel_test_folders(): adds every tests/ folder below this one that has a
+# CMakeLists.txt (a tests/ folder without one is reported by
+# quanvel_check_test_files).
+function(quanvel_test_folders)
+  file(GLOB_RECURSE _lists CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*/tests/CMakeLists.txt")
+  list(APPEND _lists "${CMAKE_CURRENT_SOURCE_DIR}/tests/CMakeLists.txt")
+  list(REMOVE_DUPLICATES _lists)
+  list(SORT _lists)
+  foreach(_l ${_lists})
+    if(EXISTS "${_l}")
+      get_filename_component(_d "${_l}" DIRECTORY)
+      add_subdirectory("${_d}")
+    endif()
+  endforeach()
+endfunction()
+
+# quanvel_check_test_files(): in a build of every part, stops the configure
+# step when a .cpp in a tests/ folder belongs to no test program or library,
+# so that no test file is silently left out. The glob is checked again on
+# every build.
+function(quanvel_check_test_files)
+  if(NOT (QUANVEL_BUILD_APP AND QUANVEL_BUILD_TOOLS))
+    return()
+  endif()
+  set(_all "")
+  foreach(_root acoustics src tools bench)
+    file(GLOB_RECURSE _found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${_root}/*.cpp")
+    list(APPEND _all ${_found})
+  endforeach()
+  list(FILTER _all INCLUDE REGEX "/tests/[^/]+\\.cpp$")
+  get_property(_taken GLOBAL PROPERTY QUANVEL_TAKEN_TEST_FILES)
+  if(_taken)
+    list(REMOVE_ITEM _all ${_taken})
+  endif()
+  if(_all)
+    list(JOIN _all "\n  " _list)
+    message(FATAL_ERROR "Test files that no test program takes, so that they would never be built:\n  ${_list}\n"
+      "Add each to a quanvel_test_program in its folder's tests/CMakeLists.txt (FILES), "
+      "or leave FILES out there so that the program takes every file of the folder.")
+  endif()
+endfunction()
+
 # quanvel_glob_library(<target> <dir> LIBS ...): a static library of every .cpp
-# under <dir> except its tests/ folder. New files are picked up on the next build.
+# under <dir> except its tests/ folders. New files are picked up on the next build.
 function(quanvel_glob_library TARGET DIR)
   cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS "${DIR}/*.cpp")
@@ -70,25 +230,6 @@ function(quanvel_glob_library TARGET DIR)
     add_library(${TARGET} INTERFACE)
     target_include_directories(${TARGET} INTERFACE "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${TARGET} INTERFACE ${L_LIBS})
-  endif()
-endfunction()
-
-# quanvel_glob_tests(<target> <dir> LIBS ... [LABELS ...] [OWN_MAIN]): one test
-# binary of every .cpp in <dir>/tests, if there are any.
-function(quanvel_glob_tests TARGET DIR)
-  cmake_parse_arguments(G "OWN_MAIN" "" "LIBS;LABELS;ENVIRONMENT" ${ARGN})
-  # A build without the application tests the engine and the map pipeline only.
-  if(NOT QUANVEL_BUILD_APP AND DIR MATCHES "^${PROJECT_SOURCE_DIR}/src/")
-    return()
-  endif()
-  file(GLOB _t CONFIGURE_DEPENDS "${DIR}/tests/*.cpp")
-  if(_t)
-    set(_own_main "")
-    if(G_OWN_MAIN)
-      set(_own_main OWN_MAIN)
-    endif()
-    quanvel_add_test(NAME ${TARGET} SOURCES ${_t} LIBS ${G_LIBS} LABELS ${G_LABELS} ENVIRONMENT ${G_ENVIRONMENT} ${_own_main})
-    target_compile_definitions(${TARGET} PRIVATE QUANVEL_TEST_DATA_DIR="${DIR}/tests/data")
   endif()
 endfunction()
 
@@ -108,7 +249,7 @@ function(quanvel_gl_test_environment VAR)
     if(QUANVEL_MESA_DRIVER)
       list(APPEND _env "LD_PRELOAD=${_asan_runtime}:${QUANVEL_MESA_DRIVER}")
     endif()
-    list(APPEND _env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/src/views/Render/tests/lsan-gl.supp")
+    list(APPEND _env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/testing/lsan-gl.supp")
   endif()
   set(${VAR} ${_env} PARENT_SCOPE)
 endfunction()

@@ -1,4 +1,4 @@
-#include "src/views/Program.h"
+#include "src/views/Shell/Program.h"
 
 int main(int argc, char** argv)
 {

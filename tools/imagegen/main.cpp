@@ -6,7 +6,7 @@
 
 #include "tools/imagegen/PictureTable.h"
 
-#include "src/data/tests/QtLeakSuppressions.h"
+#include "testing/QtLeakSuppressions.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #include "src/Utility/ApiChecker.h"
-#include "src/data/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

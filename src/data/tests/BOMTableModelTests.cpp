@@ -1,7 +1,7 @@
 // The bill-of-materials table: bill rows, filler rows, roles, headers and
 // indexes outside the bill.
 #include "src/data/BOMTableModel.h"
-#include "src/data/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

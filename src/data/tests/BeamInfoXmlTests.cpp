@@ -1,6 +1,6 @@
 #include "src/data/Export/BeamInfoXml.h"
-#include "src/data/tests/Loudspeakers.h"
-#include "src/data/tests/TestFiles.h"
+#include "testing/Loudspeakers.h"
+#include "testing/TestFiles.h"
 
 #include <QDomDocument>
 #include <QDomElement>

@@ -3,9 +3,9 @@
 #include "src/data/HierarchicalFile.h"
 #include "src/data/Scene/NodeFactory.h"
 #include "src/data/tests/FakeEngine.h"
-#include "src/data/tests/LogCapture.h"
-#include "src/data/tests/Loudspeakers.h"
-#include "src/data/tests/TestFiles.h"
+#include "testing/LogCapture.h"
+#include "testing/Loudspeakers.h"
+#include "testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 #include "src/data/Project/ProjectDefinition.h"
 #include "src/data/Project/Venue.h"
 #include "src/data/Scene/QuadNode.h"
-#include "src/data/tests/FreshProject.h"
-#include "src/data/tests/Loudspeakers.h"
-#include "src/data/tests/TestFiles.h"
 #include "src/Export/tests/XglcLayout.h"
+#include "testing/FreshProject.h"
+#include "testing/Loudspeakers.h"
+#include "testing/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

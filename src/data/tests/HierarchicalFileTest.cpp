@@ -1,6 +1,6 @@
 #include "src/data/HierarchicalFile.h"
-#include "src/data/tests/LogCapture.h"
-#include "src/data/tests/QtPrint.h"
+#include "testing/LogCapture.h"
+#include "testing/QtPrint.h"
 
 #include <QDir>
 #include <QFile>

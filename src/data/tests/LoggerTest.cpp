@@ -2,8 +2,8 @@
 #include "src/data/Logging/LogRecord.h"
 #include "src/data/Logging/LogWriter.h"
 #include "src/data/Logging/TidewellLogger.h"
-#include "src/data/tests/LogCapture.h"
-#include "src/data/tests/QtPrint.h"
+#include "testing/LogCapture.h"
+#include "testing/QtPrint.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

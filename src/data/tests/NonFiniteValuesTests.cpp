@@ -8,10 +8,10 @@
 #include "src/data/Project/ProjectSettings.h"
 #include "src/data/Project/Venue.h"
 #include "src/data/Scene/QuadNode.h"
-#include "src/data/tests/FreshProject.h"
-#include "src/data/tests/LogCapture.h"
-#include "src/data/tests/Loudspeakers.h"
-#include "src/data/tests/TestFiles.h"
+#include "testing/FreshProject.h"
+#include "testing/LogCapture.h"
+#include "testing/Loudspeakers.h"
+#include "testing/TestFiles.h"
 
 #include <QTemporaryDir>
 

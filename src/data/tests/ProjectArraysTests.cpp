@@ -4,12 +4,12 @@
 #include "src/data/Project/Venue.h"
 #include "src/data/Scene/QuadNode.h"
 #include "src/data/tests/FakeEngine.h"
-#include "src/data/tests/FreshProject.h"
-#include "src/data/tests/LogCapture.h"
-#include "src/data/tests/Loudspeakers.h"
-#include "src/data/tests/QtPrint.h"
 #include "src/math/Transforms.h"
-#include "src/data/tests/TestFiles.h"
+#include "testing/FreshProject.h"
+#include "testing/LogCapture.h"
+#include "testing/Loudspeakers.h"
+#include "testing/QtPrint.h"
+#include "testing/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>

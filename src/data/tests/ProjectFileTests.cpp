@@ -3,10 +3,10 @@
 #include "src/data/Project/Venue.h"
 #include "src/data/Scene/QuadNode.h"
 #include "src/data/Undo/UndoManager.h"
-#include "src/data/tests/FreshProject.h"
-#include "src/data/tests/LogCapture.h"
-#include "src/data/tests/QtPrint.h"
-#include "src/data/tests/TestFiles.h"
+#include "testing/FreshProject.h"
+#include "testing/LogCapture.h"
+#include "testing/QtPrint.h"
+#include "testing/TestFiles.h"
 
 #include <QDir>
 #include <QDomImplementation>

@@ -2,7 +2,7 @@
 #include "src/data/Project/ProjectSettings.h"
 #include "src/data/Project/Venue.h"
 #include "src/data/Undo/UndoManager.h"
-#include "src/data/tests/FreshProject.h"
+#include "testing/FreshProject.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "src/data/Scene/NodeFactory.h"
 #include "src/data/Scene/QuadNode.h"
 #include "src/data/tests/FakeEngine.h"
-#include "src/data/tests/LogCapture.h"
 #include "src/math/Transforms.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "src/data/Project/ProjectDefinition.h"
-#include "src/data/tests/QtPrint.h"
+#include "testing/QtPrint.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,10 +2,10 @@
 #include "acoustics/engine/DataSet.h"
 #include "acoustics/engine/FieldPoints.h"
 #include "acoustics/engine/FieldPointsData.h"
-#include "src/data/Scene/QuadNode.h"
-#include "src/data/tests/Loudspeakers.h"
-#include "src/math/Transforms.h"
 #include "src/data/Scene/AcousticsEngineHolder.h"
+#include "src/data/Scene/QuadNode.h"
+#include "src/math/Transforms.h"
+#include "testing/Loudspeakers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "src/data/Scene/NodeFactory.h"
 #include "src/data/Scene/PhysicalNode.h"
 #include "src/data/Scene/TreeIter.h"
-#include "src/data/tests/LogCapture.h"
-#include "src/data/tests/TestFiles.h"
+#include "testing/LogCapture.h"
+#include "testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "src/data/Settings/UnitTypes.h"
 #include "src/data/SplResolution.h"
 #include "src/data/UiTypes.h"
-#include "src/data/tests/QtPrint.h"
+#include "testing/QtPrint.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "src/data/Logging/TidewellLogger.h"
 #include "src/data/Settings/AppSettings.h"
-#include "src/views/ApplicationStyleSheet.h"
-#include "src/views/InterfaceFonts.h"
+#include "src/views/Shell/ApplicationStyleSheet.h"
+#include "src/views/Shell/InterfaceFonts.h"
 
 #include <QApplication>
 #include <QFont>

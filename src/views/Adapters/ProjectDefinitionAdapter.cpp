@@ -2,7 +2,7 @@
 
 #include "src/data/Logging/TidewellLogger.h"
 #include "src/data/Project/ProjectDefinition.h"
-#include "src/views/MainWindow.h"
+#include "src/views/Shell/MainWindow.h"
 
 #include <stdexcept>
 

@@ -19,7 +19,7 @@
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/BoundPropertyId.h"
-#include "src/views/OpenLocalFile.h"
+#include "src/views/Shell/OpenLocalFile.h"
 #include "src/views/Render/BeamSpeakerAdornerEntity.h"
 #include "src/views/Render/BeamSpeakerBuilder.h"
 #include "src/views/Render/ListenerPlaneAdorner.h"

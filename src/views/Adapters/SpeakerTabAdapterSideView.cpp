@@ -14,7 +14,7 @@
 #include "src/views/Render/BeamSpeakerAdornerEntity.h"
 #include "src/views/Render/BeamSpeakerEntity.h"
 #include "src/views/Render/VenueView3D.h"
-#include "src/views/VelkorApp.h"
+#include "src/views/Shell/VelkorApp.h"
 
 #include <QAbstractButton>
 #include <QDir>

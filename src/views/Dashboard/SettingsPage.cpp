@@ -1,13 +1,13 @@
 #include "src/views/Dashboard/SettingsPage.h"
 
-#include "src/Utility/ApiChecker.h"
 #include "src/data/Logging/TidewellLogger.h"
+#include "src/Utility/ApiChecker.h"
 #include "src/views/Dashboard/ApplicationSettingsControl.h"
 #include "src/views/Dashboard/ProjectPreferencesControl.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/BuildStyleSheet.h"
 #include "src/views/GridControl/MyPropertyButton.h"
-#include "src/views/WindowPlacement.h"
+#include "src/views/Shell/WindowPlacement.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

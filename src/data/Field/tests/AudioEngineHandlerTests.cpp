@@ -4,7 +4,7 @@
 #include "src/data/Field/tests/ScriptedEngine.h"
 #include "src/data/Field/tests/Sides.h"
 #include "src/data/Scene/AcousticsEngineHolder.h"
-#include "src/data/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

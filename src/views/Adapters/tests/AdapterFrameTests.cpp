@@ -1,8 +1,8 @@
-#include "src/data/tests/FreshProject.h"
-#include "src/data/tests/LogCapture.h"
 #include "src/views/Adapters/tests/TestAdapter.h"
 #include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Render/VenueView3D.h"
+#include "testing/FreshProject.h"
+#include "testing/LogCapture.h"
 
 #include <QUndoStack>
 

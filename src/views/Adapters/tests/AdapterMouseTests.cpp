@@ -3,11 +3,11 @@
 // rubber-band selection, panning up to the limit, and the nudge steps.
 #include "src/data/Settings/AppSettings.h"
 #include "src/data/Undo/IterativeUndoOperation.h"
-#include "src/data/tests/LogCapture.h"
-#include "src/data/tests/UndoStack.h"
-#include "src/views/Adapters/ZoomScale.h"
 #include "src/views/Adapters/tests/MovingAdapter.h"
+#include "src/views/Adapters/ZoomScale.h"
 #include "src/views/Render/SelectionBoxEntity.h"
+#include "testing/LogCapture.h"
+#include "testing/UndoStack.h"
 
 #include <QTest>
 #include <QUndoStack>

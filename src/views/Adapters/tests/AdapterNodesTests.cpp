@@ -4,8 +4,6 @@
 #include "src/data/Settings/AppSettings.h"
 #include "src/data/Settings/UiSettings.h"
 #include "src/data/Settings/UnitSettings.h"
-#include "src/data/tests/LogCapture.h"
-#include "src/data/tests/UndoStack.h"
 #include "src/math/Transforms.h"
 #include "src/views/Adapters/GenericFunctorCommand.h"
 #include "src/views/Adapters/PlacementTracker.h"
@@ -13,6 +11,8 @@
 #include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Tabs/BaseComponents/EntityNameTableWidgetItem.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionData.h"
+#include "testing/LogCapture.h"
+#include "testing/UndoStack.h"
 
 #include <QSignalSpy>
 #include <QUndoStack>

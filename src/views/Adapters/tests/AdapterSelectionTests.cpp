@@ -1,7 +1,7 @@
 // One road for every selection change: the set, the entities' flags, exactly
 // one selection adorner per selected entity and view, and the list rows.
-#include "src/data/tests/LogCapture.h"
 #include "src/views/Adapters/tests/ViewsFixture.h"
+#include "testing/LogCapture.h"
 
 #include <QItemSelectionModel>
 #include <QTest>

@@ -3,10 +3,6 @@
 #include "acoustics/beams/LoudspeakerCluster.h"
 #include "acoustics/beams/LoudspeakerRegistry.h"
 #include "src/data/Scene/BeamSpeakerClusterNode.h"
-#include "src/data/tests/FreshProject.h"
-#include "src/data/tests/LogCapture.h"
-#include "src/data/tests/QtPrint.h"
-#include "src/data/tests/UndoStack.h"
 #include "src/views/Adapters/GenericFunctorCommand.h"
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/Adapters/tests/ScriptedEngineSide.h"
@@ -17,6 +13,10 @@
 #include "src/views/Tabs/BaseComponents/EntityNameTableWidgetItem.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionData.h"
 #include "src/views/Tabs/tests/TestPanel.h"
+#include "testing/FreshProject.h"
+#include "testing/LogCapture.h"
+#include "testing/QtPrint.h"
+#include "testing/UndoStack.h"
 
 #include <QAbstractButton>
 #include <QApplication>

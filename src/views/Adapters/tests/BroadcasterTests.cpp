@@ -1,10 +1,10 @@
 // The theme and tool-bar-position broadcasters: who is called, in which order,
 // with which value, and when.
 #include "src/data/Settings/AppSettings.h"
-#include "src/data/tests/LogCapture.h"
 #include "src/views/Adapters/AppThemeAdapter.h"
 #include "src/views/Adapters/ToolbarPositionAdapter.h"
-#include "src/views/ApplicationStyleSheet.h"
+#include "src/views/Shell/ApplicationStyleSheet.h"
+#include "testing/LogCapture.h"
 
 #include <QApplication>
 

@@ -3,15 +3,15 @@
 // The SPL map adapter of a work tab's fixture, working with the application's
 // real engine: its settings panel, the adapter and the engine-side handler
 // started on the adapter's messenger. The process must have made the
-// application object (SplPipelineTestMain.cpp).
+// application object (testing/ApplicationTestMain.cpp).
 
 #include "src/data/Field/AudioEngineHandler.h"
 #include "src/data/Scene/CurrentAcousticsEngine.h"
 #include "src/data/Scene/QuadNode.h"
 #include "src/math/Transforms.h"
 #include "src/views/Adapters/SplAdapter.h"
+#include "src/views/Shell/VelkorApp.h"
 #include "src/views/Tabs/Speaker/SplPropertiesControl.h"
-#include "src/views/VelkorApp.h"
 
 #include <QTest>
 

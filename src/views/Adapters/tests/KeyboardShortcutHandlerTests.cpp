@@ -1,7 +1,7 @@
 // The tab's shortcut registration: a parent that is no widget is refused,
 // empty and repeated keys are refused with a log line, real keys run tasks.
-#include "src/data/tests/LogCapture.h"
 #include "src/views/Adapters/KeyboardShortcutHandler.h"
+#include "testing/LogCapture.h"
 
 #include <QApplication>
 #include <QShortcut>

@@ -6,10 +6,8 @@
 // selector and focus highlight that touch no model; maximum gain of two arrays
 // as one step.
 #include "src/data/Undo/UndoManager.h"
-#include "src/data/tests/LogCapture.h"
-#include "src/data/tests/UndoStack.h"
-#include "src/math/Transforms.h"
 #include "src/math/tests/Angles.h"
+#include "src/math/Transforms.h"
 #include "src/views/Adapters/tests/SpeakerEngineFixture.h"
 #include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Render/BeamSpeakerAdornerEntity.h"
@@ -18,6 +16,8 @@
 #include "src/views/Render/MouseAction.h"
 #include "src/views/Tabs/BaseComponents/EntityNameTableWidgetItem.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionData.h"
+#include "testing/LogCapture.h"
+#include "testing/UndoStack.h"
 
 #include <QUndoStack>
 

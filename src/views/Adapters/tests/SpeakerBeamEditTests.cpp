@@ -2,14 +2,14 @@
 // for either of two arrays, undone and redone to the same node and engine
 // values; values beyond a beam's limits clamped to what the engine keeps; a
 // removed or replaced beam brought back whole by undo.
-#include "src/data/tests/LogCapture.h"
 #include "src/data/Undo/UndoManager.h"
-#include "src/data/tests/UndoStack.h"
 #include "src/math/tests/Angles.h"
 #include "src/views/Adapters/tests/SpeakerEngineFixture.h"
 #include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Render/BeamSpeakerBuilder.h"
 #include "src/views/Tabs/BaseComponents/EntityListTypes.h"
+#include "testing/LogCapture.h"
+#include "testing/UndoStack.h"
 
 #include <QUndoStack>
 

@@ -4,16 +4,16 @@
 // its list with the real array panel, plan and side views (never shown: no
 // OpenGL is needed), the SPL map adapter asking the adapter for each array's
 // medial plane, and the application's real engine. The process must have made
-// the application object (SplPipelineTestMain.cpp). Panel fields are edited as
+// the application object (testing/ApplicationTestMain.cpp). Panel fields are edited as
 // the panel reports them, for the list's active array.
 
 #include "src/data/Project/ProjectDefinition.h"
-#include "src/data/tests/Loudspeakers.h"
 #include "src/views/Adapters/SpeakerTabAdapter.h"
 #include "src/views/Adapters/tests/EngineMapsFixture.h"
 #include "src/views/Adapters/tests/SpeakerTabFixture.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/Tabs/Speaker/BeamSpeakerPropertiesControl.h"
+#include "testing/Loudspeakers.h"
 
 #include <QString>
 #include <QVariant>

@@ -2,16 +2,16 @@
 // followers (beam selector, current map), the tab's switches, the SPL maps
 // following a beam edit, and the send of the beam data to a loopback listener.
 #include "src/data/Export/BeamInfoXml.h"
-#include "src/data/tests/UndoStack.h"
-#include "src/math/Transforms.h"
-#include "src/math/tests/Angles.h"
-#include "src/views/Adapters/WldFileTransferer.h"
 #include "src/data/Undo/UndoManager.h"
+#include "src/math/tests/Angles.h"
+#include "src/math/Transforms.h"
 #include "src/views/Adapters/tests/MapLevels.h"
 #include "src/views/Adapters/tests/SpeakerEngineFixture.h"
+#include "src/views/Adapters/WldFileTransferer.h"
 #include "src/views/Render/BeamSpeakerBuilder.h"
-#include "src/views/Tabs/BaseComponents/EntityListTypes.h"
 #include "src/views/Render/FieldEntity.h"
+#include "src/views/Tabs/BaseComponents/EntityListTypes.h"
+#include "testing/UndoStack.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -6,11 +6,11 @@
 // the tool bar makes them.
 
 #include "src/data/Scene/BeamSpeakerClusterNode.h"
-#include "src/data/tests/FreshProject.h"
 #include "src/views/Adapters/tests/ViewsFixture.h"
 #include "src/views/Render/BeamSpeakerEntity.h"
 #include "src/views/Render/VenueView3D.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
+#include "testing/FreshProject.h"
 
 #include <QString>
 #include <QWidget>

@@ -7,13 +7,13 @@
 #include "src/data/Scene/BeamSpeakerClusterNode.h"
 #include "src/data/Scene/QuadNode.h"
 #include "src/data/SplTypes.h"
-#include "src/data/tests/FreshProject.h"
-#include "src/data/tests/LogCapture.h"
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/Adapters/tests/ScriptedEngineSide.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/Render/FieldEntity.h"
 #include "src/views/Tabs/Speaker/SplPropertiesControl.h"
+#include "testing/FreshProject.h"
+#include "testing/LogCapture.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "src/data/tests/LogCapture.h"
 #include "src/views/Adapters/SplColorScale.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,15 +6,15 @@
 #include "src/data/Project/ProjectSettings.h"
 #include "src/data/Scene/CurrentAcousticsEngine.h"
 #include "src/data/Scene/QuadNode.h"
-#include "src/data/tests/FreshProject.h"
-#include "src/data/tests/Loudspeakers.h"
 #include "src/math/Transforms.h"
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/Adapters/tests/MapLevels.h"
 #include "src/views/Render/FieldEntity.h"
 #include "src/views/Render/VenueView3D.h"
+#include "src/views/Shell/VelkorApp.h"
 #include "src/views/Tabs/Speaker/SplPropertiesControl.h"
-#include "src/views/VelkorApp.h"
+#include "testing/FreshProject.h"
+#include "testing/Loudspeakers.h"
 
 #include <QTest>
 

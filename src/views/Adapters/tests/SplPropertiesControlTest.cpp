@@ -1,8 +1,8 @@
 #include "src/data/SplTypes.h"
-#include "src/data/tests/LogCapture.h"
 #include "src/views/GridControl/BindableProperty.h"
-#include "src/views/GridControl/tests/GridTestSupport.h"
 #include "src/views/Tabs/Speaker/SplPropertiesControl.h"
+#include "testing/GridTestSupport.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

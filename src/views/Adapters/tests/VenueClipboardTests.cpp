@@ -3,10 +3,10 @@
 // leaves locked surfaces where they are; undo and redo replay a paste or a
 // cut without recording anything of their own.
 #include "src/data/Scene/QuadNode.h"
-#include "src/data/tests/LogCapture.h"
-#include "src/data/tests/UndoStack.h"
 #include "src/views/Adapters/NodeClipboard.h"
 #include "src/views/Adapters/tests/VenueFixture.h"
+#include "testing/LogCapture.h"
+#include "testing/UndoStack.h"
 
 #include <QUndoStack>
 

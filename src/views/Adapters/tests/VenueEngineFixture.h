@@ -3,18 +3,16 @@
 // The venue tab's adapter with its list, a panel of the surface fields, plan
 // and side views (never shown: no OpenGL is needed) and the SPL map adapter
 // working with the application's real engine. The process must have made the
-// application object (SplPipelineTestMain.cpp).
+// application object (testing/ApplicationTestMain.cpp).
 
 #include "src/data/Project/ProjectDefinition.h"
 #include "src/data/Project/Venue.h"
 #include "src/data/Scene/QuadNode.h"
-#include "src/data/tests/FreshProject.h"
-#include "src/data/tests/LogCapture.h"
 #include "src/data/Undo/UndoManager.h"
 #include "src/math/Transforms.h"
-#include "src/views/Adapters/VenueTabAdapter.h"
 #include "src/views/Adapters/tests/EngineMapsFixture.h"
 #include "src/views/Adapters/tests/ViewsFixture.h"
+#include "src/views/Adapters/VenueTabAdapter.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/BoundPropertiesGrid.h"
 #include "src/views/GridControl/UnitType.h"
@@ -23,6 +21,8 @@
 #include "src/views/Render/QuadEntity.h"
 #include "src/views/Render/VenueView3D.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
+#include "testing/FreshProject.h"
+#include "testing/LogCapture.h"
 
 #include <QStringList>
 #include <QTest>

@@ -4,12 +4,12 @@
 // in the side view, and turns that Ctrl holds to steps of 22.5 degrees. Each
 // drag is one step that undo and redo replay. Pixels come from the views' own
 // projection; one pair of windows serves every case.
-#include "src/data/tests/LogCapture.h"
-#include "src/data/tests/UndoStack.h"
 #include "src/math/tests/Angles.h"
 #include "src/views/Adapters/tests/AdornerHandles.h"
-#include "src/views/Adapters/tests/GlViewShown.h"
 #include "src/views/Adapters/tests/VenueEngineFixture.h"
+#include "testing/GlViewShown.h"
+#include "testing/LogCapture.h"
+#include "testing/UndoStack.h"
 
 #include <QTest>
 #include <QUndoStack>
@@ -270,7 +270,7 @@ TEST(VenueHandles, CornerEdgeHeightAndRotateDragsWithTheRealMouse)
     // project stays as stored.
     stack().clear();
     ASSERT_TRUE(
-        ProjectDefinition::instance().load(QStringLiteral(QUANVEL_ADAPTER_TEST_DATA_DIR "/singular_surface.at")));
+        ProjectDefinition::instance().load(QStringLiteral(QUANVEL_TEST_DATA_DIR "/singular_surface.at")));
     const Node::Ptr& root = ProjectDefinition::instance().venue().root();
     ASSERT_EQ(root->children().size(), 1u);
     auto flattened = std::dynamic_pointer_cast<QuadNode>(root->children().front());

@@ -4,9 +4,9 @@
 // and paste.
 #include "src/data/Scene/QuadNode.h"
 #include "src/data/Settings/UnitSettings.h"
-#include "src/data/tests/UndoStack.h"
 #include "src/views/Adapters/NodeClipboard.h"
 #include "src/views/Adapters/tests/VenueFixture.h"
+#include "testing/UndoStack.h"
 
 #include <QApplication>
 #include <QKeySequence>

@@ -2,11 +2,11 @@
 // the same nodes, entities and list rows; its arrays appear read-only.
 #include "src/data/Scene/BeamSpeakerClusterNode.h"
 #include "src/data/Scene/QuadNode.h"
-#include "src/data/tests/LogCapture.h"
-#include "src/data/tests/Loudspeakers.h"
 #include "src/math/Transforms.h"
 #include "src/views/Adapters/tests/VenueFixture.h"
 #include "src/views/Render/BeamSpeakerEntity.h"
+#include "testing/LogCapture.h"
+#include "testing/Loudspeakers.h"
 
 #include <QTemporaryDir>
 #include <QUndoStack>

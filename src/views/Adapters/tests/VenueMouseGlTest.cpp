@@ -2,10 +2,10 @@
 // through each view's handler to the adapter, which selects, drags, selects
 // by rubber band and pans. Pixels come from the views' own projection. One
 // pair of windows serves every case: a shown view costs a graphics context.
-#include "src/data/tests/UndoStack.h"
-#include "src/views/Adapters/tests/GlViewShown.h"
 #include "src/views/Adapters/tests/MovingAdapter.h"
 #include "src/views/Render/SelectionBoxEntity.h"
+#include "testing/GlViewShown.h"
+#include "testing/UndoStack.h"
 
 #include <QTest>
 #include <QUndoStack>

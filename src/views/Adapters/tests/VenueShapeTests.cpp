@@ -7,9 +7,6 @@
 #include "src/data/Scene/LoudspeakerNode.h"
 #include "src/data/Settings/AppSettings.h"
 #include "src/data/Settings/UnitSettings.h"
-#include "src/data/tests/LogCapture.h"
-#include "src/data/tests/Loudspeakers.h"
-#include "src/data/tests/UndoStack.h"
 #include "src/math/tests/Angles.h"
 #include "src/views/Adapters/tests/SurfaceCorners.h"
 #include "src/views/Adapters/tests/VenueEngineFixture.h"
@@ -17,6 +14,9 @@
 #include "src/views/Render/ListenerPlaneAdorner.h"
 #include "src/views/Render/QuadAdornerEntity.h"
 #include "src/views/Render/SpeakerEntity.h"
+#include "testing/LogCapture.h"
+#include "testing/Loudspeakers.h"
+#include "testing/UndoStack.h"
 
 #include <QSignalSpy>
 #include <QUndoStack>
@@ -396,7 +396,7 @@ TEST(VenueShape, MovesPreviewThenRecordOneStep)
 TEST(VenueShape, ASurfaceWithASingularTransformRefusesEdits)
 {
     EngineVenueFixture f;
-    ASSERT_TRUE(ProjectDefinition::instance().load(QStringLiteral(QUANVEL_ADAPTER_TEST_DATA_DIR "/singular_surface.at")));
+    ASSERT_TRUE(ProjectDefinition::instance().load(QStringLiteral(QUANVEL_TEST_DATA_DIR "/singular_surface.at")));
     const Node::Ptr& root = ProjectDefinition::instance().venue().root();
     ASSERT_EQ(root->children().size(), 1u);
     auto node = std::dynamic_pointer_cast<QuadNode>(root->children().front());

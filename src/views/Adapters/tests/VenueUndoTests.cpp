@@ -2,15 +2,15 @@
 // one undo step: undo brings node, entity, row and SPL map back to the state
 // before, redo to the state after. A locked surface takes only its unlock.
 #include "src/data/Scene/QuadNode.h"
-#include "src/data/tests/LogCapture.h"
-#include "src/data/tests/UndoStack.h"
-#include "src/math/Transforms.h"
 #include "src/math/tests/Angles.h"
+#include "src/math/Transforms.h"
 #include "src/views/Adapters/tests/SurfaceCorners.h"
 #include "src/views/Adapters/tests/VenueFixture.h"
 #include "src/views/Render/QuadAdornerEntity.h"
 #include "src/views/Render/QuadEntity.h"
 #include "src/views/Tabs/BaseComponents/ToolBarControl.h"
+#include "testing/LogCapture.h"
+#include "testing/UndoStack.h"
 
 #include <QApplication>
 #include <QKeySequence>

@@ -4,12 +4,12 @@
 // +y (never shown: no OpenGL is needed), and a test adapter whose adorners are
 // plain entities that remember their kind.
 
-#include "src/data/tests/FreshProject.h"
 #include "src/math/Transforms.h"
 #include "src/views/Adapters/tests/TestAdapter.h"
 #include "src/views/GridControl/IBindablePropertyUpdater.h"
 #include "src/views/Render/GridEntity.h"
 #include "src/views/Render/VenueView3D.h"
+#include "testing/FreshProject.h"
 
 #include <QWidget>
 

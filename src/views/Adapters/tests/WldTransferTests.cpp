@@ -1,8 +1,8 @@
 // The beam-data transfer against a real listener on the loopback address at a
 // port the system picks: every case reads what arrived to the end of the stream.
 #include "src/data/Export/BeamInfoXml.h"
-#include "src/data/tests/Loudspeakers.h"
 #include "src/views/Adapters/WldFileTransferer.h"
+#include "testing/Loudspeakers.h"
 
 #include <QDomDocument>
 #include <QElapsedTimer>

@@ -1,6 +1,5 @@
 // The dashboard and its open-file tiles: names, ages, empty tiles, clicks by
 // mouse and keyboard, the recent list and the focus on the venue field.
-#include "src/data/tests/QtPrint.h"
 #include "src/views/Dashboard/ApplicationSettingsControl.h"
 #include "src/views/Dashboard/Dashboard.h"
 #include "src/views/Dashboard/OpenFileButton.h"
@@ -8,7 +7,8 @@
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/IBindablePropertyImpl.h"
 #include "src/views/GridControl/MyPropertyButton.h"
-#include "src/views/GridControl/tests/GridTestSupport.h"
+#include "testing/GridTestSupport.h"
+#include "testing/QtPrint.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -3,11 +3,9 @@
 // application settings, the project and the acoustic environment, and the
 // other panel follows without an event.
 #include "acoustics/core/Environment.h"
-#include "src/data/tests/QtPrint.h"
 #include "src/data/Project/ProjectDefinition.h"
 #include "src/data/Project/ProjectSettings.h"
 #include "src/data/Settings/AppSettings.h"
-#include "src/data/tests/LogCapture.h"
 #include "src/views/Adapters/AppSettingsAdapter.h"
 #include "src/views/Adapters/ProjectSettingsAdapter.h"
 #include "src/views/Dashboard/ApplicationSettingsControl.h"
@@ -15,7 +13,9 @@
 #include "src/views/Dashboard/tests/ClickWidget.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/IBindablePropertyImpl.h"
-#include "src/views/GridControl/tests/GridTestSupport.h"
+#include "testing/GridTestSupport.h"
+#include "testing/LogCapture.h"
+#include "testing/QtPrint.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -1,13 +1,13 @@
 // The settings window: fixed size, not modal, the focus in the venue field on
 // every opening, Return that no control takes ignored and Escape closing it.
-#include "src/data/tests/QtPrint.h"
 #include "src/views/Dashboard/ApplicationSettingsControl.h"
 #include "src/views/Dashboard/ProjectPreferencesControl.h"
 #include "src/views/Dashboard/SettingsPage.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/IBindablePropertyImpl.h"
 #include "src/views/GridControl/MyPropertyButton.h"
-#include "src/views/GridControl/tests/GridTestSupport.h"
+#include "testing/GridTestSupport.h"
+#include "testing/QtPrint.h"
 
 #include <QFrame>
 #include <QTest>

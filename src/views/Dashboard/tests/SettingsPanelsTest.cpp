@@ -1,7 +1,6 @@
 // The two settings panels on their own: Restore Defaults, committing an open
 // edit before the air-absorption switch, field limits, the hidden tool-bar
 // switch and the titles' colours.
-#include "src/data/tests/QtPrint.h"
 #include "src/data/Settings/AppSettings.h"
 #include "src/views/Dashboard/ApplicationSettingsControl.h"
 #include "src/views/Dashboard/ProjectPreferencesControl.h"
@@ -9,7 +8,8 @@
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/IBindablePropertyImpl.h"
 #include "src/views/GridControl/ToggleSwitchPropertyImpl.h"
-#include "src/views/GridControl/tests/GridTestSupport.h"
+#include "testing/GridTestSupport.h"
+#include "testing/QtPrint.h"
 
 #include <QAbstractButton>
 #include <QLabel>

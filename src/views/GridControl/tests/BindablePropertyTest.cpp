@@ -1,11 +1,11 @@
 #include "src/data/Settings/AppSettings.h"
-#include "src/data/tests/LogCapture.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/BindablePropertyType.h"
 #include "src/views/GridControl/LineEditPropertyImpl.h"
 #include "src/views/GridControl/MyLineEdit.h"
 #include "src/views/GridControl/MyPropertyButton.h"
-#include "src/views/GridControl/tests/GridTestSupport.h"
+#include "testing/GridTestSupport.h"
+#include "testing/LogCapture.h"
 
 #include <QAbstractButton>
 #include <QSignalSpy>

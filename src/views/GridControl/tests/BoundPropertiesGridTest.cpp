@@ -1,11 +1,11 @@
 #include "src/data/Settings/AppSettings.h"
-#include "src/data/tests/LogCapture.h"
 #include "src/views/Adapters/AppThemeAdapter.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/BoundPropertiesGrid.h"
 #include "src/views/GridControl/LineEditPropertyImpl.h"
 #include "src/views/GridControl/MyLineEdit.h"
-#include "src/views/GridControl/tests/GridTestSupport.h"
+#include "testing/GridTestSupport.h"
+#include "testing/LogCapture.h"
 
 #include <QGridLayout>
 #include <QLabel>

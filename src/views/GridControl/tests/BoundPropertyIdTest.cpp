@@ -1,6 +1,6 @@
-#include "src/data/tests/LogCapture.h"
 #include "src/views/GridControl/BoundPropertyId.h"
-#include "src/views/GridControl/tests/GridTestSupport.h"
+#include "testing/GridTestSupport.h"
+#include "testing/LogCapture.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -18,7 +18,7 @@ namespace {
 std::vector<std::pair<int, QString>> readFixture()
 {
     std::vector<std::pair<int, QString>> entries;
-    QFile file(QStringLiteral(QUANVEL_GRID_TEST_DATA_DIR "/bound_property_names.txt"));
+    QFile file(QStringLiteral(QUANVEL_TEST_DATA_DIR "/bound_property_names.txt"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return entries;
     QTextStream in(&file);

@@ -3,9 +3,9 @@
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/ColorPickerPropertyImpl.h"
 #include "src/views/GridControl/IconPropertyImpl.h"
-#include "src/views/GridControl/tests/GridTestSupport.h"
+#include "testing/GridTestSupport.h"
 
-#include "src/data/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <QApplication>
 #include <QColorDialog>

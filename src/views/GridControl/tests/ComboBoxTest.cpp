@@ -1,9 +1,9 @@
 // The combo box, driven with real keys on its closed box and in its open list.
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/ComboBoxPropertyImpl.h"
-#include "src/views/GridControl/tests/GridTestSupport.h"
+#include "testing/GridTestSupport.h"
 
-#include "src/data/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <QAbstractItemView>
 #include <QTest>

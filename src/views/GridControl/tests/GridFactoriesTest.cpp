@@ -4,7 +4,7 @@
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/IconRenderer.h"
 
-#include "src/data/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <QKeySequence>
 #include <QStringList>

@@ -2,9 +2,9 @@
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/IconPropertyImpl.h"
 #include "src/views/GridControl/TabPropertyImpl.h"
-#include "src/views/GridControl/tests/GridTestSupport.h"
+#include "testing/GridTestSupport.h"
 
-#include "src/data/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <QImage>
 #include <QKeySequence>

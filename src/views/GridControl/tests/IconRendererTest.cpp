@@ -1,6 +1,6 @@
 #include "src/views/GridControl/IconRenderer.h"
 
-#include "src/data/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "tools/imagegen/tests/PictureNames.h"
 
 #include <QImage>

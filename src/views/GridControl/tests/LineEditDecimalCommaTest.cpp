@@ -4,7 +4,7 @@
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/LineEditPropertyImpl.h"
 #include "src/views/GridControl/MyLineEdit.h"
-#include "src/views/GridControl/tests/GridTestSupport.h"
+#include "testing/GridTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "src/data/Settings/AppSettings.h"
-#include "src/data/tests/LogCapture.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/LineEditPropertyImpl.h"
 #include "src/views/GridControl/MyLineEdit.h"
-#include "src/views/GridControl/tests/GridTestSupport.h"
+#include "testing/GridTestSupport.h"
+#include "testing/LogCapture.h"
 
 #include <QLabel>
 #include <QTest>

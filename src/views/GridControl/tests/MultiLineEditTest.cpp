@@ -2,9 +2,9 @@
 // notes longer than the field that must survive a visit without typing.
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/MultiLineEditPropertyImpl.h"
-#include "src/views/GridControl/tests/GridTestSupport.h"
+#include "testing/GridTestSupport.h"
 
-#include "src/data/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,9 +3,9 @@
 #include "src/views/GridControl/MyPropertyButton.h"
 #include "src/views/GridControl/MySlider.h"
 #include "src/views/GridControl/SliderPropertyImpl.h"
-#include "src/views/GridControl/tests/GridTestSupport.h"
+#include "testing/GridTestSupport.h"
 
-#include "src/data/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 // Every picture the Day and Night application style sheets name resolves, and
 // the widgets show it.
-#include "src/views/ApplicationStyleSheet.h"
+#include "src/views/Shell/ApplicationStyleSheet.h"
 
 #include <QApplication>
 #include <QComboBox>

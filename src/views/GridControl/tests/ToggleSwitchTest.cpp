@@ -1,9 +1,9 @@
 // The toggle switch: values, events, the knob's slide and its look by pixels.
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/ToggleSwitchPropertyImpl.h"
-#include "src/views/GridControl/tests/GridTestSupport.h"
+#include "testing/GridTestSupport.h"
 
-#include "src/data/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <QHBoxLayout>
 #include <QImage>

@@ -3,7 +3,6 @@
 // differences, highlights, the tooltip, and the beam adorner's beams.
 #include "src/data/Project/ProjectDefinition.h"
 #include "src/data/Project/ProjectSettings.h"
-#include "src/data/tests/LogCapture.h"
 #include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Render/BeamSpeakerAdornerEntity.h"
 #include "src/views/Render/GeometryGL.h"
@@ -13,6 +12,7 @@
 #include "src/views/Render/SpeakerAdornerTheme.h"
 #include "src/views/Render/SpeakerLinesAdornerEntity.h"
 #include "src/views/Render/tests/SceneFixtures.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "acoustics/beams/BeamConstraintsSpiral.h"
 #include "src/data/Scene/QuadNode.h"
-#include "src/data/tests/LogCapture.h"
-#include "src/data/tests/Loudspeakers.h"
 #include "src/views/Render/BeamSpeakerAdornerEntity.h"
 #include "src/views/Render/BeamSpeakerBuilder.h"
+#include "testing/LogCapture.h"
+#include "testing/Loudspeakers.h"
 
 #include <QDir>
 #include <QFile>

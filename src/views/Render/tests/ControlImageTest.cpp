@@ -1,16 +1,7 @@
 // Two small scenes rendered for real and compared with images kept beside the
-// tests (data/*.png). Text is masked: its placement is checked on the text
-// items (see the grid tests), and fonts differ between machines.
-//
-// Tolerance: a pixel differs when one of its channels is more than
-// kChannelTolerance off; a scene fails when more than kMaxDifferingPixels of
-// its unmasked pixels differ. That absorbs rounding differences of the
-// rasteriser and nothing larger: a one-pixel shift or a wrong colour fails.
-//
-// A failure writes "<scene>-actual.png" and "<scene>-diff.png" into the
-// test's build folder. To accept new images, run with
-// QUANVEL_REGENERATE_CONTROL_IMAGES=1 and look at every image before
-// committing it.
+// tests (data/*.png) by the shared control-image comparison. Text is masked:
+// its placement is checked on the text items (see the grid tests), and fonts
+// differ between machines.
 #include "src/math/Transforms.h"
 #include "src/views/Render/BeamSpeakerAdornerEntity.h"
 #include "src/views/Render/BeamSpeakerBuilder.h"
@@ -22,6 +13,7 @@
 #include "src/views/Render/SpeakerLinesAdornerEntity.h"
 #include "src/views/Render/tests/GlTestSupport.h"
 #include "src/views/Render/tests/SceneFixtures.h"
+#include "testing/ControlImage.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -33,48 +25,10 @@ using namespace quanvel;
 using math::Vec3;
 using test::PieceEntity;
 using test::ShownView;
+using test::compare;
+using test::kMaxDifferingPixels;
 
 namespace {
-
-constexpr int kChannelTolerance = 24;
-constexpr int kMaxDifferingPixels = 20;
-
-struct Comparison
-{
-    int differing = 0;
-    int compared = 0;
-    QImage diff;
-};
-
-Comparison compare(const QImage& actual, const QImage& expected, const std::vector<QRect>& masks)
-{
-    Comparison c;
-    c.diff = QImage(actual.size(), QImage::Format_RGB32);
-    c.diff.fill(Qt::black);
-    if (actual.size() != expected.size()) {
-        c.differing = actual.width() * actual.height();
-        return c;
-    }
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x) {
-            const bool masked = std::any_of(masks.begin(), masks.end(), [&](const QRect& r) { return r.contains(x, y); });
-            if (masked) {
-                c.diff.setPixel(x, y, qRgb(0, 0, 96));
-                continue;
-            }
-            ++c.compared;
-            const QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
-            const int d = std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
-                                    std::abs(qBlue(a) - qBlue(e))});
-            if (d > kChannelTolerance) {
-                ++c.differing;
-                c.diff.setPixel(x, y, qRgb(255, 255, 255));
-            } else if (d > 0) {
-                c.diff.setPixel(x, y, qRgb(96, 0, 0));
-            }
-        }
-    return c;
-}
 
 // Where the grid's texts are drawn, with a little room for antialiasing.
 std::vector<QRect> textMasks(const view::VenueView3D& view)
@@ -93,25 +47,8 @@ std::vector<QRect> textMasks(const view::VenueView3D& view)
 ::testing::AssertionResult matchesControlImage(const QString& name, const QImage& actual,
                                                const std::vector<QRect>& masks)
 {
-    const QString expectedPath = QStringLiteral(QUANVEL_CONTROL_IMAGE_DIR "/%1.png").arg(name);
-    if (qEnvironmentVariableIntValue("QUANVEL_REGENERATE_CONTROL_IMAGES") == 1) {
-        QDir().mkpath(QStringLiteral(QUANVEL_CONTROL_IMAGE_DIR));
-        if (!actual.save(expectedPath))
-            return ::testing::AssertionFailure() << "cannot write " << expectedPath.toStdString();
-        std::printf("Wrote %s: look at it before committing it.\n", qPrintable(expectedPath));
-    }
-    const QImage expected(expectedPath);
-    if (expected.isNull())
-        return ::testing::AssertionFailure() << "no control image " << expectedPath.toStdString();
-    const Comparison c = compare(actual, expected.convertToFormat(QImage::Format_RGB32), masks);
-    if (c.differing <= kMaxDifferingPixels)
-        return ::testing::AssertionSuccess();
-    const QString out = QStringLiteral(QUANVEL_TEST_OUTPUT_DIR "/%1").arg(name);
-    actual.save(out + QStringLiteral("-actual.png"));
-    c.diff.save(out + QStringLiteral("-diff.png"));
-    return ::testing::AssertionFailure() << c.differing << " of " << c.compared << " pixels differ from "
-                                         << expectedPath.toStdString() << "; see " << out.toStdString()
-                                         << "-actual.png and -diff.png";
+    return test::matchesControlImage(QStringLiteral(QUANVEL_TEST_DATA_DIR), QStringLiteral(QUANVEL_TEST_OUTPUT_DIR), name,
+                                     actual, masks);
 }
 
 struct SceneColours
@@ -282,7 +219,7 @@ TEST(ViewControlImage, SideScene)
 
 TEST(ViewControlImage, AOnePixelShiftOrAWrongColourFails)
 {
-    const QImage expected = QImage(QStringLiteral(QUANVEL_CONTROL_IMAGE_DIR "/plan.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage expected = QImage(QStringLiteral(QUANVEL_TEST_DATA_DIR "/plan.png")).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(expected.isNull());
     ShownView shown;
     ASSERT_TRUE(shown.ready());

@@ -1,8 +1,8 @@
 // The SPL map entity without a graphics context: packing, colour map, tiling
 // and the mesh that the tiles get.
-#include "src/data/tests/LogCapture.h"
 #include "src/views/Render/FieldEntity.h"
 #include "src/views/Render/GeometryGL.h"
+#include "testing/LogCapture.h"
 
 #include <QOpenGLContext>
 

@@ -1,12 +1,12 @@
-#include "src/data/tests/LogCapture.h"
 #include "src/math/Transforms.h"
 #include "src/views/Render/BeamSpeakerAdornerEntity.h"
 #include "src/views/Render/HitPoint.h"
 #include "src/views/Render/ListenerPlaneAdorner.h"
 #include "src/views/Render/QuadAdornerEntity.h"
 #include "src/views/Render/SpeakerLinesAdornerEntity.h"
-#include "src/views/Render/UnalignedBoundingBox.h"
 #include "src/views/Render/tests/SceneFixtures.h"
+#include "src/views/Render/UnalignedBoundingBox.h"
+#include "testing/LogCapture.h"
 
 #include <QPoint>
 

@@ -2,17 +2,17 @@
 // (hit test over a real view's entities, zoom callbacks that record, a plain
 // widget as cursor target) and a table of event sequences checks the actions,
 // their ctrl flags and the cursor after every step.
-#include "src/data/tests/LogCapture.h"
 #include "src/views/Render/BeamSpeakerAdornerEntity.h"
 #include "src/views/Render/HitPoint.h"
 #include "src/views/Render/MouseHandler.h"
 #include "src/views/Render/QuadAdornerEntity.h"
 #include "src/views/Render/SpeakerPlanMouseHandler.h"
 #include "src/views/Render/SpeakerSideMouseHandler.h"
-#include "src/views/Render/VenueMouseHandler.h"
-#include "src/views/Render/VenueView3D.h"
 #include "src/views/Render/tests/OverrideCursorDepth.h"
 #include "src/views/Render/tests/SceneFixtures.h"
+#include "src/views/Render/VenueMouseHandler.h"
+#include "src/views/Render/VenueView3D.h"
+#include "testing/LogCapture.h"
 
 #include <QApplication>
 #include <QWidget>

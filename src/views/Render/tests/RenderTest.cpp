@@ -1,9 +1,9 @@
-#include "src/data/tests/LogCapture.h"
 #include "src/views/Render/CheckGLError.h"
 #include "src/views/Render/GLObjectKeeper.h"
 #include "src/views/Render/GridEntity.h"
 #include "src/views/Render/SelectionBoxEntity.h"
 #include "src/views/Render/tests/GlTestSupport.h"
+#include "testing/LogCapture.h"
 
 #include <QOpenGLFunctions>
 #include <QPainter>

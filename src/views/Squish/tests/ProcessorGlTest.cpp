@@ -1,9 +1,9 @@
 // The processor on shown views that draw with OpenGL: the four views of the
 // two work tabs in one window, as the test tool sees them. One window serves
 // every case: a shown view costs a graphics context.
-#include "src/views/Adapters/tests/GlViewShown.h"
 #include "src/views/Render/GridEntity.h"
 #include "src/views/Squish/tests/ProcessorFixture.h"
+#include "testing/GlViewShown.h"
 
 #include <QGridLayout>
 #include <QJsonArray>

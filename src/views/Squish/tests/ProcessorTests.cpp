@@ -1,12 +1,12 @@
 // The GUI-test methods called by name, as the test tool calls them, on a
 // window with a plan and a side view (never shown: no OpenGL is needed).
 #include "src/data/Undo/UndoManager.h"
-#include "src/data/tests/LogCapture.h"
-#include "src/data/tests/QtPrint.h"
 #include "src/math/Transforms.h"
 #include "src/views/Render/QuadEntity.h"
 #include "src/views/Squish/TestCommand.h"
 #include "src/views/Squish/tests/ProcessorFixture.h"
+#include "testing/LogCapture.h"
+#include "testing/QtPrint.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

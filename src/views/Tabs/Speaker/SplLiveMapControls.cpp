@@ -1,9 +1,9 @@
 #include "src/views/Tabs/Speaker/SplLiveMapControls.h"
 
-#include "src/Utility/ApiChecker.h"
 #include "src/data/Logging/TidewellLogger.h"
+#include "src/Utility/ApiChecker.h"
 #include "src/views/GridControl/BindableProperty.h"
-#include "src/views/VelkorApp.h"
+#include "src/views/Shell/VelkorApp.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

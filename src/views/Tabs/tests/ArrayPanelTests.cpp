@@ -1,12 +1,12 @@
 // The array panel, attached to a loudspeaker entity list as the loudspeakers
 // tab attaches it, with a stand-in for the loudspeaker adapter on the list's
 // change interface. Shown offscreen and driven with real key and mouse events.
-#include "src/data/tests/LogCapture.h"
 #include "src/views/GridControl/BindableProperty.h"
-#include "src/views/GridControl/tests/GridTestSupport.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
 #include "src/views/Tabs/BaseComponents/IEntityChangeListener.h"
 #include "src/views/Tabs/Speaker/BeamSpeakerPropertiesControl.h"
+#include "testing/GridTestSupport.h"
+#include "testing/LogCapture.h"
 
 #include <QApplication>
 #include <QComboBox>

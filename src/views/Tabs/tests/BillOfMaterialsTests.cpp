@@ -3,15 +3,15 @@
 // the tab's own widgets and sheets.
 #include "src/data/BOMTableModel.h"
 #include "src/data/Project/ProjectSettings.h"
-#include "src/data/tests/FreshProject.h"
-#include "src/data/tests/LogCapture.h"
-#include "src/data/tests/Loudspeakers.h"
-#include "src/data/tests/QtPrint.h"
 #include "src/views/Adapters/BillOfMaterialsAdapter.h"
-#include "src/views/Tabs/BOM/BillOfMaterialsTab.h"
 #include "src/views/Tabs/BaseComponents/TabRoutines.h"
+#include "src/views/Tabs/BOM/BillOfMaterialsTab.h"
 #include "src/views/Tabs/tests/MessageBoxAnswer.h"
-#include "src/views/Tabs/tests/UrlCatcher.h"
+#include "testing/FreshProject.h"
+#include "testing/LogCapture.h"
+#include "testing/Loudspeakers.h"
+#include "testing/QtPrint.h"
+#include "testing/UrlCatcher.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,5 +1,3 @@
-#include "src/data/tests/LogCapture.h"
-#include "src/data/tests/QtPrint.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/Tabs/BaseComponents/EntityNameTableWidgetItem.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
@@ -7,6 +5,8 @@
 #include "src/views/Tabs/BaseComponents/IEntityChangeListener.h"
 #include "src/views/Tabs/BaseComponents/IEntitySelectionListener.h"
 #include "src/views/Tabs/tests/TestPanel.h"
+#include "testing/LogCapture.h"
+#include "testing/QtPrint.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -13,9 +13,6 @@
 #include "src/data/Scene/LoudspeakerNode.h"
 #include "src/data/Scene/QuadNode.h"
 #include "src/data/Undo/UndoManager.h"
-#include "src/data/tests/FreshProject.h"
-#include "src/data/tests/QtPrint.h"
-#include "src/data/tests/UndoStack.h"
 #include "src/views/Adapters/SpeakerTabAdapter.h"
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/Adapters/tests/MapLevels.h"
@@ -24,6 +21,7 @@
 #include "src/views/GridControl/MyPropertyButton.h"
 #include "src/views/Render/FieldEntity.h"
 #include "src/views/Render/VenueView3D.h"
+#include "src/views/Shell/VelkorApp.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
 #include "src/views/Tabs/BaseComponents/SPLVerticalRangeSliderWidget.h"
 #include "src/views/Tabs/BaseComponents/ToolBarControl.h"
@@ -34,7 +32,9 @@
 #include "src/views/Tabs/Speaker/SplNames.h"
 #include "src/views/Tabs/Speaker/SplPropertiesControl.h"
 #include "src/views/Tabs/tests/FieldTyping.h"
-#include "src/views/VelkorApp.h"
+#include "testing/FreshProject.h"
+#include "testing/QtPrint.h"
+#include "testing/UndoStack.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -8,10 +8,6 @@
 #include "src/data/Project/ProjectDefinition.h"
 #include "src/data/Project/Venue.h"
 #include "src/data/Undo/UndoManager.h"
-#include "src/data/tests/FreshProject.h"
-#include "src/data/tests/LogCapture.h"
-#include "src/data/tests/Loudspeakers.h"
-#include "src/data/tests/QtPrint.h"
 #include "src/views/Adapters/SpeakerTabAdapter.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/MyPropertyButton.h"
@@ -25,6 +21,10 @@
 #include "src/views/Tabs/Speaker/SplLiveMapControls.h"
 #include "src/views/Tabs/Speaker/SplPropertiesControl.h"
 #include "src/views/Tabs/tests/MessageBoxAnswer.h"
+#include "testing/FreshProject.h"
+#include "testing/LogCapture.h"
+#include "testing/Loudspeakers.h"
+#include "testing/QtPrint.h"
 
 #include <QFrame>
 #include <QGraphicsEffect>

@@ -1,8 +1,8 @@
 // The live-map strip, shown offscreen and clicked like a user would; its
 // listener records what the loudspeakers tab would pass on to the adapter.
 #include "src/views/GridControl/BindableProperty.h"
-#include "src/views/GridControl/tests/GridTestSupport.h"
 #include "src/views/Tabs/Speaker/SplLiveMapControls.h"
+#include "testing/GridTestSupport.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -4,13 +4,13 @@
 #include "src/data/Project/ProjectDefinition.h"
 #include "src/data/Project/ProjectSettings.h"
 #include "src/data/SplTypes.h"
-#include "src/data/tests/FreshProject.h"
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/GridControl/BindableProperty.h"
-#include "src/views/GridControl/tests/GridTestSupport.h"
 #include "src/views/Tabs/BaseComponents/SPLVerticalRangeSliderWidget.h"
 #include "src/views/Tabs/Speaker/SplNames.h"
 #include "src/views/Tabs/Speaker/SplPropertiesControl.h"
+#include "testing/FreshProject.h"
+#include "testing/GridTestSupport.h"
 
 #include <QAbstractItemView>
 #include <QAbstractButton>

@@ -1,14 +1,14 @@
-#include "src/data/tests/QtPrint.h"
 #include "src/math/tests/Angles.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/LineEditPropertyImpl.h"
 #include "src/views/GridControl/MyLineEdit.h"
-#include "src/views/GridControl/tests/GridTestSupport.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionData.h"
 #include "src/views/Tabs/BaseComponents/IEntityChangeListener.h"
 #include "src/views/Tabs/BaseComponents/IEntitySelectionListener.h"
 #include "src/views/Tabs/Venue/SurfacePropertiesControl.h"
+#include "testing/GridTestSupport.h"
+#include "testing/QtPrint.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
-#include "src/data/tests/LogCapture.h"
-#include "src/data/tests/QtPrint.h"
 #include "src/views/GridControl/BindableProperty.h"
-#include "src/views/GridControl/tests/GridTestSupport.h"
 #include "src/views/Tabs/BaseComponents/TabRoutines.h"
 #include "src/views/Tabs/BaseComponents/ToolBarControl.h"
+#include "testing/GridTestSupport.h"
+#include "testing/LogCapture.h"
+#include "testing/QtPrint.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>

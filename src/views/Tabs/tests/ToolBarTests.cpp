@@ -1,9 +1,9 @@
-#include "src/data/tests/QtPrint.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/IBindablePropertyEventListener.h"
 #include "src/views/GridControl/MyPropertyButton.h"
 #include "src/views/GridControl/SliderPropertyImpl.h"
 #include "src/views/Tabs/BaseComponents/ToolBarControl.h"
+#include "testing/QtPrint.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,3 @@
-#include "src/data/tests/FreshProject.h"
-#include "src/data/tests/QtPrint.h"
 #include "src/views/Adapters/VenueTabAdapter.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
@@ -7,6 +5,8 @@
 #include "src/views/Tabs/Venue/SurfacePropertiesControl.h"
 #include "src/views/Tabs/Venue/VenueTab.h"
 #include "src/views/Tabs/Venue/VenueTabForm.h"
+#include "testing/FreshProject.h"
+#include "testing/QtPrint.h"
 
 #include "src/views/Render/VenueView3D.h"
 
