@@ -102,6 +102,12 @@ void AudioEngineHandler::AttachToEngine()
 
 void AudioEngineHandler::Start(IFieldMessenger* messenger)
 {
+    // A thread that Stop ended is joined before the flag is lowered again:
+    // it must not see the new start and go on beside the new thread.
+    if (thread_ && stop_) {
+        thread_->join();
+        thread_.reset();
+    }
     {
         std::lock_guard<std::mutex> guard(messengerLock_);
         messenger_ = messenger;

@@ -43,13 +43,14 @@ public:
     void AttachToEngine();
 
     // Installs the broker's engine-side messenger and starts the thread unless
-    // it runs; a later call only replaces the messenger.
+    // it runs; a later call only replaces the messenger. After Stop, the
+    // stopped thread is joined and a new one started.
     void Start(IFieldMessenger* messenger);
 
-    // Raises the stop flag and pauses the engine. The thread is joined only by
-    // the destructor, but once Stop returns no thread of this handler, nor an
-    // engine callback, reaches the messenger any more: a message pass that
-    // runs is finished first, and the messenger is forgotten.
+    // Raises the stop flag and pauses the engine. The thread is joined by the
+    // destructor or the next Start, but once Stop returns no thread of this
+    // handler, nor an engine callback, reaches the messenger any more: a
+    // message pass that runs is finished first, and the messenger is forgotten.
     void Stop();
 
     // Whether the engine was handed the points of the chunk with this id and

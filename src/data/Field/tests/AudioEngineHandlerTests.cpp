@@ -263,6 +263,25 @@ TEST_F(Handler, AfterStopNoThreadReachesTheMessenger)
     EXPECT_EQ(watched.touchedWhenGone, 0);
 }
 
+// The application has one handler; each map adapter starts it on its own
+// broker and stops it when it goes, so that the next one starts it again.
+TEST_F(Handler, StartedAgainAfterStopTakesTheNewBrokersMessages)
+{
+    handler->Stop();
+    for (int round = 0; round < 2; ++round) {
+        FieldManager next;
+        handler->Start(&next.messenger(Audio));
+        const FieldChunkPtr chunk = chunkWithPoints();
+        next.messenger(Ui).Post(FieldMessage::ChunksAdded, FieldChunkList{chunk});
+        EXPECT_TRUE(engine->waitUntil([&] {
+            return std::any_of(engine->submitted.begin(), engine->submitted.end(),
+                               [&](const auto& s) { return s.id == chunk->id; });
+        })) << "round " << round;
+        handler->Stop();
+        EXPECT_TRUE(next.isUnowned(chunk));
+    }
+}
+
 TEST_F(Handler, APassThatThrowsIsLoggedAndTheLoopGoesOn)
 {
     test::LogCapture log;
