@@ -1,6 +1,7 @@
 #include "src/views/Shell/DiagnosticDialog.h"
 
 #include "src/data/Logging/TidewellLogger.h"
+#include "src/views/Shell/MonospacedFont.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,11 +35,9 @@ DiagnosticDialog::DiagnosticDialog(QWidget* parent) : QDialog(parent)
     row->setObjectName(QStringLiteral("horizontalLayout"));
     m_list = new QListWidget(group);
     m_list->setObjectName(QStringLiteral("lstLogMessages"));
-    // Where "Courier New" is not installed, the hint picks another monospaced face.
-    QFont mono(QStringLiteral("Courier New"), 12, QFont::Normal);
-    mono.setStyleHint(QFont::TypeWriter);
-    mono.setFixedPitch(true);
-    m_list->setFont(mono);
+    // Log lines are read in columns: whatever "Courier New" resolves to here,
+    // the list shows a face of one advance width.
+    m_list->setFont(monospacedFont(QStringLiteral("Courier New"), 12));
     row->addWidget(m_list);
     auto* buttons = new QVBoxLayout();
     buttons->setObjectName(QStringLiteral("verticalLayout"));

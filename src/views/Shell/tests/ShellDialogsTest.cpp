@@ -13,6 +13,7 @@
 #include "src/views/Shell/DiagnosticDialog.h"
 #include "src/views/Shell/MainWindow.h"
 #include "src/views/Shell/OpenLocalFile.h"
+#include "src/views/Shell/MonospacedFont.h"
 #include "src/views/Shell/tests/ModalAnswer.h"
 #include "src/views/Tabs/Speaker/SpeakerAnalysisTab.h"
 #include "testing/QtPrint.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -167,12 +169,29 @@ TEST(AboutDialog, LicenceLinkOpensTheDocumentByItsPathOrWarnsEachTime)
     QCoreApplication::setApplicationName(originalName);
 }
 
+// Whatever face a family name resolves to on this machine (a monospaced one
+// not marked as such, a proportional stand-in, none at all), the log shows
+// glyphs of one advance width.
+TEST(DiagnosticDialog, LogFontHasOneAdvanceWidthWhateverTheFamilyResolvesTo)
+{
+    for (const char* family : {"Courier New", "DejaVu Sans Mono", "DejaVu Sans", "No Such Family Xq"}) {
+        const QFont font = monospacedFont(QString::fromLatin1(family), 12);
+        const QFontMetricsF metrics(font);
+        EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii")), metrics.horizontalAdvance(QStringLiteral("WWWW")))
+            << family << " resolved to " << QFontInfo(font).family().toStdString();
+        EXPECT_EQ(font.pointSize(), 12) << family;
+    }
+    // A face that already shows one advance width keeps its name.
+    EXPECT_EQ(monospacedFont(QStringLiteral("DejaVu Sans Mono"), 12).family(), "DejaVu Sans Mono");
+}
+
 TEST(DiagnosticDialog, KeepsTheNewest5000LinesOnTop)
 {
     DiagnosticDialog dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    EXPECT_TRUE(QFontInfo(dialog.messages()->font()).fixedPitch());
+    EXPECT_TRUE(showsOneAdvanceWidth(dialog.messages()->font()));
+    EXPECT_EQ(dialog.messages()->font().pointSize(), 12);
     for (int i = 0; i < 5001; ++i)
         emit TidewellLogger::instance().logEventRx(QStringLiteral("line %1").arg(i));
     ASSERT_EQ(dialog.messages()->count(), 5000);
