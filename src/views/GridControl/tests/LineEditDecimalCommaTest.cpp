@@ -8,9 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace quanvel;
+
+namespace {
+// Run directly rather than by ctest, the program takes the locale by itself,
+// before main makes the application object, which reads it.
+const bool kGermanLocale = [] { return setenv("LC_ALL", "de_DE.UTF-8", 0) == 0; }();
+} // namespace
 
 TEST(LineEditDecimalComma, TypedCommaNumbersCommitAndModelValuesShowWithAComma)
 {

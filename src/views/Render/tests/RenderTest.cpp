@@ -291,7 +291,11 @@ TEST(ViewRender, GLErrorsAreReportedOncePerProcess)
     EXPECT_EQ(gl->glGetError(), GLenum(GL_INVALID_ENUM)); // the second was left alone
     shown.view.doneCurrent();
     const auto texts = log.texts();
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "OpenGL error 1280"), 1);
+    // Once per process: a repeat of this test in the same process (a program
+    // run with --gtest_repeat) sees no report at all.
+    static long reportsInThisProcess = 0;
+    reportsInThisProcess += std::count(texts.begin(), texts.end(), "OpenGL error 1280");
+    EXPECT_EQ(reportsInThisProcess, 1);
 }
 
 TEST(ViewRender, MouseAndWheelEventsAreCopiedIntoRecords)
