@@ -1,0 +1,392 @@
+// Large venues: opening a project and pasting many surfaces, through the
+// real program paths.
+//
+// One main window with its tabs, adapters, SPL map adapter and engine, shown
+// under X with OpenGL, as the program builds it. Projects are generated once
+// per size (surfaces in rows, beam-steered arrays of two modules above them,
+// about 3 arrays per 100 surfaces) and written with the project writer.
+//   Load<N>   one iteration opens the file with the window's Open command;
+//             its time runs from the command to the end of the first frame
+//             the venue tab's plan view shows afterwards. The project before
+//             it is closed untimed (its closing time is a counter).
+//   Paste150  the 150 surfaces of the smallest project copied in the venue
+//             tab; one iteration pastes them through the tab's adapter, timed
+//             to the end of the frame that shows them, then undoes the paste
+//             untimed.
+// Counters: "command ms" the command itself; "ui cpu ms" the user-interface
+// thread's processor time from the command to the frame; "settled ms" until
+// every surface's map has been tessellated and handed to the engine side;
+// "close ms" (loads) closing the project opened before; "undo ms" (paste).
+//
+// Needs an X display with OpenGL (scripts/bench runs it under Xvfb) and the
+// standard package from the build tree (build/Loudspeakers; QUANVEL_LOUDSPEAKERS
+// names another folder).
+
+#include "acoustics/beams/LoudspeakerCluster.h"
+#include "acoustics/beams/LoudspeakerRegistry.h"
+#include "src/data/Project/ProjectDefinition.h"
+#include "src/data/Project/Venue.h"
+#include "src/data/Scene/BeamSpeakerClusterNode.h"
+#include "src/data/Scene/LoudspeakerNode.h"
+#include "src/data/Scene/QuadNode.h"
+#include "src/data/Undo/UndoManager.h"
+#include "src/data/tests/TestEnvironment.h"
+#include "src/math/Transforms.h"
+#include "src/views/Adapters/NodeClipboard.h"
+#include "src/views/Adapters/SplAdapter.h"
+#include "src/views/Adapters/VenueTabAdapter.h"
+#include "src/views/MainWindow.h"
+#include "src/views/Render/VenueView3D.h"
+#include "src/views/Tabs/Venue/VenueTab.h"
+#include "src/views/Tabs/Venue/VenueTabForm.h"
+#include "src/views/VelkorApp.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUndoStack>
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace quanvel;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kLimitSeconds = 600;
+
+double msBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Processor time of the calling thread.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+std::string loudspeakerFolder()
+{
+    if (const char* folder = std::getenv("QUANVEL_LOUDSPEAKERS"))
+        return folder;
+    return QCoreApplication::applicationDirPath().toStdString() + "/../Loudspeakers";
+}
+
+int arraysFor(int surfaces)
+{
+    return std::max(2, surfaces * 3 / 100);
+}
+
+// A venue of surfaces in rows of 20 (8 m x 5 m, 2 m apart, every other row
+// raked) and arrays hung 7 m up above them, written as a project file.
+void writeProject(const QString& path, int surfaces, int arrays)
+{
+    ProjectDefinition& project = ProjectDefinition::instance();
+    project.clear(false);
+    project.venue().removeAllNodes();
+    const auto& root = project.venue().root();
+    constexpr int kRow = 20;
+    for (int i = 0; i < surfaces; ++i) {
+        const double x = (i % kRow) * 10.0;
+        const double y = (i / kRow) * 7.0;
+        const double rise = (i / kRow) % 2 == 0 ? 0.0 : 1.0;
+        auto quad = QuadNode::create("Surface " + std::to_string(i + 1), {x, y, 0}, {x + 8, y, 0},
+                                     {x + 8, y + 5, rise}, {x, y + 5, rise}, Qt::gray, 1.2, 0.0);
+        root->addChild(quad);
+    }
+    const double width = kRow * 10.0;
+    const double depth = ((surfaces + kRow - 1) / kRow) * 7.0;
+    for (int a = 0; a < arrays; ++a) {
+        auto array = BeamSpeakerClusterNode::create(acoustics::createLoudspeakerCluster());
+        array->setName("Array " + std::to_string(a + 1));
+        for (int m = 0; m < 2; ++m)
+            array->addChild(LoudspeakerNode::create("Pyxo10"));
+        const double x = width * (a + 0.5) / arrays;
+        array->setTransform(math::MakeTranslation(x, depth + 2.0, 7.0));
+        root->addChild(array);
+    }
+    if (!project.saveAs(path))
+        throw std::runtime_error("could not write " + path.toStdString());
+    project.venue().removeAllNodes();
+    project.clear(false);
+}
+
+// The program's window with its parts, made once.
+class Program
+{
+public:
+    Program()
+    {
+        acoustics::LoudspeakerRegistry::getInstance().loadFolder(loudspeakerFolder());
+        if (!acoustics::LoudspeakerRegistry::getInstance().createLoudspeaker("Pyxo10"))
+            throw std::runtime_error("no Pyxo10 package in " + loudspeakerFolder());
+        if (!folder_.isValid())
+            throw std::runtime_error("no temporary folder");
+        // Written before the window holds any project of its own.
+        for (int surfaces : {150, 600, 2000}) {
+            const QString path = pathFor(surfaces, arraysFor(surfaces));
+            writeProject(path, surfaces, arraysFor(surfaces));
+            written_[path] = true;
+        }
+        window_ = std::make_unique<MainWindow>();
+        window_->resize(1600, 1000);
+        window_->show();
+        QObject::connect(planView(), &QOpenGLWidget::frameSwapped, [this] { ++frames_; });
+        if (!waitFor([this] { return frames_ > 0 || !planView()->isVisible(); }))
+            throw std::runtime_error("the window never showed");
+    }
+
+    ~Program()
+    {
+        window_->clearProject(false);
+        window_.reset();
+    }
+
+    MainWindow& window() { return *window_; }
+    view::VenueView3D* planView() const { return window_->venueTab()->form().openGLPlan; }
+    VenueTabAdapter& venueAdapter() const { return *window_->venueTab()->adapter(); }
+
+    // The project file of this size; empty when it was not written.
+    QString project(int surfaces, int arrays) const
+    {
+        const QString path = pathFor(surfaces, arrays);
+        return written_.count(path) ? path : QString();
+    }
+
+private:
+    QString pathFor(int surfaces, int arrays) const
+    {
+        return folder_.filePath(QStringLiteral("venue_%1_%2.at").arg(surfaces).arg(arrays));
+    }
+
+public:
+
+    // Runs the command, then the event loop until the plan view has ended a
+    // frame begun after it; false when that never happened.
+    bool untilShown(const std::function<void()>& command, double& commandMs, double& shownMs, double& cpuMs)
+    {
+        const double cpu0 = threadCpuMs();
+        const Clock::time_point start = Clock::now();
+        command();
+        const Clock::time_point returned = Clock::now();
+        const int before = frames_;
+        planView()->update();
+        if (!waitFor([&] { return frames_ > before; }))
+            return false;
+        const Clock::time_point shown = Clock::now();
+        cpuMs = threadCpuMs() - cpu0;
+        commandMs = msBetween(start, returned);
+        shownMs = msBetween(start, shown);
+        return true;
+    }
+
+    // Every surface's map tessellated and handed on.
+    bool mapsSettled() const
+    {
+        for (const auto& p : window_->splAdapter()->pairings())
+            if (p->tessellationsPending > 0)
+                return false;
+        return true;
+    }
+
+    static bool waitFor(const std::function<bool()>& condition)
+    {
+        const auto give = Clock::now() + std::chrono::seconds(kLimitSeconds);
+        while (!condition()) {
+            if (Clock::now() > give)
+                return false;
+            QEventLoop slice;
+            QTimer::singleShot(1, &slice, &QEventLoop::quit);
+            slice.exec();
+        }
+        return true;
+    }
+
+private:
+    QTemporaryDir folder_;
+    std::map<QString, bool> written_;
+    std::unique_ptr<MainWindow> window_;
+    int frames_ = 0;
+};
+
+std::unique_ptr<Program>& program()
+{
+    static std::unique_ptr<Program> p;
+    return p;
+}
+
+Program* programOrSkip(benchmark::State& state)
+{
+    if (!program()) {
+        try {
+            program() = std::make_unique<Program>();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return nullptr;
+        }
+    }
+    return program().get();
+}
+
+// Medians of the counters over the iterations.
+class Figures
+{
+public:
+    void add(const char* name, double value) { values_[name].push_back(value); }
+    void report(benchmark::State& state)
+    {
+        for (auto& [name, v] : values_) {
+            std::sort(v.begin(), v.end());
+            const std::size_t n = v.size();
+            state.counters[name] = n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+        }
+    }
+
+private:
+    std::map<std::string, std::vector<double>> values_;
+};
+
+void Load(benchmark::State& state)
+{
+    Program* p = programOrSkip(state);
+    if (!p)
+        return;
+    const int surfaces = int(state.range(0));
+    const int arrays = int(state.range(1));
+    const QString path = p->project(surfaces, arrays);
+    Figures figures;
+    for (auto _ : state) {
+        const Clock::time_point closing = Clock::now();
+        p->window().clearProject(false);
+        figures.add("close ms", msBetween(closing, Clock::now()));
+        Program::waitFor([p] { return p->mapsSettled(); });
+
+        double commandMs = 0, shownMs = 0, cpuMs = 0;
+        bool opened = false;
+        const Clock::time_point start = Clock::now();
+        if (!p->untilShown([&] { opened = p->window().openProject(path); }, commandMs, shownMs, cpuMs) || !opened) {
+            state.SkipWithError("the project did not open and show");
+            return;
+        }
+        if (!Program::waitFor([p] { return p->mapsSettled(); })) {
+            state.SkipWithError("the maps never settled");
+            return;
+        }
+        figures.add("settled ms", msBetween(start, Clock::now()));
+        figures.add("command ms", commandMs);
+        figures.add("ui cpu ms", cpuMs);
+        state.SetIterationTime(shownMs / 1000.0);
+    }
+    const std::size_t nodes = ProjectDefinition::instance().venue().root()->children().size();
+    if (nodes != std::size_t(surfaces + arrays)) {
+        std::fprintf(stderr, "%zu items opened\n", nodes);
+        state.SkipWithError("the opened project has the wrong number of items");
+    }
+    state.counters["surfaces"] = surfaces;
+    state.counters["arrays"] = arrays;
+    figures.report(state);
+}
+
+void Paste150(benchmark::State& state)
+{
+    Program* p = programOrSkip(state);
+    if (!p)
+        return;
+    constexpr int kSurfaces = 150;
+    const int arrays = arraysFor(kSurfaces);
+    VenueTabAdapter& adapter = p->venueAdapter();
+    if (!p->window().openProject(p->project(kSurfaces, arrays))) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    Program::waitFor([p] { return p->mapsSettled(); });
+    adapter.SelectAll();
+    adapter.CopySelected(false, 0);
+    QUndoStack& stack = *UndoManager::Instance().Stack();
+    const auto root = ProjectDefinition::instance().venue().root();
+    Figures figures;
+    for (auto _ : state) {
+        const std::size_t before = root->children().size();
+        double commandMs = 0, shownMs = 0, cpuMs = 0;
+        const Clock::time_point start = Clock::now();
+        if (!p->untilShown([&] { adapter.Paste(); }, commandMs, shownMs, cpuMs)) {
+            state.SkipWithError("the paste never showed");
+            return;
+        }
+        if (root->children().size() != before + kSurfaces) {
+            std::fprintf(stderr, "%zu items before the paste, %zu after, %zu copied\n", before,
+                         root->children().size(), NodeClipboard::Instance().Get().size());
+            state.SkipWithError("the paste did not add every surface");
+            return;
+        }
+        if (!Program::waitFor([p] { return p->mapsSettled(); })) {
+            state.SkipWithError("the maps never settled");
+            return;
+        }
+        figures.add("settled ms", msBetween(start, Clock::now()));
+        figures.add("command ms", commandMs);
+        figures.add("ui cpu ms", cpuMs);
+        state.SetIterationTime(shownMs / 1000.0);
+
+        const Clock::time_point undoing = Clock::now();
+        stack.undo();
+        figures.add("undo ms", msBetween(undoing, Clock::now()));
+        Program::waitFor([p] { return p->mapsSettled(); });
+    }
+    state.counters["surfaces"] = kSurfaces;
+    figures.report(state);
+}
+
+BENCHMARK(Load)
+    ->ArgNames({"surfaces", "arrays"})
+    ->Args({150, arraysFor(150)})
+    ->Args({600, arraysFor(600)})
+    ->Args({2000, arraysFor(2000)})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK(Paste150)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Settings and logs go to a folder of the run's own; the views need a
+    // display with OpenGL.
+    QTemporaryDir home;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    if (!test::useTemporaryHome(home))
+        return 2;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    int appArgc = 1;
+    char* appArgv[] = {argv[0], nullptr};
+    VelkorApp::create(appArgc, appArgv);
+    benchmark::RunSpecifiedBenchmarks();
+    program().reset();
+    std::printf("logical processors: %u\n", std::thread::hardware_concurrency());
+    VelkorApp::shutdown(VelkorApp::instance());
+    benchmark::Shutdown();
+    return 0;
+}
