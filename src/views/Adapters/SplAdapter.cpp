@@ -52,6 +52,20 @@ constexpr double kMovedDistance = 5.551115123125783e-15;
 
 } // namespace
 
+class SplAdapter::VisibilityBatch
+{
+public:
+    explicit VisibilityBatch(SplAdapter& adapter) : adapter_(adapter) { ++adapter_.visibilityBatches_; }
+    ~VisibilityBatch()
+    {
+        if (--adapter_.visibilityBatches_ == 0 && adapter_.visibilityPending_)
+            adapter_.UpdateVisibilityAll();
+    }
+
+private:
+    SplAdapter& adapter_;
+};
+
 SplAdapter::SplAdapter(SplPropertiesControl* control, QObject* parent)
     : AdapterBase(parent), splPropertiesControl_(control)
 {
@@ -190,8 +204,10 @@ void SplAdapter::ErasePairings(const std::shared_ptr<Node>& node, const field::F
 
 int SplAdapter::SpeakerPairingCount() const
 {
+    // Only arrays get speaker pairings with a node (the median plane's has
+    // none), so the type tells without a cast per pairing.
     return int(std::count_if(pairings_.begin(), pairings_.end(),
-                             [](const PairingPtr& p) { return isSpeaker(p->node); }));
+                             [](const PairingPtr& p) { return p->type == Speaker && p->node; }));
 }
 
 void SplAdapter::ResetPairingEntity(const PairingPtr& pairing)
@@ -376,6 +392,7 @@ void SplAdapter::CleanSplMaps(bool destroying)
     }
     // At destruction nobody is left to receive removals: the broker goes with us.
     const bool post = !destroying;
+    const VisibilityBatch batch(*this);
     while (!pairings_.empty()) {
         const PairingPtr last = pairings_.back();
         const std::size_t before = pairings_.size();
@@ -400,18 +417,22 @@ void SplAdapter::CleanSplMaps(bool destroying)
 void SplAdapter::UpdateSplMaps(bool keepCurrentSpeaker)
 {
     const std::shared_ptr<Node> current = currentSpeaker_;
-    CleanSplMaps(false);
-    const std::shared_ptr<Node>& root = ProjectDefinition::instance().venue().root();
-    if (!root) {
-        logError("Missing root node in update SPL maps");
-        return;
+    {
+        // Ends before the current array comes back, as each map's own update did.
+        const VisibilityBatch batch(*this);
+        CleanSplMaps(false);
+        const std::shared_ptr<Node>& root = ProjectDefinition::instance().venue().root();
+        if (!root) {
+            logError("Missing root node in update SPL maps");
+            return;
+        }
+        for (TreeIterT<std::shared_ptr<Node>> it(root); !it.atEnd(); it.next())
+            if (isQuad(it.current()))
+                ProcessSurface(1, it.current(), true);
+        for (TreeIterT<std::shared_ptr<Node>> it(root); !it.atEnd(); it.next())
+            if (isSpeaker(it.current()))
+                ProcessSpeaker(1, it.current(), true);
     }
-    for (TreeIterT<std::shared_ptr<Node>> it(root); !it.atEnd(); it.next())
-        if (isQuad(it.current()))
-            ProcessSurface(1, it.current(), true);
-    for (TreeIterT<std::shared_ptr<Node>> it(root); !it.atEnd(); it.next())
-        if (isSpeaker(it.current()))
-            ProcessSpeaker(1, it.current(), true);
     if (keepCurrentSpeaker)
         currentSpeaker_ = current;
     emit RebuildAll();
@@ -473,9 +494,13 @@ void SplAdapter::HandleEntityVisibility(const std::shared_ptr<Node>& node)
 
 void SplAdapter::UpdateVisibility(const PairingPtr& p)
 {
+    UpdateVisibility(p, showSplMap_ && SpeakerPairingCount() >= 1);
+}
+
+void SplAdapter::UpdateVisibility(const PairingPtr& p, bool allowed)
+{
     if (!p || !p->entity)
         return;
-    const bool allowed = showSplMap_ && SpeakerPairingCount() >= 1;
     bool wanted = false;
     if (auto quad = std::dynamic_pointer_cast<QuadNode>(p->node)) {
         // Only values computed after the surface's last change, and painted.
@@ -489,8 +514,14 @@ void SplAdapter::UpdateVisibility(const PairingPtr& p)
 
 void SplAdapter::UpdateVisibilityAll()
 {
+    if (visibilityBatches_ > 0) {
+        visibilityPending_ = true;
+        return;
+    }
+    visibilityPending_ = false;
+    const bool allowed = showSplMap_ && SpeakerPairingCount() >= 1;
     for (const PairingPtr& p : std::vector<PairingPtr>(pairings_))
-        UpdateVisibility(p);
+        UpdateVisibility(p, allowed);
 }
 
 // ---------------------------------------------------------------- results

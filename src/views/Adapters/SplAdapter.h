@@ -145,7 +145,11 @@ private:
     void RetessellateSpeakers();
     void CleanSplMaps(bool destroying);
     void UpdateVisibility(const PairingPtr& pairing);
+    void UpdateVisibility(const PairingPtr& pairing, bool allowed);
     void UpdateVisibilityAll();
+    // Rebuilding or clearing every map updates the visibility of all maps
+    // once, at its end, rather than after each map it adds or removes.
+    class VisibilityBatch;
     void PushColourMapToControl();
     void SetSplRange(double lower, double upper);
     bool ResultIsCurrent(const UpdatePairing& pairing) const;
@@ -162,6 +166,8 @@ private:
     QuadPointsFunction quadPoints_;
     bool autoCalculate_ = false;
     bool showSplMap_ = true;
+    int visibilityBatches_ = 0;
+    bool visibilityPending_ = false;
     double dataMax_ = 0.0;
     double rangeSpan_ = 30.0;
     ThreadedTaskQueue taskQueue_;
