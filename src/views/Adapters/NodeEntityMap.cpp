@@ -45,14 +45,41 @@ void NodeEntityMap::Insert(LinkSets& sets, const Object& object)
     }
 }
 
+void NodeEntityMap::InsertUnder(Identifier id, const Object& object)
+{
+    LinkSets& sets = m_links[id];
+    bool inserted = false;
+    const void* key = nullptr;
+    switch (object.kind) {
+    case Kind::View:
+        inserted = sets.views.insert(object.view).second;
+        key = object.view;
+        break;
+    case Kind::Adorner:
+        inserted = sets.adorners.insert(object.entity).second;
+        key = object.entity.get();
+        break;
+    case Kind::Entity:
+        inserted = sets.entities.insert(object.entity).second;
+        key = object.entity.get();
+        break;
+    case Kind::Node:
+        inserted = sets.nodes.insert(object.node).second;
+        key = object.node.get();
+        break;
+    }
+    if (inserted)
+        m_holders[static_cast<int>(object.kind)][key].push_back(id);
+}
+
 void NodeEntityMap::Link(const Object& a, const Object& b)
 {
     if (a.isNull() || b.isNull())
         return;
-    Insert(m_links[a.id], b);
-    Insert(m_links[b.id], a);
-    Insert(m_links[a.id], a);
-    Insert(m_links[b.id], b);
+    InsertUnder(a.id, b);
+    InsertUnder(b.id, a);
+    InsertUnder(a.id, a);
+    InsertUnder(b.id, b);
     Insert(m_all, a);
     Insert(m_all, b);
 }
@@ -126,31 +153,45 @@ std::set<view::EntityPtr> NodeEntityMap::AdornersForId(Identifier id) const
     return sets ? sets->adorners : std::set<view::EntityPtr>{};
 }
 
+template <typename Ptr>
+void NodeEntityMap::Unlink(Kind kind, const Ptr& object, std::set<Ptr> LinkSets::*member)
+{
+    auto& holders = m_holders[static_cast<int>(kind)];
+    const auto found = holders.find(object.get());
+    if (found == holders.end())
+        return;
+    for (Identifier id : found->second) {
+        const auto record = m_links.find(id);
+        if (record != m_links.end())
+            (record->second.*member).erase(object);
+    }
+    holders.erase(found);
+}
+
 void NodeEntityMap::UnlinkEntity(const view::EntityPtr& entity)
 {
     m_all.entities.erase(entity);
-    for (auto& record : m_links)
-        record.second.entities.erase(entity);
+    Unlink(Kind::Entity, entity, &LinkSets::entities);
 }
 
 void NodeEntityMap::UnlinkNode(const Node::Ptr& node)
 {
     m_all.nodes.erase(node);
-    for (auto& record : m_links)
-        record.second.nodes.erase(node);
+    Unlink(Kind::Node, node, &LinkSets::nodes);
 }
 
 void NodeEntityMap::UnlinkAdorner(const view::EntityPtr& adorner)
 {
     m_all.adorners.erase(adorner);
-    for (auto& record : m_links)
-        record.second.adorners.erase(adorner);
+    Unlink(Kind::Adorner, adorner, &LinkSets::adorners);
 }
 
 void NodeEntityMap::Clear()
 {
     m_links.clear();
     m_all = LinkSets{};
+    for (auto& holders : m_holders)
+        holders.clear();
 }
 
 } // namespace quanvel

@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 namespace quanvel {
 
@@ -86,11 +88,20 @@ private:
     // Enters a and b under each other's identifier, under their own and in
     // the aggregate; nothing when either is null.
     void Link(const Object& a, const Object& b);
+    // Enters the object in the record of the identifier and notes that the
+    // record holds it.
+    void InsertUnder(Identifier id, const Object& object);
     static void Insert(LinkSets& sets, const Object& object);
     const LinkSets* Find(Identifier id) const;
+    // Erases the object of that kind from the records that hold it.
+    template <typename Ptr>
+    void Unlink(Kind kind, const Ptr& object, std::set<Ptr> LinkSets::*member);
 
     std::map<Identifier, LinkSets> m_links;
     LinkSets m_all;
+    // Per kind, for every linked object, the identifiers of the records that
+    // hold it: unlinking visits those records only, not every record.
+    std::unordered_map<const void*, std::vector<Identifier>> m_holders[4];
 };
 
 } // namespace quanvel

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace quanvel;
 
 namespace {
@@ -109,4 +112,87 @@ TEST(AdapterLinks, SeveralPartnersGiveTheFirstByAddress)
     selection.SetSelected(a->uniqueId(), true);
     selection.Add(a->uniqueId());
     EXPECT_EQ(selection.CountSelected(), 0);
+}
+
+// Unlinking in each order the adapters use, with a second item sharing the
+// views: what was unlinked is gone from every record that held it (its own,
+// its partners', the views'), the other item keeps all its links, and the
+// same node linked again afterwards (the undo of a delete) is found again.
+TEST(AdapterLinks, UnlinkingLeavesNoRecordHoldingTheObject)
+{
+    enum Step { Adorner, Entity, Node };
+    const struct
+    {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"entity then node, as a removal", {Adorner, Entity, Node}},
+        {"node then entity", {Node, Entity}},
+        {"adorner alone, as a deselection", {Adorner}},
+        {"entity alone", {Entity}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NodeEntityMap links;
+        view::VenueView3D plan;
+        view::VenueView3D side;
+        auto node = makePlainNode();
+        auto entity = std::make_shared<view::Entity>("a");
+        auto adorner = std::make_shared<view::Entity>("a handles");
+        auto otherNode = makePlainNode();
+        auto otherEntity = std::make_shared<view::Entity>("b");
+        auto otherAdorner = std::make_shared<view::Entity>("b handles");
+        for (view::VenueView3D* view : {&plan, &side}) {
+            links.LinkEntityNodeView(entity, node, view);
+            links.LinkEntityNodeView(otherEntity, otherNode, view);
+        }
+        links.LinkAdorner(adorner, &plan, entity, node);
+        links.LinkAdorner(otherAdorner, &plan, otherEntity, otherNode);
+
+        bool adornerGone = false, entityGone = false, nodeGone = false;
+        for (Step step : c.steps) {
+            if (step == Adorner)
+                links.UnlinkAdorner(adorner), adornerGone = true;
+            if (step == Entity)
+                links.UnlinkEntity(entity), entityGone = true;
+            if (step == Node)
+                links.UnlinkNode(node), nodeGone = true;
+        }
+
+        const std::vector<std::uint64_t> ids{node->id(),        entity->uniqueId(), adorner->uniqueId(),
+                                             plan.uniqueId(),   side.uniqueId(),    otherNode->id(),
+                                             otherEntity->uniqueId()};
+        for (std::uint64_t id : ids) {
+            if (entityGone)
+                EXPECT_NE(links.EntityForId(id), entity) << id;
+            if (nodeGone)
+                EXPECT_NE(links.NodeForId(id), node) << id;
+            if (adornerGone)
+                EXPECT_EQ(links.AdornersForId(id).count(adorner), 0u) << id;
+        }
+        EXPECT_EQ(links.EntityForId(node->id()), entityGone ? nullptr : entity);
+        EXPECT_EQ(links.NodeForId(entity->uniqueId()), nodeGone ? nullptr : node);
+        EXPECT_EQ(links.AdornerForId(entity->uniqueId()), adornerGone ? nullptr : adorner);
+        EXPECT_EQ(links.All().entities.count(entity), entityGone ? 0u : 1u);
+        EXPECT_EQ(links.All().nodes.count(node), nodeGone ? 0u : 1u);
+        EXPECT_EQ(links.All().adorners.count(adorner), adornerGone ? 0u : 1u);
+        EXPECT_TRUE(links.HasRecord(node->id()));
+        EXPECT_TRUE(links.HasRecord(entity->uniqueId()));
+
+        // The other item is untouched.
+        EXPECT_EQ(links.EntityForId(otherNode->id()), otherEntity);
+        EXPECT_EQ(links.NodeForId(otherEntity->uniqueId()), otherNode);
+        EXPECT_EQ(links.AdornerForId(otherNode->id()), otherAdorner);
+        EXPECT_EQ(links.ViewsForId(otherNode->id()), (std::set<view::VenueView3D*>{&plan, &side}));
+
+        // Linked again with a new entity, the node is found through it, and
+        // unlinking the new entity does not take the node's new links along.
+        auto again = std::make_shared<view::Entity>("a again");
+        links.LinkEntityNodeView(again, node, &plan);
+        EXPECT_EQ(links.EntityForId(node->id()), entityGone ? again : std::min(entity, again));
+        EXPECT_EQ(links.NodeForId(again->uniqueId()), node);
+        links.UnlinkEntity(again);
+        EXPECT_EQ(links.NodeForId(plan.uniqueId()), std::min(node, otherNode));
+        EXPECT_EQ(links.EntityForId(node->id()), entityGone ? nullptr : entity);
+    }
 }
