@@ -9,6 +9,7 @@
 #include "src/views/Adapters/NodeClipboard.h"
 #include "src/views/Adapters/PlacementTracker.h"
 #include "src/views/Render/VenueView3D.h"
+#include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
 
 namespace quanvel {
 
@@ -68,6 +69,7 @@ void ModelAdapter::Paste()
     if (snapshots.empty())
         return;
 
+    const EntitySelectionControl::Batch rows(entityList);
     bool macro = false;
     std::vector<Node::Ptr> placed;
     for (const NodeSnapshot& snapshot : snapshots) {

@@ -24,16 +24,14 @@ ColorPickerPropertyImpl::ColorPickerPropertyImpl(const QString& name)
 {
     takeName(*this, name);
 
-    // The dialog has no parent, like every dialog; the control owns it. The
-    // strip and the button are children, deleted with the control also when
-    // a check below throws.
-    m_dialog = std::make_unique<QColorDialog>();
+    // The strip and the button are children, deleted with the control also
+    // when a check below throws. The dialog is made when it is first opened:
+    // a list of many surfaces holds one control per row.
     m_strip = new QLabel(this);
     m_button = new IconPropertyImpl(name);
     m_button->setParent(this);
     CheckAlloc(m_strip);
     CheckAlloc(m_button);
-    CheckAlloc(m_dialog);
     m_button->setObjectName(QStringLiteral("ColorPickerButton"));
 
     m_savedFocusPolicy = m_button->focusPolicy();
@@ -49,10 +47,14 @@ ColorPickerPropertyImpl::ColorPickerPropertyImpl(const QString& name)
     m_strip->installEventFilter(this);
     m_strip->setObjectName(QStringLiteral("ChosenColorLabel"));
 
-    IconRenderer renderer;
-    for (const int theme : {int(UiTypes::Day), int(UiTypes::Night)})
-        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Disabled, QIcon::Selected})
-            renderer.addFile(IconRenderer::ColorPicker, theme, mode, QIcon::Off);
+    // The compiled-in pictures never change: read once, shared by every control.
+    static const IconRenderer renderer = [] {
+        IconRenderer read;
+        for (const int theme : {int(UiTypes::Day), int(UiTypes::Night)})
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Disabled, QIcon::Selected})
+                read.addFile(IconRenderer::ColorPicker, theme, mode, QIcon::Off);
+        return read;
+    }();
     m_button->setIconRenderer(renderer, false);
     // Draws the icon; nothing listens yet.
     m_button->click();
@@ -83,6 +85,11 @@ void ColorPickerPropertyImpl::setSelected(bool selected)
 
 void ColorPickerPropertyImpl::chooseColor()
 {
+    if (!m_dialog) {
+        // No parent, like every dialog; the control owns it.
+        m_dialog = std::make_unique<QColorDialog>();
+        CheckAlloc(m_dialog);
+    }
     m_dialog->setOption(QColorDialog::DontUseNativeDialog);
     m_dialog->setCurrentColor(m_color);
     for (QPushButton* button : m_dialog->findChildren<QPushButton*>()) {

@@ -175,9 +175,37 @@ void EntitySelectionControl::removeEntity(Id id)
 
 void EntitySelectionControl::executeUglyPatch()
 {
+    if (m_batches > 0) {
+        m_patchPending = true;
+        return;
+    }
     const QRect current = geometry();
     setGeometry(current.adjusted(0, 0, -1, 0));
     setGeometry(current);
+}
+
+// A visible table lays out every cell widget again for each row inserted and
+// for each change of its geometry: hidden, it waits until it is shown.
+EntitySelectionControl::Batch::Batch(EntitySelectionControl* list) : m_list(list)
+{
+    if (!m_list || m_list->m_batches++ > 0)
+        return;
+    m_list->m_hiddenForBatch = m_list->isVisible();
+    if (m_list->m_hiddenForBatch)
+        m_list->hide();
+}
+
+EntitySelectionControl::Batch::~Batch()
+{
+    if (!m_list || --m_list->m_batches > 0)
+        return;
+    if (m_list->m_hiddenForBatch)
+        m_list->show();
+    m_list->m_hiddenForBatch = false;
+    if (m_list->m_patchPending) {
+        m_list->m_patchPending = false;
+        m_list->executeUglyPatch();
+    }
 }
 
 QString EntitySelectionControl::formatSelectionColor(const QString& color)

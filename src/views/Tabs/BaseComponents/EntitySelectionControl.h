@@ -64,6 +64,22 @@ public:
     void onPropertyValueChanged(const QString& key, PropertyValueKind& kind, const QVariant& value) override;
     void onPropertyFocusChanged(const QString& propertyName, bool hasFocus) override;
 
+    // Many rows added or removed in one go (a project opened or closed, a
+    // paste): while the outermost batch is open the table is hidden and its
+    // cell widgets are laid out once, when it ends, instead of after every
+    // row. A null list makes an empty batch.
+    class Batch
+    {
+    public:
+        explicit Batch(EntitySelectionControl* list);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        EntitySelectionControl* m_list;
+    };
+
     // Read by tests and the GUI-test interface.
     int mode() const { return m_mode; }
     Id activeId() const { return m_activeId; }
@@ -118,6 +134,9 @@ private:
     bool m_nameChangeFromModel = false;
     // The open name editor, if any.
     QPointer<QWidget> m_nameEditor;
+    int m_batches = 0;
+    bool m_hiddenForBatch = false;
+    bool m_patchPending = false;
 };
 
 } // namespace quanvel

@@ -11,18 +11,26 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <map>
 
 namespace quanvel {
 
 namespace {
-// Every picture of an icon: both themes, all four modes, both states.
+// Every picture of an icon: both themes, all four modes, both states. The
+// compiled-in pictures never change, so each icon is read once and every row
+// gets a copy (its icons share the pictures).
 IconRenderer rendererFor(int iconId)
 {
+    static std::map<int, IconRenderer> read;
+    const auto found = read.find(iconId);
+    if (found != read.end())
+        return found->second;
     IconRenderer renderer;
     for (int theme : {UiTypes::Night, UiTypes::Day})
         for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
             for (QIcon::State state : {QIcon::Off, QIcon::On})
                 renderer.addFile(iconId, theme, mode, state);
+    read.emplace(iconId, renderer);
     return renderer;
 }
 } // namespace
@@ -165,7 +173,10 @@ bool EntitySelectionData::isLocked() const
 void EntitySelectionData::setStyle(const QString& styleSheet, bool selected)
 {
     for (QWidget* container : m_containers) {
-        container->setStyleSheet(styleSheet);
+        // Setting the same sheet again only polishes the widget again: every
+        // selection change styles every row of the list.
+        if (container->styleSheet() != styleSheet)
+            container->setStyleSheet(styleSheet);
         container->setFocusPolicy(Qt::NoFocus);
     }
     for (BindableProperty* property : m_properties)

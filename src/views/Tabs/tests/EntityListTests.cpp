@@ -318,6 +318,50 @@ TEST_F(EntityList, RemovedRowsLeaveNothingBehind)
     EXPECT_TRUE(log.contains("Adapter requesting an update to a property (Beam_Modules) that does not exist"));
 }
 
+// Rows added and removed in a batch, nested as loading a project nests them:
+// the list is shown again when the outer batch ends, with every cell widget
+// laid out on its cell, and a selection made inside the batch stays.
+TEST_F(EntityList, BatchShowsRowsLaidOutWhenItEnds)
+{
+    list.addEntity(30, QStringLiteral("Kept"), false, true, false, QColor(1, 2, 3), false);
+    {
+        const EntitySelectionControl::Batch outer(&list);
+        list.removeEntity(30);
+        {
+            const EntitySelectionControl::Batch inner(&list);
+            for (Id id = 31; id <= 36; ++id)
+                list.addEntity(id, QStringLiteral("S%1").arg(id), false, true, false, QColor(1, 2, 3), false);
+        }
+        EXPECT_FALSE(list.isVisible()); // the inner batch's end shows nothing yet
+        list.setSelectedEntities({34});
+    }
+    ASSERT_TRUE(list.isVisible());
+    EXPECT_EQ(list.rowCount(), 6);
+    EXPECT_EQ(list.rowOfEntity(30), -1);
+    for (Id id = 31; id <= 36; ++id) {
+        const int r = list.rowOfEntity(id);
+        ASSERT_GE(r, 0);
+        for (const auto& [column, container] :
+             {std::pair<int, QWidget*>{0, row(id).colorContainer()}, {2, row(id).transparencyContainer()},
+              {3, row(id).visibilityContainer()}, {4, row(id).lockContainer()}}) {
+            EXPECT_TRUE(container->isVisible()) << "row " << r << " column " << column;
+            EXPECT_EQ(container->geometry(), list.visualRect(list.model()->index(r, column)))
+                << "row " << r << " column " << column;
+        }
+    }
+    EXPECT_EQ(list.activeId(), Id(34));
+    EXPECT_TRUE(list.selectionModel()->isRowSelected(list.rowOfEntity(34), QModelIndex()));
+
+    // A list that is not shown stays hidden after a batch.
+    list.hide();
+    {
+        const EntitySelectionControl::Batch batch(&list);
+        list.addEntity(40, QStringLiteral("Late"), false, true, false, QColor(1, 2, 3), false);
+    }
+    EXPECT_FALSE(list.isVisible());
+    const EntitySelectionControl::Batch none(nullptr);
+}
+
 // An empty name prefix is refused; the theme sets the row colours.
 TEST_F(EntityList, PrefixAndTheme)
 {
