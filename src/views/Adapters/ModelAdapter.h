@@ -283,6 +283,9 @@ public:
 
 signals:
     void entitiesChanged();
+    // One node of the venue walked by LoadVenue, whether or not this tab
+    // shows it: the progress of opening a project.
+    void venueNodeLoaded();
 
 public slots:
     void setPlanViewZoomLevel(double zoomLevel, bool storeCamera = true);

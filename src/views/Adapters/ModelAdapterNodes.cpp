@@ -216,6 +216,7 @@ void ModelAdapter::DeleteSelected(bool undoable)
     const std::vector<Id> ids = selection.Selected();
     if (ids.empty())
         return;
+    const EntitySelectionControl::Batch rows(entityList);
     UndoManager::Instance().BeginMacro(QCoreApplication::translate("ModelAdapter", "Delete"));
     for (std::size_t i = 0; i < ids.size(); ++i)
         RemoveNode(links.NodeForId(ids[i]), undoable, false, true, PositionInRun(i, ids.size()));
@@ -226,6 +227,7 @@ void ModelAdapter::DeleteSelected(bool undoable)
 
 void ModelAdapter::Reset(bool defaultFraming)
 {
+    const EntitySelectionControl::Batch rows(entityList);
     // A copy: each removal changes the link tables.
     const std::set<Node::Ptr> nodes = links.All().nodes;
     std::size_t index = 0;
@@ -296,6 +298,7 @@ void ModelAdapter::LoadVenue()
         ~Restore() { flag = value; }
     } restore{loading, wasLoading};
 
+    const EntitySelectionControl::Batch rows(entityList);
     SetGridValue(QStringLiteral("Toolbar_LinkViews"), QVariant(zoomPaired));
     Reset(false);
 
@@ -306,8 +309,10 @@ void ModelAdapter::LoadVenue()
     }
     // Only this tab's kinds pass AddNode: the root and the modules below an
     // array are skipped there.
-    for (TreeIterT<Node::Ptr> it(root); !it.atEnd(); it.next())
+    for (TreeIterT<Node::Ptr> it(root); !it.atEnd(); it.next()) {
         AddNode(it.current(), false, false, false, Only);
+        emit venueNodeLoaded();
+    }
 }
 
 // ---- Names and entities -----------------------------------------------------

@@ -5,6 +5,7 @@
 #include "src/data/Project/ProjectDefinition.h"
 #include "src/data/Project/Venue.h"
 #include "src/data/Scene/Node.h"
+#include "src/data/Scene/TreeIter.h"
 #include "src/data/Undo/UndoManager.h"
 #include "src/Utility/ApiChecker.h"
 #include "src/views/Adapters/SpeakerTabAdapter.h"
@@ -17,6 +18,7 @@
 #include "src/views/Shell/FileDialogs.h"
 #include "src/views/Shell/MainWindowForm.h"
 #include "src/views/Shell/OpenLocalFile.h"
+#include "src/views/Shell/OpenProgress.h"
 #include "src/views/Shell/RecentFileEntries.h"
 #include "src/views/Shell/TabToolBarWidget.h"
 #include "src/views/Shell/VelkorApp.h"
@@ -238,8 +240,21 @@ bool MainWindow::openProject(const QString& path)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setCurrentPage(VenuePage);
     m_splAdapter->NodeChanged(1, nullptr);
-    m_venueTab->adapter()->LoadVenue();
-    m_speakerTab->adapter()->LoadVenue();
+    {
+        // Each tab walks the whole venue.
+        int nodes = 0;
+        if (const Node::Ptr& root = project.venue().root())
+            for (TreeIterT<Node::Ptr> it(root); !it.atEnd(); it.next())
+                ++nodes;
+        OpenProgress progress(this, 2 * nodes);
+        const auto stepConnections = {
+            connect(m_venueTab->adapter(), &ModelAdapter::venueNodeLoaded, this, [&progress] { progress.step(); }),
+            connect(m_speakerTab->adapter(), &ModelAdapter::venueNodeLoaded, this, [&progress] { progress.step(); })};
+        m_venueTab->adapter()->LoadVenue();
+        m_speakerTab->adapter()->LoadVenue();
+        for (const QMetaObject::Connection& c : stepConnections)
+            disconnect(c);
+    }
     m_splAdapter->PushSettingsToControl();
     QApplication::restoreOverrideCursor();
     m_tabToolBar->updateBoundPropertyValue(QStringLiteral("buttonVenueTab"), true);
