@@ -30,16 +30,15 @@
 #include "src/data/Scene/LoudspeakerNode.h"
 #include "src/data/Scene/QuadNode.h"
 #include "src/data/Undo/UndoManager.h"
-#include "src/data/tests/TestEnvironment.h"
+#include "testing/TestEnvironment.h"
 #include "src/math/Transforms.h"
-#include "src/views/Adapters/NodeClipboard.h"
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/Adapters/VenueTabAdapter.h"
-#include "src/views/MainWindow.h"
+#include "src/views/Shell/MainWindow.h"
 #include "src/views/Render/VenueView3D.h"
 #include "src/views/Tabs/Venue/VenueTab.h"
 #include "src/views/Tabs/Venue/VenueTabForm.h"
-#include "src/views/VelkorApp.h"
+#include "src/views/Shell/VelkorApp.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -265,6 +264,29 @@ private:
     std::map<std::string, std::vector<double>> values_;
 };
 
+// One timed command: to the frame that shows it (the iteration's time), then
+// until the maps have settled. False, with the reason given to the state,
+// when it did not show, did not do what it should or its maps never settled.
+bool timeCommand(benchmark::State& state, Program& p, Figures& figures, const std::function<void()>& command,
+                 const std::function<bool()>& done)
+{
+    double commandMs = 0, shownMs = 0, cpuMs = 0;
+    const Clock::time_point start = Clock::now();
+    if (!p.untilShown(command, commandMs, shownMs, cpuMs) || !done()) {
+        state.SkipWithError("the command did not complete and show");
+        return false;
+    }
+    if (!Program::waitFor([&p] { return p.mapsSettled(); })) {
+        state.SkipWithError("the maps never settled");
+        return false;
+    }
+    figures.add("settled ms", msBetween(start, Clock::now()));
+    figures.add("command ms", commandMs);
+    figures.add("ui cpu ms", cpuMs);
+    state.SetIterationTime(shownMs / 1000.0);
+    return true;
+}
+
 void Load(benchmark::State& state)
 {
     Program* p = programOrSkip(state);
@@ -280,27 +302,13 @@ void Load(benchmark::State& state)
         figures.add("close ms", msBetween(closing, Clock::now()));
         Program::waitFor([p] { return p->mapsSettled(); });
 
-        double commandMs = 0, shownMs = 0, cpuMs = 0;
         bool opened = false;
-        const Clock::time_point start = Clock::now();
-        if (!p->untilShown([&] { opened = p->window().openProject(path); }, commandMs, shownMs, cpuMs) || !opened) {
-            state.SkipWithError("the project did not open and show");
+        if (!timeCommand(state, *p, figures, [&] { opened = p->window().openProject(path); }, [&] { return opened; }))
             return;
-        }
-        if (!Program::waitFor([p] { return p->mapsSettled(); })) {
-            state.SkipWithError("the maps never settled");
-            return;
-        }
-        figures.add("settled ms", msBetween(start, Clock::now()));
-        figures.add("command ms", commandMs);
-        figures.add("ui cpu ms", cpuMs);
-        state.SetIterationTime(shownMs / 1000.0);
     }
     const std::size_t nodes = ProjectDefinition::instance().venue().root()->children().size();
-    if (nodes != std::size_t(surfaces + arrays)) {
-        std::fprintf(stderr, "%zu items opened\n", nodes);
+    if (nodes != std::size_t(surfaces + arrays))
         state.SkipWithError("the opened project has the wrong number of items");
-    }
     state.counters["surfaces"] = surfaces;
     state.counters["arrays"] = arrays;
     figures.report(state);
@@ -326,26 +334,9 @@ void Paste150(benchmark::State& state)
     Figures figures;
     for (auto _ : state) {
         const std::size_t before = root->children().size();
-        double commandMs = 0, shownMs = 0, cpuMs = 0;
-        const Clock::time_point start = Clock::now();
-        if (!p->untilShown([&] { adapter.Paste(); }, commandMs, shownMs, cpuMs)) {
-            state.SkipWithError("the paste never showed");
+        if (!timeCommand(state, *p, figures, [&] { adapter.Paste(); },
+                         [&] { return root->children().size() == before + kSurfaces; }))
             return;
-        }
-        if (root->children().size() != before + kSurfaces) {
-            std::fprintf(stderr, "%zu items before the paste, %zu after, %zu copied\n", before,
-                         root->children().size(), NodeClipboard::Instance().Get().size());
-            state.SkipWithError("the paste did not add every surface");
-            return;
-        }
-        if (!Program::waitFor([p] { return p->mapsSettled(); })) {
-            state.SkipWithError("the maps never settled");
-            return;
-        }
-        figures.add("settled ms", msBetween(start, Clock::now()));
-        figures.add("command ms", commandMs);
-        figures.add("ui cpu ms", cpuMs);
-        state.SetIterationTime(shownMs / 1000.0);
 
         const Clock::time_point undoing = Clock::now();
         stack.undo();
@@ -368,25 +359,31 @@ BENCHMARK(Paste150)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(
 
 } // namespace
 
-int main(int argc, char** argv)
+// The benchmarks run with the application object, whose home, settings and
+// logs are a folder of the run's own; the views need a display with OpenGL.
+bool runWithApplication(char* program)
 {
-    // Settings and logs go to a folder of the run's own; the views need a
-    // display with OpenGL.
     QTemporaryDir home;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     if (!test::useTemporaryHome(home))
-        return 2;
+        return false;
+    int appArgc = 1;
+    char* appArgv[] = {program, nullptr};
+    VelkorApp::create(appArgc, appArgv);
+    benchmark::RunSpecifiedBenchmarks();
+    ::program().reset();
+    std::printf("logical processors: %u\n", std::thread::hardware_concurrency());
+    VelkorApp::shutdown(VelkorApp::instance());
+    return true;
+}
+
+int main(int argc, char** argv)
+{
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    int appArgc = 1;
-    char* appArgv[] = {argv[0], nullptr};
-    VelkorApp::create(appArgc, appArgv);
-    benchmark::RunSpecifiedBenchmarks();
-    program().reset();
-    std::printf("logical processors: %u\n", std::thread::hardware_concurrency());
-    VelkorApp::shutdown(VelkorApp::instance());
+    const bool ran = runWithApplication(argv[0]);
     benchmark::Shutdown();
-    return 0;
+    return ran ? 0 : 2;
 }

@@ -163,12 +163,15 @@ TEST(AdapterLinks, UnlinkingLeavesNoRecordHoldingTheObject)
                                              plan.uniqueId(),   side.uniqueId(),    otherNode->id(),
                                              otherEntity->uniqueId()};
         for (std::uint64_t id : ids) {
-            if (entityGone)
+            if (entityGone) {
                 EXPECT_NE(links.EntityForId(id), entity) << id;
-            if (nodeGone)
+            }
+            if (nodeGone) {
                 EXPECT_NE(links.NodeForId(id), node) << id;
-            if (adornerGone)
+            }
+            if (adornerGone) {
                 EXPECT_EQ(links.AdornersForId(id).count(adorner), 0u) << id;
+            }
         }
         EXPECT_EQ(links.EntityForId(node->id()), entityGone ? nullptr : entity);
         EXPECT_EQ(links.NodeForId(entity->uniqueId()), nodeGone ? nullptr : node);
