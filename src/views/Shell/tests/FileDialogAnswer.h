@@ -52,8 +52,14 @@ private:
                 // Past the dialog's own checks, as an accepted choice of that path.
                 if (dialog->fileMode() == QFileDialog::Directory)
                     dialog->setDirectory(m_path);
-                else
+                else {
+                    // selectFile leaves the name field alone while that field
+                    // has the focus, which depends on when the dialog's window
+                    // was activated.
+                    if (QWidget* focused = dialog->focusWidget())
+                        focused->clearFocus();
                     dialog->selectFile(m_path);
+                }
                 static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
                 const QStringList chosen = dialog->selectedFiles();
                 m_chosen = chosen.isEmpty() ? QString() : chosen.first();
