@@ -24,6 +24,7 @@
 
 #include "acoustics/beams/LoudspeakerCluster.h"
 #include "acoustics/beams/LoudspeakerRegistry.h"
+#include "bench/StandardPackage.h"
 #include "src/data/Project/ProjectDefinition.h"
 #include "src/data/Project/Venue.h"
 #include "src/data/Scene/BeamSpeakerClusterNode.h"
@@ -83,13 +84,6 @@ double threadCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-std::string loudspeakerFolder()
-{
-    if (const char* folder = std::getenv("QUANVEL_LOUDSPEAKERS"))
-        return folder;
-    return QCoreApplication::applicationDirPath().toStdString() + "/../Loudspeakers";
-}
-
 int arraysFor(int surfaces)
 {
     return std::max(2, surfaces * 3 / 100);
@@ -135,9 +129,7 @@ class Program
 public:
     Program()
     {
-        acoustics::LoudspeakerRegistry::getInstance().loadFolder(loudspeakerFolder());
-        if (!acoustics::LoudspeakerRegistry::getInstance().createLoudspeaker("Pyxo10"))
-            throw std::runtime_error("no Pyxo10 package in " + loudspeakerFolder());
+        bench::loadStandardPackage();
         if (!folder_.isValid())
             throw std::runtime_error("no temporary folder");
         // Written before the window holds any project of its own.

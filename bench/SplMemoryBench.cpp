@@ -19,6 +19,8 @@
 
 #include "acoustics/beams/LoudspeakerCluster.h"
 #include "acoustics/beams/LoudspeakerRegistry.h"
+#include "bench/ReferenceScene.h"
+#include "bench/StandardPackage.h"
 #include "acoustics/engine/FieldPointsData.h"
 #include "acoustics/engine/VelkorAcousticsImpl.h"
 #include "acoustics/tests/ReferenceVenue.h"
@@ -68,13 +70,6 @@ constexpr double kResolutions[] = {0.5, 1.0, 2.0};
 constexpr std::chrono::milliseconds kQuietPeriod{50};
 constexpr int kChangeLimitSeconds = 120;
 
-std::string loudspeakerFolder()
-{
-    if (const char* folder = std::getenv("QUANVEL_LOUDSPEAKERS"))
-        return folder;
-    return QCoreApplication::applicationDirPath().toStdString() + "/../Loudspeakers";
-}
-
 // Resident set size in MiB, from /proc/self/statm.
 double residentMiB()
 {
@@ -92,45 +87,20 @@ class Session
 public:
     Session()
     {
-        acoustics::LoudspeakerRegistry::getInstance().loadFolder(loudspeakerFolder());
-        if (!acoustics::LoudspeakerRegistry::getInstance().createLoudspeaker("Pyxo10"))
-            throw std::runtime_error("no Pyxo10 package in " + loudspeakerFolder());
-        engine_ = CurrentAcousticsEngine();
-        auto impl = std::dynamic_pointer_cast<acoustics::VelkorAcousticsImpl>(engine_);
-        if (!impl)
-            throw std::runtime_error("no engine");
+        bench::loadStandardPackage();
+        auto impl = bench::applicationEngine();
+        engine_ = impl;
         impl->setQuietPeriod(kQuietPeriod);
-
-        ProjectDefinition& project = ProjectDefinition::instance();
-        project.clear(false);
-        project.venue().removeAllNodes();
-        project.settings().setSplResolution(kResolutions[0]);
+        bench::clearProject(kResolutions[0]);
 
         adapter_ = std::make_unique<SplAdapter>(&panel_);
         handler_ = VelkorApp::instance()->engineHandler();
         handler_->Start(adapter_->engineMessenger());
         adapter_->SetAutoCalculate(true);
 
-        const auto& root = project.venue().root();
-        for (double x : reference::arrayPositions(2)) {
-            auto array = BeamSpeakerClusterNode::create(acoustics::createLoudspeakerCluster());
-            for (int m = 0; m < reference::kModules; ++m)
-                array->addChild(LoudspeakerNode::create("Pyxo10"));
-            for (int tries = 0; tries < 2 && array->getBeamCount() != unsigned(reference::kBeams); ++tries)
-                array->setBeamCount(reference::kBeams);
-            array->setZRotation(reference::kYaw);
-            array->setTransform(math::MakeTranslation(x, reference::kHangY, reference::kHangZ));
-            root->addChild(array);
-            adapter_->NodeChanged(2, array);
-            nodes_.push_back(array);
-        }
-        for (const reference::Rectangle& r : {reference::kFloor, reference::kBalcony}) {
-            auto surface = QuadNode::create("Surface", {r.x0, r.y0, r.z}, {r.x1, r.y0, r.z}, {r.x1, r.y1, r.z},
-                                            {r.x0, r.y1, r.z}, Qt::gray, reference::kEarHeight, 0.0);
-            root->addChild(surface);
-            adapter_->NodeChanged(2, surface);
-            nodes_.push_back(surface);
-        }
+        const bench::ReferenceScene scene = bench::addReferenceScene(*adapter_);
+        nodes_.assign(scene.arrays.begin(), scene.arrays.end());
+        nodes_.insert(nodes_.end(), scene.surfaces.begin(), scene.surfaces.end());
         if (!mapsCurrent())
             throw std::runtime_error("the first maps never showed");
     }

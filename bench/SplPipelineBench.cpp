@@ -27,6 +27,8 @@
 
 #include "acoustics/beams/LoudspeakerCluster.h"
 #include "acoustics/beams/LoudspeakerRegistry.h"
+#include "bench/ReferenceScene.h"
+#include "bench/StandardPackage.h"
 #include "acoustics/engine/CalcListener.h"
 #include "acoustics/engine/FieldPointsData.h"
 #include "acoustics/engine/VelkorAcousticsImpl.h"
@@ -95,13 +97,6 @@ Clock::time_point fromTicks(std::int64_t ticks)
     return Clock::time_point(Clock::duration(ticks));
 }
 
-std::string loudspeakerFolder()
-{
-    if (const char* folder = std::getenv("QUANVEL_LOUDSPEAKERS"))
-        return folder;
-    return QCoreApplication::applicationDirPath().toStdString() + "/../Loudspeakers";
-}
-
 // When the engine's last calculation began (after its quiet wait, as it took
 // the scene) and ended; written on engine threads.
 class CalculationTimes : public acoustics::CalcListener
@@ -164,14 +159,10 @@ class Pipeline
 public:
     Pipeline()
     {
-        acoustics::LoudspeakerRegistry::getInstance().loadFolder(loudspeakerFolder());
-        if (!acoustics::LoudspeakerRegistry::getInstance().createLoudspeaker("Pyxo10"))
-            throw std::runtime_error("no Pyxo10 package in " + loudspeakerFolder());
+        bench::loadStandardPackage();
 
-        engine_ = CurrentAcousticsEngine();
-        auto impl = std::dynamic_pointer_cast<acoustics::VelkorAcousticsImpl>(engine_);
-        if (!impl)
-            throw std::runtime_error("no engine");
+        auto impl = bench::applicationEngine();
+        engine_ = impl;
         // Both before any other thread uses the engine.
         impl->setPlanningProbe([this](acoustics::VelkorAcousticsImpl::PlanStep step) {
             if (step == acoustics::VelkorAcousticsImpl::PlanStep::SceneTaken)
@@ -180,10 +171,7 @@ public:
         impl->setQuietPeriod(kQuietPeriod);
         engine_->addCalcListener(&times_);
 
-        ProjectDefinition& project = ProjectDefinition::instance();
-        project.clear(false);
-        project.venue().removeAllNodes();
-        project.settings().setSplResolution(kResolution);
+        bench::clearProject(kResolution);
 
         view_.setGridLabels("X", "Y", "PLAN VIEW");
         view_.viewport().camera().LookAt({15, 15, 5000}, {15, 15, 0}, {0, 1, 0});
@@ -207,30 +195,9 @@ public:
         handler_->Start(adapter_->engineMessenger());
         adapter_->SetAutoCalculate(true);
 
-        const auto& root = project.venue().root();
-        for (double x : reference::arrayPositions(2)) {
-            auto array = BeamSpeakerClusterNode::create(acoustics::createLoudspeakerCluster());
-            for (int m = 0; m < reference::kModules; ++m)
-                array->addChild(LoudspeakerNode::create("Pyxo10"));
-            // The first modules may bring a beam of their own: ask until the count holds.
-            for (int tries = 0; tries < 2 && array->getBeamCount() != unsigned(reference::kBeams); ++tries)
-                array->setBeamCount(reference::kBeams);
-            for (unsigned b = 0; b < array->getBeamCount(); ++b)
-                array->setAlgorithm(b, 1);
-            array->setZRotation(reference::kYaw);
-            array->setTransform(math::MakeTranslation(x, reference::kHangY, reference::kHangZ));
-            root->addChild(array);
-            adapter_->NodeChanged(2, array);
-            arrays_.push_back(array);
-        }
-        for (const reference::Rectangle& r : {reference::kFloor, reference::kBalcony}) {
-            auto surface = QuadNode::create(surfaces_.empty() ? "Floor" : "Balcony", {r.x0, r.y0, r.z},
-                                            {r.x1, r.y0, r.z}, {r.x1, r.y1, r.z}, {r.x0, r.y1, r.z}, Qt::gray,
-                                            reference::kEarHeight, 0.0);
-            root->addChild(surface);
-            adapter_->NodeChanged(2, surface);
-            surfaces_.push_back(surface);
-        }
+        bench::ReferenceScene scene = bench::addReferenceScene(*adapter_);
+        arrays_ = std::move(scene.arrays);
+        surfaces_ = std::move(scene.surfaces);
         for (const auto& p : adapter_->pairings())
             if (p->type == SplAdapter::Surface)
                 QObject::connect(p->entity.get(), &view::Entity::dirtyChanged, [this](bool dirty) {
