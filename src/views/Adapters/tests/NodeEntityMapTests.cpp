@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace quanvel;
@@ -17,6 +19,25 @@ Node::Ptr makePlainNode()
     return makeNode<Node>();
 }
 
+// A node with its entity in both views and its handles in the plan, linked as
+// the venue tab links a surface.
+struct LinkedItem
+{
+    Node::Ptr node;
+    std::shared_ptr<view::Entity> entity;
+    std::shared_ptr<view::Entity> adorner;
+};
+
+LinkedItem linkItem(NodeEntityMap& links, view::VenueView3D& plan, view::VenueView3D& side, const std::string& name)
+{
+    LinkedItem item{makePlainNode(), std::make_shared<view::Entity>(name),
+                    std::make_shared<view::Entity>(name + " handles")};
+    links.LinkEntityNodeView(item.entity, item.node, &plan);
+    links.LinkEntityNodeView(item.entity, item.node, &side);
+    links.LinkAdorner(item.adorner, &plan, item.entity, item.node);
+    return item;
+}
+
 } // namespace
 
 // Every identifier finds itself and its partners; unlinking leaves the keys.
@@ -25,14 +46,8 @@ TEST(AdapterLinks, LookupsFromEveryKindOfIdentifier)
     NodeEntityMap links;
     view::VenueView3D plan;
     view::VenueView3D side;
-    auto node = makePlainNode();
-    auto entity = std::make_shared<view::Entity>("surface");
-    auto adorner = std::make_shared<view::Entity>("handles");
+    const auto [node, entity, adorner] = linkItem(links, plan, side, "surface");
     auto unlinked = std::make_shared<view::Entity>("never linked");
-
-    links.LinkEntityNodeView(entity, node, &plan);
-    links.LinkEntityNodeView(entity, node, &side);
-    links.LinkAdorner(adorner, &plan, entity, node);
 
     EXPECT_EQ(links.EntityForId(node->id()), entity);
     EXPECT_EQ(links.EntityForId(entity->uniqueId()), entity);
@@ -136,18 +151,8 @@ TEST(AdapterLinks, UnlinkingLeavesNoRecordHoldingTheObject)
         NodeEntityMap links;
         view::VenueView3D plan;
         view::VenueView3D side;
-        auto node = makePlainNode();
-        auto entity = std::make_shared<view::Entity>("a");
-        auto adorner = std::make_shared<view::Entity>("a handles");
-        auto otherNode = makePlainNode();
-        auto otherEntity = std::make_shared<view::Entity>("b");
-        auto otherAdorner = std::make_shared<view::Entity>("b handles");
-        for (view::VenueView3D* view : {&plan, &side}) {
-            links.LinkEntityNodeView(entity, node, view);
-            links.LinkEntityNodeView(otherEntity, otherNode, view);
-        }
-        links.LinkAdorner(adorner, &plan, entity, node);
-        links.LinkAdorner(otherAdorner, &plan, otherEntity, otherNode);
+        const auto [node, entity, adorner] = linkItem(links, plan, side, "a");
+        const auto [otherNode, otherEntity, otherAdorner] = linkItem(links, plan, side, "b");
 
         bool adornerGone = false, entityGone = false, nodeGone = false;
         for (Step step : c.steps) {

@@ -17,10 +17,10 @@
 #include "src/views/Shell/tests/ModalAnswer.h"
 #include "src/views/Tabs/Speaker/SpeakerAnalysisTab.h"
 #include "testing/QtPrint.h"
+#include "testing/UrlCatcher.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
@@ -41,20 +41,6 @@
 using namespace quanvel;
 
 namespace {
-
-// Catches the URLs the dialogs hand to the desktop.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 // The engine the application object would hold.
 struct EngineHeld
@@ -134,7 +120,7 @@ TEST(AboutDialog, LicenceLinkOpensTheDocumentByItsPathOrWarnsEachTime)
 {
     const QString originalName = QCoreApplication::applicationName();
     QCoreApplication::setApplicationName(QStringLiteral("Pyxo #2 100%41"));
-    UrlCatcher catcher;
+    test::UrlCatcher catcher;
     AboutDialog dialog;
     dialog.onThemeChanged(UiTypes::Day);
     dialog.show();
@@ -270,7 +256,6 @@ TEST(DiagnosticDialog, LoggedLinesArriveOnceAndOnlyWhileShown)
     TidewellLogger::attachListener(nullptr);
 }
 
-#include "ShellDialogsTest.moc"
 
 // The warning box is as wide as its title needs, however short its text.
 TEST(WarningBox, ShowsItsWholeTitle)
