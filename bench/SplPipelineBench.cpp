@@ -1,23 +1,29 @@
 // SPL map pipeline benchmark.
 //
-// Edit to map: the reference venue of the engine benchmark (floor and balcony,
-// two arrays; acoustics/tests/ReferenceVenue.h) built of project nodes, maps
-// at 0.5 m on both surfaces and none on median planes, with every part real:
-// application object, engine 0 and its engine-side handler, the SPL map
-// adapter with its task queue and 50 ms poll, and one plan view drawing with
-// OpenGL. One iteration is one edit, timed from the edit to the end of the
-// first frame whose paint began with every surface map showing a result
-// computed after the edit. The engine waits for 300 ms without changes
-// before it calculates, so the reported time is the whole span minus that
-// quiet period; its parts are reported too:
+// Edit to map: the program's own main window with the reference venue of the
+// engine benchmark (floor and balcony, two arrays; acoustics/tests/
+// ReferenceVenue.h) opened from a project file, maps at 0.5 m, automatic
+// calculation on, the loudspeakers tab shown. Every kind of edit a designer
+// makes goes the road the user's goes: array values typed into the array
+// panel (or reported by the list) to the loudspeakers tab's adapter, surface
+// values to the venue tab's adapter, the release of a corner drag as the
+// venue adapter commits it, SPL settings through the SPL panel. One iteration
+// is one edit, timed from the edit to the end of the first frame of the
+// loudspeakers tab's plan view whose paint began with every surface map
+// showing a result computed after the edit (for a band change, which
+// calculates nothing: every surface map recoloured after it). The engine waits
+// for 300 ms without changes before it calculates, so the reported time is
+// the whole span minus that quiet period; its parts are reported too:
 //   wait         edit to the start of the calculation (the quiet period, and
-//                for a moved surface its tessellation and hand-over),
+//                whatever delays the engine's seeing the change),
 //   calculation  start to end of the engine's calculation,
 //   hand-back    end of the calculation to the last map holding its values
 //                (handler, broker, poll, colouring),
-//   paint        from there to the end of the frame that shows them.
-// Edits: (a) an array's gain, +1 dB and -1 dB in turn; (b) the balcony moved
-// 0.5 m back and forth.
+//   paint        from there to the end of the frame that shows them,
+//   edit         the edit's own time on the user-interface thread.
+// Per edit, from the edit until the pipeline is at rest again: calculations
+// started and cancelled, plans, and quiet periods restarted by a change that
+// came during one. After the edits: the program's resident memory.
 //
 // Tessellation: TesselateQuad of a 30 m x 20 m surface at 0.5 m and 0.1 m.
 //
@@ -27,13 +33,12 @@
 
 #include "acoustics/beams/LoudspeakerCluster.h"
 #include "acoustics/beams/LoudspeakerRegistry.h"
-#include "bench/ReferenceScene.h"
-#include "bench/StandardPackage.h"
 #include "acoustics/engine/CalcListener.h"
 #include "acoustics/engine/FieldPointsData.h"
 #include "acoustics/engine/VelkorAcousticsImpl.h"
 #include "acoustics/tests/ReferenceVenue.h"
-#include "src/data/Field/AudioEngineHandler.h"
+#include "bench/ReferenceScene.h"
+#include "bench/StandardPackage.h"
 #include "src/data/Field/FieldChunk.h"
 #include "src/data/Field/TesselateQuad.h"
 #include "src/data/Project/ProjectDefinition.h"
@@ -44,15 +49,29 @@
 #include "src/data/Scene/LoudspeakerNode.h"
 #include "src/data/Scene/QuadNode.h"
 #include "src/math/Transforms.h"
+#include "src/views/Adapters/SpeakerTabAdapter.h"
 #include "src/views/Adapters/SplAdapter.h"
+#include "src/views/Adapters/VenueTabAdapter.h"
+#include "src/views/GridControl/BindableProperty.h"
 #include "src/views/Render/FieldEntity.h"
 #include "src/views/Render/VenueView3D.h"
+#include "src/views/Shell/MainWindow.h"
 #include "src/views/Shell/VelkorApp.h"
+#include "src/views/Tabs/Speaker/BeamSpeakerPropertiesControl.h"
+#include "src/views/Tabs/Speaker/SpeakerAnalysisTab.h"
+#include "src/views/Tabs/Speaker/SpeakerAnalysisTabForm.h"
+#include "src/views/Tabs/Speaker/SplLiveMapControls.h"
 #include "src/views/Tabs/Speaker/SplPropertiesControl.h"
+#include "src/views/Tabs/Venue/SurfacePropertiesControl.h"
+#include "src/views/Tabs/Venue/VenueTab.h"
 #include "testing/TestEnvironment.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QEvent>
 #include <QEventLoop>
-#include <QOpenGLContext>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -62,8 +81,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -77,10 +98,12 @@ namespace reference = quanvel::acoustics::reference;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using PlanStep = acoustics::VelkorAcousticsImpl::PlanStep;
 
 constexpr double kResolution = 0.5;
 constexpr std::chrono::milliseconds kQuietPeriod{300};
-constexpr int kEditLimitSeconds = 60;
+constexpr int kEditLimitSeconds = 20;
+constexpr int kEdits = 8;
 
 double msBetween(Clock::time_point from, Clock::time_point to)
 {
@@ -97,51 +120,74 @@ Clock::time_point fromTicks(std::int64_t ticks)
     return Clock::time_point(Clock::duration(ticks));
 }
 
-// When the engine's last calculation began (after its quiet wait, as it took
-// the scene) and ended; written on engine threads.
-class CalculationTimes : public acoustics::CalcListener
+// The process's resident memory in MB, from the kernel's status of it.
+double residentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024.0;
+        }
+        std::getline(status, key);
+    }
+    return 0.0;
+}
+
+// What the engine did since the counts were last cleared: calculations begun
+// (after their quiet wait) and ended or cancelled, plans made (each one
+// cancels what ran), and quiet periods that a change made start again.
+// Written on engine threads.
+class EngineCounts : public acoustics::CalcListener
 {
 public:
-    void calculationStarted() override {}
+    void calculationStarted() override
+    {
+        started.store(nowTicks());
+        ++starts;
+    }
     void calculationFinished(bool cancelled) override
     {
-        if (!cancelled)
-            finished.store(nowTicks());
+        if (cancelled) {
+            ++cancels;
+            return;
+        }
+        finished.store(nowTicks());
     }
     void resultReady(std::uint64_t) override {}
-    void sceneTaken() { started.store(nowTicks()); }
+    void step(PlanStep s)
+    {
+        if (s == PlanStep::JobsCancelled)
+            ++plans;
+        else if (s == PlanStep::QuietPeriodRestarted)
+            ++restarts;
+    }
+    void clear()
+    {
+        started = finished = 0;
+        starts = cancels = plans = restarts = 0;
+    }
 
     std::atomic<std::int64_t> started{0};
     std::atomic<std::int64_t> finished{0};
-};
-
-// The plan view, telling when a frame's paint begins.
-class TimedView : public view::VenueView3D
-{
-public:
-    std::function<void()> paintBegins;
-
-protected:
-    void paintGL() override
-    {
-        if (paintBegins)
-            paintBegins();
-        VenueView3D::paintGL();
-    }
+    std::atomic<int> starts{0}, cancels{0}, plans{0}, restarts{0};
 };
 
 // One edit's time line.
 struct Timeline
 {
     Clock::time_point edit, mapsReady, frameEnd;
-    bool ready = false;   // every map shows a result computed after the edit
+    bool ready = false;   // every map shows what the edit asked for
     bool painted = false; // a paint began with every map ready
     bool done = false;    // and its frame ended
 };
 
 struct EditFigures
 {
-    double total = 0, wait = 0, calculation = 0, handBack = 0, paint = 0;
+    double total = 0, wait = 0, calculation = 0, handBack = 0, paint = 0, edit = 0;
+    double starts = 0, cancels = 0, plans = 0, restarts = 0;
 };
 
 double median(std::vector<double> values)
@@ -153,98 +199,163 @@ double median(std::vector<double> values)
     return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
-// The whole pipeline over the reference venue, made once.
-class Pipeline
+// The reference venue as a project file, with maps at kResolution in third
+// octaves at 1 kHz and automatic calculation on.
+bool writeReferenceProject(const QString& path)
+{
+    ProjectDefinition& project = ProjectDefinition::instance();
+    project.clear(false);
+    project.venue().removeAllNodes();
+    ProjectSettings& settings = project.settings();
+    settings.setSplResolution(kResolution);
+    settings.setSplOctaveMode(3);
+    settings.setSplFreqCtr(1000.0);
+    settings.setAutoCalculate(true);
+    const auto& root = project.venue().root();
+    for (const reference::Rectangle& r : {reference::kFloor, reference::kBalcony}) {
+        const bool floor = r.y0 == reference::kFloor.y0;
+        root->addChild(QuadNode::create(floor ? "Floor" : "Balcony", {r.x0, r.y0, r.z}, {r.x1, r.y0, r.z},
+                                        {r.x1, r.y1, r.z}, {r.x0, r.y1, r.z}, Qt::gray, reference::kEarHeight, 0.0));
+    }
+    int n = 0;
+    for (double x : reference::arrayPositions(2)) {
+        auto array = BeamSpeakerClusterNode::create(acoustics::createLoudspeakerCluster());
+        array->setName("Array " + std::to_string(++n));
+        for (int m = 0; m < reference::kModules; ++m)
+            array->addChild(LoudspeakerNode::create("Pyxo10"));
+        for (int tries = 0; tries < 2 && array->getBeamCount() != unsigned(reference::kBeams); ++tries)
+            array->setBeamCount(reference::kBeams);
+        for (unsigned b = 0; b < array->getBeamCount(); ++b)
+            array->setAlgorithm(b, 1);
+        array->setZRotation(reference::kYaw);
+        array->setTransform(math::MakeTranslation(x, reference::kHangY, reference::kHangZ));
+        root->addChild(array);
+    }
+    const bool saved = project.saveAs(path);
+    project.venue().removeAllNodes();
+    project.clear(false);
+    return saved;
+}
+
+// The program's window over the reference venue, made once.
+class Pipeline : public QObject
 {
 public:
     Pipeline()
     {
         bench::loadStandardPackage();
+        const QString path = folder_.filePath(QStringLiteral("Reference.at"));
+        if (!folder_.isValid() || !writeReferenceProject(path))
+            throw std::runtime_error("cannot write the reference project");
 
-        auto impl = bench::applicationEngine();
-        engine_ = impl;
-        // Both before any other thread uses the engine.
-        impl->setPlanningProbe([this](acoustics::VelkorAcousticsImpl::PlanStep step) {
-            if (step == acoustics::VelkorAcousticsImpl::PlanStep::SceneTaken)
-                times_.sceneTaken();
-        });
-        impl->setQuietPeriod(kQuietPeriod);
-        engine_->addCalcListener(&times_);
+        window_ = std::make_unique<MainWindow>();
+        window_->resize(1600, 1000);
+        window_->show();
+        if (!window_->openProject(path))
+            throw std::runtime_error("cannot open the reference project");
+        window_->setCurrentPage(MainWindow::SpeakerPage);
+        // Automatic calculation is the session's, not the file's: switched on
+        // as the user does.
+        BindableProperty* automatic =
+            window_->speakerTab()->liveMapControls()->property(QStringLiteral("Spl_AutoCalculate"));
+        if (!automatic || !automatic->setBoundValue(true, true))
+            throw std::runtime_error("cannot switch automatic calculation on");
+        engine_ = bench::applicationEngine();
+        engine_->setPlanningProbe([this](PlanStep step) { counts_.step(step); });
+        engine_->addCalcListener(&counts_);
 
-        bench::clearProject(kResolution);
+        view_ = window_->speakerTab()->form().openGLPlanSpkr;
+        view_->installEventFilter(this);
+        QObject::connect(view_, &QOpenGLWidget::frameSwapped, this, [this] { frameEnded(); });
 
-        view_.setGridLabels("X", "Y", "PLAN VIEW");
-        view_.viewport().camera().LookAt({15, 15, 5000}, {15, 15, 0}, {0, 1, 0});
-        view_.viewport().setPixelsPerMeter(25);
-        view_.resize(1000, 900);
-        view_.show();
-        view_.paintBegins = [this] { paintBegins(); };
-        QObject::connect(&view_, &QOpenGLWidget::frameSwapped, [this] { frameEnded(); });
-
-        adapter_ = std::make_unique<SplAdapter>(&panel_);
-        QObject::connect(adapter_.get(), &SplAdapter::EntityUpdate,
-                         [this](bool sideView, bool add, view::EntityPtr entity) {
-                             if (sideView)
-                                 return; // no median planes here
-                             if (add)
-                                 view_.addEntity(entity);
-                             else
-                                 view_.removeEntity(entity);
-                         });
-        handler_ = VelkorApp::instance()->engineHandler();
-        handler_->Start(adapter_->engineMessenger());
-        adapter_->SetAutoCalculate(true);
-
-        bench::ReferenceScene scene = bench::addReferenceScene(*adapter_);
-        arrays_ = std::move(scene.arrays);
-        surfaces_ = std::move(scene.surfaces);
-        for (const auto& p : adapter_->pairings())
-            if (p->type == SplAdapter::Surface)
-                QObject::connect(p->entity.get(), &view::Entity::dirtyChanged, [this](bool dirty) {
-                    if (dirty)
-                        mapChanged();
-                });
+        for (const auto& node : ProjectDefinition::instance().venue().root()->children()) {
+            if (auto array = std::dynamic_pointer_cast<BeamSpeakerClusterNode>(node))
+                arrays_.push_back(array);
+            else if (auto surface = std::dynamic_pointer_cast<QuadNode>(node))
+                surfaces_.push_back(surface);
+        }
+        if (arrays_.size() != 2 || surfaces_.size() != 2)
+            throw std::runtime_error("the reference venue did not load");
+        watchMaps();
         if (!settle())
-            throw std::runtime_error("the first maps never showed");
+            throw std::runtime_error("the first maps never showed:" + describeMaps());
     }
 
-    ~Pipeline()
+    // What each surface map shows, for a report of an edit whose maps never showed.
+    std::string describeMaps() const
     {
-        // The application's order: the handler stops reaching the broker
-        // before the adapter (and its broker) goes.
-        handler_->Stop();
-        adapter_.reset();
-        engine_->removeCalcListener(&times_);
-        if (auto impl = std::dynamic_pointer_cast<acoustics::VelkorAcousticsImpl>(engine_))
-            impl->setPlanningProbe({});
-        engine_->resume();
+        std::string state;
+        for (const auto& p : surfacePairings())
+            state += " " + p->entity->name() + (p->entity->isVisible() ? " shown" : " hidden")
+                   + (p->entity->isDirty() ? " dirty" : "") + (currentResult(p) ? " result" : " no result") + " "
+                   + std::to_string(p->chunk->points.size()) + " points;";
+        return state + (engine_->isCalculating() ? " (calculating)" : "")
+             + (engine_->isEnabled() ? "" : " (engine disabled)");
+    }
+
+    ~Pipeline() override
+    {
+        engine_->removeCalcListener(&counts_);
+        engine_->setPlanningProbe({});
+        view_->removeEventFilter(this);
+        window_.reset();
         ProjectDefinition::instance().venue().removeAllNodes();
     }
 
     std::size_t points() const
     {
         std::size_t n = 0;
-        for (const auto& p : adapter_->pairings())
-            if (p->type == SplAdapter::Surface)
-                n += p->chunk->points.size();
+        for (const auto& p : surfacePairings())
+            n += p->chunk->points.size();
         return n;
     }
 
-    const std::vector<std::shared_ptr<BeamSpeakerClusterNode>>& arrays() const { return arrays_; }
+    MainWindow& window() { return *window_; }
+    const std::shared_ptr<BeamSpeakerClusterNode>& array() const { return arrays_.front(); }
+    const std::shared_ptr<QuadNode>& floor() const { return surfaces_.at(0); }
     const std::shared_ptr<QuadNode>& balcony() const { return surfaces_.at(1); }
-    SplAdapter& adapter() { return *adapter_; }
+
+    // The array shown in the array panel, as a click on its row does.
+    void selectArray()
+    {
+        SpeakerTabAdapter* speakers = window_->speakerTab()->adapter();
+        speakers->SetSelection(true, {speakers->Links().EntityForNode(array())}, true, false);
+    }
+    // A value committed in a field of the array panel, as typing it does.
+    bool arrayPanelEdit(const char* name, const QVariant& value)
+    {
+        BindableProperty* p = window_->speakerTab()->arrayPanel()->property(QString::fromLatin1(name));
+        return p && p->setBoundValue(value, true);
+    }
+    QVariant arrayPanelValue(const char* name) const
+    {
+        BindableProperty* p = window_->speakerTab()->arrayPanel()->property(QString::fromLatin1(name));
+        return p ? p->value() : QVariant();
+    }
+    // A surface value as the venue tab's list and panel report it.
+    void surfaceEdit(const std::shared_ptr<QuadNode>& node, const char* name, double value)
+    {
+        PropertyValueKind kind = PropertyValueKind::Double;
+        window_->venueTab()->adapter()->onEntityValueChanged(node->id(), QString::fromLatin1(name), kind, value);
+    }
+    SplPropertiesControl& splPanel() { return *window_->speakerTab()->splPanel(); }
 
     // Runs the edit and the event loop until the frame that shows its maps
-    // has ended. False when that never happened.
-    bool measure(const std::function<void()>& edit, EditFigures& figures)
+    // has ended, then lets the pipeline come to rest. False when the frame
+    // never came. Recoloured: the edit calculates nothing, its maps are new
+    // once every one has been recoloured.
+    bool measure(const std::function<void()>& edit, bool recoloured, EditFigures& figures)
     {
         if (!settle())
             return false;
+        // The maps of the edit may be other pairings than before (a new grid).
+        watchMaps();
         before_.clear();
         for (const auto& p : surfacePairings())
             before_.push_back(currentResult(p));
-        times_.started.store(0);
-        times_.finished.store(0);
+        recolouredMaps_.clear();
+        recolour_ = recoloured;
+        counts_.clear();
         timeline_ = Timeline{};
         QEventLoop loop;
         loop_ = &loop;
@@ -256,28 +367,46 @@ public:
         timeline_.edit = Clock::now();
         measuring_ = true;
         edit();
+        const Clock::time_point edited = Clock::now();
         if (!timeline_.done)
             loop.exec();
         measuring_ = false;
         loop_ = nullptr;
         if (!timeline_.done)
             return false;
+        if (!settle())
+            return false;
 
-        const Clock::time_point started = fromTicks(times_.started.load());
-        const Clock::time_point finished = fromTicks(times_.finished.load());
         figures.total = msBetween(timeline_.edit, timeline_.frameEnd);
-        figures.wait = msBetween(timeline_.edit, started);
-        figures.calculation = msBetween(started, finished);
-        figures.handBack = msBetween(finished, timeline_.mapsReady);
+        figures.edit = msBetween(timeline_.edit, edited);
+        figures.starts = counts_.starts;
+        figures.cancels = counts_.cancels;
+        figures.plans = counts_.plans;
+        figures.restarts = counts_.restarts;
+        if (!recoloured) {
+            const Clock::time_point started = fromTicks(counts_.started.load());
+            const Clock::time_point finished = fromTicks(counts_.finished.load());
+            figures.wait = msBetween(timeline_.edit, started);
+            figures.calculation = msBetween(started, finished);
+            figures.handBack = msBetween(finished, timeline_.mapsReady);
+        }
         figures.paint = msBetween(timeline_.mapsReady, timeline_.frameEnd);
         return true;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == view_ && event->type() == QEvent::Paint)
+            paintBegins();
+        return false;
     }
 
 private:
     std::vector<SplAdapter::PairingPtr> surfacePairings() const
     {
         std::vector<SplAdapter::PairingPtr> maps;
-        for (const auto& p : adapter_->pairings())
+        for (const auto& p : window_->splAdapter()->pairings())
             if (p->type == SplAdapter::Surface)
                 maps.push_back(p);
         return maps;
@@ -289,15 +418,37 @@ private:
         return p->chunk->currentResult;
     }
 
-    // Every surface map shown with a result that arrived after the edit.
+    // Tells of every map entity that takes new values.
+    void watchMaps()
+    {
+        for (const auto& p : surfacePairings()) {
+            view::Entity* entity = p->entity.get();
+            if (watched_.count(entity))
+                continue;
+            watched_.insert(entity);
+            QObject::connect(entity, &view::Entity::dirtyChanged, this, [this, entity](bool dirty) {
+                if (dirty)
+                    mapChanged(entity);
+            });
+        }
+    }
+
+    // Every surface map shows what the edit asked for.
     bool mapsFresh() const
     {
         const auto maps = surfacePairings();
-        if (maps.size() != before_.size())
+        if (maps.size() != before_.size() || maps.empty())
             return false;
         for (std::size_t i = 0; i < maps.size(); ++i) {
+            if (!maps[i]->entity->isVisible())
+                return false;
+            if (recolour_) {
+                if (!recolouredMaps_.count(maps[i]->entity.get()))
+                    return false;
+                continue;
+            }
             const auto result = currentResult(maps[i]);
-            if (!maps[i]->entity->isVisible() || !result || result == before_[i])
+            if (!result || result == before_[i])
                 return false;
         }
         return true;
@@ -305,12 +456,13 @@ private:
 
     // A map took new values: once the poll that gave them has returned, see
     // whether all maps are now fresh.
-    void mapChanged()
+    void mapChanged(view::Entity* entity)
     {
         activity_ = true;
         if (!measuring_ || timeline_.ready)
             return;
-        QTimer::singleShot(0, [this] {
+        recolouredMaps_.insert(entity);
+        QTimer::singleShot(0, this, [this] {
             if (measuring_ && !timeline_.ready && mapsFresh()) {
                 timeline_.ready = true;
                 timeline_.mapsReady = Clock::now();
@@ -352,6 +504,7 @@ private:
             QEventLoop slice;
             QTimer::singleShot(10, &slice, &QEventLoop::quit);
             slice.exec();
+            watchMaps();
             bool shown = !surfacePairings().empty();
             for (const auto& p : surfacePairings())
                 shown = shown && p->entity->isVisible() && !p->entity->isDirty();
@@ -363,16 +516,18 @@ private:
         return true;
     }
 
-    std::shared_ptr<acoustics::IVelkorAcoustics> engine_;
-    std::shared_ptr<field::AudioEngineHandler> handler_;
-    CalculationTimes times_;
-    TimedView view_;
-    SplPropertiesControl panel_;
-    std::unique_ptr<SplAdapter> adapter_;
+    QTemporaryDir folder_;
+    std::unique_ptr<MainWindow> window_;
+    std::shared_ptr<acoustics::VelkorAcousticsImpl> engine_;
+    EngineCounts counts_;
+    view::VenueView3D* view_ = nullptr;
     std::vector<std::shared_ptr<BeamSpeakerClusterNode>> arrays_;
     std::vector<std::shared_ptr<QuadNode>> surfaces_;
+    std::set<view::Entity*> watched_;
 
     std::vector<std::shared_ptr<acoustics::FieldPointsData>> before_;
+    std::set<view::Entity*> recolouredMaps_;
+    bool recolour_ = false;
     Timeline timeline_;
     bool measuring_ = false;
     bool activity_ = false;
@@ -386,34 +541,112 @@ std::unique_ptr<Pipeline>& pipeline()
 }
 
 // Every edit's figures of each case, for the closing summary.
-std::map<std::string, std::vector<EditFigures>>& samples()
+std::vector<std::pair<std::string, std::vector<EditFigures>>>& samples()
 {
-    static std::map<std::string, std::vector<EditFigures>> s;
+    static std::vector<std::pair<std::string, std::vector<EditFigures>>> s;
     return s;
 }
 
-void editToMap(benchmark::State& state, const std::string& name, const std::function<void(Pipeline&, bool)>& edit)
+// One kind of edit: made before the first edit (untimed), then each edit,
+// alternately forth (true) and back, and whether it calculates nothing.
+struct EditKind
 {
-    if (!pipeline()) {
+    const char* name;
+    std::function<void(Pipeline&)> prepare;
+    std::function<void(Pipeline&, bool)> edit;
+    bool recolourOnly = false;
+};
+
+// The frequency combo's label k places from the one shown.
+QString frequencyLabel(Pipeline& p, int offset)
+{
+    auto* combo = qobject_cast<QComboBox*>(p.splPanel().property(QStringLiteral("Spl_Freq"))->widget());
+    if (!combo || combo->count() == 0)
+        return QString();
+    return combo->itemText(std::clamp(combo->currentIndex() + offset, 0, combo->count() - 1));
+}
+
+const std::vector<EditKind>& editKinds()
+{
+    static const std::vector<EditKind> kinds = {
+        {"array gain +-1 dB", [](Pipeline& p) { p.selectArray(); },
+         [](Pipeline& p, bool up) {
+             p.arrayPanelEdit("Cluster_Gain", p.arrayPanelValue("Cluster_Gain").toDouble() + (up ? 1.0 : -1.0));
+         }},
+        {"array moved 0.5 m", [](Pipeline& p) { p.selectArray(); },
+         [](Pipeline& p, bool forth) {
+             p.arrayPanelEdit("Beam_PosX", p.arrayPanelValue("Beam_PosX").toDouble() + (forth ? 0.5 : -0.5));
+         }},
+        // Angles in the model's unit, radians, as the panel reports them.
+        {"steering 0/5 deg", [](Pipeline& p) { p.selectArray(); },
+         [](Pipeline& p, bool forth) { p.arrayPanelEdit("Beam_SteeringAngle1", forth ? 0.08726646 : 0.0); }},
+        {"spread 0/10 deg", [](Pipeline& p) { p.selectArray(); },
+         [](Pipeline& p, bool forth) { p.arrayPanelEdit("Beam_SpreadingAngle1", forth ? 0.17453293 : 0.0); }},
+        {"beam count 2/1", [](Pipeline& p) { p.selectArray(); },
+         [](Pipeline& p, bool forth) { p.arrayPanelEdit("Beam_Beams", forth ? "Single" : "Dual (Dante)"); }},
+        {"module count 3/2", [](Pipeline& p) { p.selectArray(); },
+         [](Pipeline& p, bool forth) { p.arrayPanelEdit("Beam_Modules", forth ? 2.0 : 3.0); }},
+        {"floor corner 0.5 m", {},
+         [](Pipeline& p, bool forth) {
+             // The far corner moved in the model and the maps told, as the
+             // venue adapter does when a drag of its handle is released.
+             const auto& floor = p.floor();
+             floor->setP3(floor->p3() + math::Vec3(0.0, forth ? 0.5 : -0.5, 0.0));
+             p.window().splAdapter()->NodeChanged(3, floor);
+         }},
+        {"balcony moved 0.5 m", {},
+         [](Pipeline& p, bool back) {
+             const math::Vec3 front = (p.balcony()->p1() + p.balcony()->p4()) * 0.5;
+             const math::Vec3 world = math::TransformPoint(p.balcony()->localTransform(), front);
+             p.surfaceEdit(p.balcony(), "Quad_P0Y", world.y + (back ? 0.5 : -0.5));
+         }},
+        {"resolution 0.5/1 m", {},
+         [](Pipeline& p, bool forth) {
+             p.splPanel().property(QStringLiteral("Spl_Res"))->setBoundValue(forth ? "Medium" : "High", true);
+         }},
+        {"band 1/3 oct +-2", {},
+         [](Pipeline& p, bool forth) {
+             p.splPanel().property(QStringLiteral("Spl_Freq"))->setBoundValue(frequencyLabel(p, forth ? 2 : -2), true);
+         },
+         true},
+    };
+    return kinds;
+}
+
+void EditToMap(benchmark::State& state)
+{
+    const EditKind& kind = editKinds().at(static_cast<std::size_t>(state.range(0)));
+    state.SetLabel(kind.name);
+    static std::string failure;
+    if (!pipeline() && failure.empty()) {
         try {
             pipeline() = std::make_unique<Pipeline>();
         } catch (const std::exception& e) {
-            state.SkipWithError(e.what());
-            return;
+            failure = e.what();
         }
     }
+    if (!pipeline()) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
     Pipeline& p = *pipeline();
+    if (kind.prepare)
+        kind.prepare(p);
     std::vector<EditFigures> run;
     bool forth = true;
     for (auto _ : state) {
         EditFigures f;
-        if (!p.measure([&] { edit(p, forth); }, f)) {
-            state.SkipWithError("an edit's maps never showed");
+        if (!p.measure([&] { kind.edit(p, forth); }, kind.recolourOnly, f)) {
+            static std::string report;
+            report = "an edit's maps never showed:" + p.describeMaps();
+            state.SkipWithError(report.c_str());
             return;
         }
         forth = !forth;
-        // The engine's quiet period is the same for every edit: left out.
-        state.SetIterationTime(std::max(0.0, f.total - kQuietPeriod.count()) / 1000.0);
+        // The engine's quiet period is the same for every edit that
+        // calculates: left out.
+        const double quiet = kind.recolourOnly ? 0.0 : static_cast<double>(kQuietPeriod.count());
+        state.SetIterationTime(std::max(0.0, f.total - quiet) / 1000.0);
         run.push_back(f);
     }
     auto medianOf = [&run](double EditFigures::*field) {
@@ -427,30 +660,16 @@ void editToMap(benchmark::State& state, const std::string& name, const std::func
     state.counters["calc ms"] = medianOf(&EditFigures::calculation);
     state.counters["hand-back ms"] = medianOf(&EditFigures::handBack);
     state.counters["paint ms"] = medianOf(&EditFigures::paint);
+    state.counters["edit ms"] = medianOf(&EditFigures::edit);
+    state.counters["calcs"] = medianOf(&EditFigures::starts);
+    state.counters["cancelled"] = medianOf(&EditFigures::cancels);
     state.counters["points"] = static_cast<double>(p.points());
-    auto& all = samples()[name];
-    all.insert(all.end(), run.begin(), run.end());
-}
-
-void EditToMapArrayGain(benchmark::State& state)
-{
-    editToMap(state, "array gain +-1 dB", [](Pipeline& p, bool up) {
-        const auto& array = p.arrays().front();
-        array->setGain(array->getGain() + (up ? 1.0 : -1.0));
-    });
-}
-
-void EditToMapBalconyMoved(benchmark::State& state)
-{
-    editToMap(state, "balcony moved 0.5 m", [](Pipeline& p, bool back) {
-        const auto& balcony = p.balcony();
-        const math::Vec3 step{0.0, back ? 0.5 : -0.5, 0.0};
-        balcony->setP1(balcony->p1() + step);
-        balcony->setP2(balcony->p2() + step);
-        balcony->setP3(balcony->p3() + step);
-        balcony->setP4(balcony->p4() + step);
-        p.adapter().NodeChanged(3, balcony);
-    });
+    state.counters["RSS MB"] = residentMegabytes();
+    auto& all = samples();
+    auto it = std::find_if(all.begin(), all.end(), [&](const auto& e) { return e.first == kind.name; });
+    if (it == all.end())
+        it = all.insert(all.end(), {kind.name, {}});
+    it->second.insert(it->second.end(), run.begin(), run.end());
 }
 
 // TesselateQuad over 30 m x 20 m, the chunk re-tessellated as a map is after
@@ -472,32 +691,50 @@ void Tessellation30x20(benchmark::State& state)
                            benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(EditToMapArrayGain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
-BENCHMARK(EditToMapBalconyMoved)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+BENCHMARK(EditToMap)
+    ->DenseRange(0, 9)
+    ->ArgName("edit")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kEdits);
 BENCHMARK(Tessellation30x20)->ArgName("resolution_cm")->Arg(50)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void printSummary()
 {
     if (samples().empty())
         return;
-    std::printf("\nedit to map, medians over every edit (the 300 ms quiet period included in total and wait)\n");
-    std::printf("%-22s %6s %9s %11s %8s %8s %10s %7s\n", "edit", "edits", "total ms", "beyond quiet", "wait",
-                "calc", "hand-back", "paint");
+    std::printf("\nedit to map, medians over every edit (the 300 ms quiet period included in total and wait;\n"
+                "beyond quiet leaves it out, except for a band change, which waits for none)\n");
+    std::printf("%-22s %5s %8s %7s %7s %7s %9s %6s %6s %6s %6s %6s %8s\n", "edit", "edits", "total", "beyond",
+                "wait", "calc", "hand-back", "paint", "edit", "calcs", "cancel", "plans", "restarts");
     for (const auto& [name, runs] : samples()) {
-        auto medianOf = [&runs](double EditFigures::*field) {
+        auto medianOf = [&runs = runs](double EditFigures::*field) {
             std::vector<double> v;
             for (const EditFigures& f : runs)
                 v.push_back(f.*field);
             return median(v);
         };
+        auto meanOf = [&runs = runs](double EditFigures::*field) {
+            double sum = 0;
+            for (const EditFigures& f : runs)
+                sum += f.*field;
+            return runs.empty() ? 0.0 : sum / static_cast<double>(runs.size());
+        };
+        const bool recolour = std::any_of(editKinds().begin(), editKinds().end(), [&name = name](const EditKind& k) {
+            return k.recolourOnly && name == k.name;
+        });
         const double total = medianOf(&EditFigures::total);
-        std::printf("%-22s %6zu %9.1f %11.1f %8.1f %8.1f %10.1f %7.1f\n", name.c_str(), runs.size(), total,
-                    total - static_cast<double>(kQuietPeriod.count()), medianOf(&EditFigures::wait),
-                    medianOf(&EditFigures::calculation), medianOf(&EditFigures::handBack),
-                    medianOf(&EditFigures::paint));
+        std::printf("%-22s %5zu %8.1f %7.1f %7.1f %7.1f %9.1f %6.1f %6.1f %6.2f %6.2f %6.2f %8.2f\n", name.c_str(),
+                    runs.size(), total, total - (recolour ? 0.0 : static_cast<double>(kQuietPeriod.count())),
+                    medianOf(&EditFigures::wait), medianOf(&EditFigures::calculation),
+                    medianOf(&EditFigures::handBack), medianOf(&EditFigures::paint), medianOf(&EditFigures::edit),
+                    meanOf(&EditFigures::starts), meanOf(&EditFigures::cancels), meanOf(&EditFigures::plans),
+                    meanOf(&EditFigures::restarts));
     }
+    std::printf("(calcs, cancel, plans, restarts: means per edit, from the edit until the pipeline is at rest)\n");
     if (pipeline())
-        std::printf("map points: %zu (floor and balcony at %.1f m)\n", pipeline()->points(), kResolution);
+        std::printf("map points: %zu (floor and balcony); resident memory after the edits: %.1f MB\n",
+                    pipeline()->points(), residentMegabytes());
 }
 
 } // namespace

@@ -252,6 +252,62 @@ void arrayArrivals(const ArraySnapshot& array, const Tables& tables, const std::
 
 } // namespace
 
+namespace {
+
+bool sameMatrix(const math::Matrix4T& a, const math::Matrix4T& b)
+{
+    return a.elements() == b.elements();
+}
+
+bool sameFilter(const ArraySnapshot::BeamFilter& a, const ArraySnapshot::BeamFilter& b)
+{
+    return a.present == b.present && a.level == b.level && a.delay == b.delay && a.sameLevelAs == b.sameLevelAs;
+}
+
+bool sameTransducer(const ArraySnapshot::Transducer& a, const ArraySnapshot::Transducer& b)
+{
+    return sameMatrix(a.toTransducer, b.toTransducer) && a.polar == b.polar && a.gain == b.gain
+        && std::equal(a.beams.begin(), a.beams.end(), b.beams.begin(), b.beams.end(), sameFilter);
+}
+
+// Whether a point sees the array: nothing blocks the line to its centre.
+bool sees(const ArraySnapshot& array, const Surfaces& surfaces, const math::Vec3& point)
+{
+    const math::Vec3 d = array.centre - point;
+    const double distance = distanceOf(d);
+    return distance == 0.0 || !surfaces.intersects(math::Ray(point, d / distance), distance);
+}
+
+} // namespace
+
+bool sameArrivals(const ArraySnapshot& a, const ArraySnapshot& b)
+{
+    return a.centre.x == b.centre.x && a.centre.y == b.centre.y && a.centre.z == b.centre.z
+        && a.inverseSpeed == b.inverseSpeed && a.absorb == b.absorb && a.absorption == b.absorption
+        && a.gain == b.gain && a.delay == b.delay && a.beams == b.beams && a.bandGainsApply == b.bandGainsApply
+        && a.bandGains == b.bandGains && a.perPoint == b.perPoint
+        && std::equal(a.transducers.begin(), a.transducers.end(), b.transducers.begin(), b.transducers.end(),
+                      sameTransducer);
+}
+
+bool sameArrivals(const std::vector<ArraySnapshot>& a, const std::vector<ArraySnapshot>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const ArraySnapshot& x, const ArraySnapshot& y) { return sameArrivals(x, y); });
+}
+
+void lineOfSight(const std::vector<ArraySnapshot>& arrays, const Surfaces& surfaces,
+                 const std::vector<FieldPoint>& records, std::vector<std::uint8_t>& seen)
+{
+    seen.assign(records.size() * arrays.size(), 0);
+    for (std::size_t i = 0; i < records.size(); ++i)
+    {
+        const math::Vec3 point(records[i].x, records[i].y, records[i].z);
+        for (std::size_t a = 0; a < arrays.size(); ++a)
+            seen[i * arrays.size() + a] = sees(arrays[a], surfaces, point) ? 1 : 0;
+    }
+}
+
 std::vector<ArraySnapshot> takeSnapshots(const Clusters::List& clusters, std::uint64_t filter)
 {
     std::vector<ArraySnapshot> arrays;
@@ -269,7 +325,7 @@ std::vector<ArraySnapshot> takeSnapshots(const Clusters::List& clusters, std::ui
 
 std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, const Surfaces& surfaces,
                                    const std::vector<FieldPoint>& records, std::size_t first, std::size_t end,
-                                   ArrivalBlock& block)
+                                   ArrivalBlock& block, std::uint8_t* seen)
 {
     static thread_local const Tables tables;
     thread_local std::vector<math::Vec3> positions;
@@ -277,16 +333,18 @@ std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, con
     end = std::min(end, records.size());
     first = std::min(first, end);
     block.reset(end - first);
-    for (const auto& array : arrays)
+    for (std::size_t a = 0; a < arrays.size(); ++a)
     {
+        const ArraySnapshot& array = arrays[a];
         positions.clear();
         slots.clear();
         for (std::size_t i = first; i < end; ++i)
         {
             const math::Vec3 point(records[i].x, records[i].y, records[i].z);
-            const math::Vec3 d = array.centre - point;
-            const double distance = distanceOf(d);
-            if (distance != 0.0 && surfaces.intersects(math::Ray(point, d / distance), distance))
+            const bool visible = sees(array, surfaces, point);
+            if (seen)
+                seen[i * arrays.size() + a] = visible ? 1 : 0;
+            if (!visible)
                 continue;
             positions.push_back(point);
             slots.push_back(i - first);

@@ -58,6 +58,11 @@ struct ArraySnapshot
     std::size_t perPoint = 0;           // arrivals of a point that sees the array
 };
 
+// Whether two readings of an array give the same arrivals everywhere: every
+// value equal, bit for bit, and the same directivity data.
+bool sameArrivals(const ArraySnapshot& a, const ArraySnapshot& b);
+bool sameArrivals(const std::vector<ArraySnapshot>& a, const std::vector<ArraySnapshot>& b);
+
 // Points whose arrivals are gathered and then summed before the next ones:
 // few enough that their arrivals stay in the processor's nearer caches.
 constexpr std::size_t blockPoints = 4;
@@ -69,9 +74,15 @@ std::vector<ArraySnapshot> takeSnapshots(const Clusters::List& clusters, std::ui
 // The arrivals of the points [first, end) of records, written into block
 // (point i at block index i - first), array by array in the order given, for
 // the arrays not hidden from each point by a surface. The block is reset
-// first. Answers the largest arrival count of a point.
+// first. Answers the largest arrival count of a point. With seen, also
+// records which arrays each point sees: seen[i * arrays.size() + a] is 1 when
+// point i sees array a, else 0.
 std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, const Surfaces& surfaces,
                                    const std::vector<FieldPoint>& records, std::size_t first, std::size_t end,
-                                   ArrivalBlock& block);
+                                   ArrivalBlock& block, std::uint8_t* seen = nullptr);
+
+// Which arrays each of the points sees, as computeBlockArrivals records it.
+void lineOfSight(const std::vector<ArraySnapshot>& arrays, const Surfaces& surfaces,
+                 const std::vector<FieldPoint>& records, std::vector<std::uint8_t>& seen);
 
 } // namespace quanvel::acoustics

@@ -7,6 +7,7 @@
 #include "acoustics/engine/EngineThread.h"
 #include "acoustics/engine/FieldPointsData.h"
 #include "acoustics/engine/Surfaces.h"
+#include "src/math/SteadyClock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -81,6 +82,9 @@ struct SetInProgress
     const std::vector<FieldPoint> points;
     const std::uint64_t filter;
     const std::shared_ptr<DataSetImpl> result = std::make_shared<DataSetImpl>();
+    // Which arrays each point saw, as its arrivals were gathered:
+    // seen[i * arrays + a]; sized by the master before any part runs.
+    std::vector<std::uint8_t> seen;
     std::atomic<std::size_t> pendingParts{0};
     // A part that threw: the set gets no result, but its steps still end.
     std::atomic<bool> failed{false};
@@ -153,7 +157,8 @@ void calculateRange(const Clusters::List& clusters, const Surfaces& surfaces, Se
         if (block % kYieldPoints < blockPoints)
             std::this_thread::yield();
         const std::size_t blockEnd = std::min(end, block + blockPoints);
-        const std::uint64_t maxArrivals = computeBlockArrivals(arrays, surfaces, set.points, block, blockEnd, arrivals);
+        const std::uint64_t maxArrivals =
+            computeBlockArrivals(arrays, surfaces, set.points, block, blockEnd, arrivals, set.seen.data());
         if (cancelled)
             return;
         set.result->sumBlock(arrivals, set.points, block, cancelled, maxArrivals);
@@ -162,13 +167,35 @@ void calculateRange(const Clusters::List& clusters, const Surfaces& surfaces, Se
 
 } // namespace
 
+struct VelkorAcousticsImpl::LastCalculation
+{
+    std::vector<ArraySnapshot> arrays;
+    std::vector<std::uint8_t> seen;
+    std::shared_ptr<FieldPointsData> data;
+    std::shared_ptr<DataSetImpl> result;
+};
+
+std::shared_ptr<const VelkorAcousticsImpl::LastCalculation> VelkorAcousticsImpl::lastCalculation(
+    std::uint64_t id) const
+{
+    std::lock_guard<std::mutex> guard(lastLock_);
+    const auto found = last_.find(id);
+    return found == last_.end() ? nullptr : found->second;
+}
+
+void VelkorAcousticsImpl::remember(std::uint64_t id, std::shared_ptr<const LastCalculation> last)
+{
+    std::lock_guard<std::mutex> guard(lastLock_);
+    last_[id] = std::move(last);
+}
+
 // The jobs of one plan. Everything a job needs is held by shared pointer, so
 // it lives as long as the last job that uses it.
 class VelkorAcousticsImpl::Plan : public std::enable_shared_from_this<Plan>
 {
 public:
-    Plan(VelkorAcousticsImpl& engine, std::uint64_t generation, bool wait)
-        : engine_(engine), generation_(generation), wait_(wait)
+    Plan(VelkorAcousticsImpl& engine, std::uint64_t generation, bool wait, bool reuse)
+        : engine_(engine), generation_(generation), wait_(wait), reuse_(reuse)
     {
     }
 
@@ -176,7 +203,7 @@ public:
     {
         if (engine_.enabled_ && !waitForQuiet(changeTime, cancelled))
             return;
-        if (cancelled || !engine_.takeScene(generation_))
+        if (cancelled || !engine_.takeScene(generation_, reuse_))
             return;
         engine_.collector_.clear();
         engine_.probe(PlanStep::SceneTaken);
@@ -243,17 +270,29 @@ private:
         bool held_ = false;
     };
 
+    // Until a whole quiet period has passed since the last change. A change
+    // that came during a period starts the next one; that period is counted
+    // from the change, not from the end of the last, so that a change that
+    // follows its edit at once (the points of a map made anew) costs no
+    // further wait.
     bool waitForQuiet(std::int64_t changeTime, const std::atomic<bool>& cancelled)
     {
+        const std::chrono::milliseconds quiet = engine_.quietPeriod();
+        std::chrono::milliseconds wait = quiet;
         std::int64_t previous = changeTime;
         for (int period = 0; period < kMaxQuietPeriods; ++period)
         {
-            if (!sleepQuietPeriod(engine_.quietPeriod(), cancelled))
+            if (!sleepQuietPeriod(wait, cancelled))
                 return false;
-            const std::int64_t now = engine_.collector_.getChangeTime();
-            if (now == previous)
+            const std::int64_t changed = engine_.collector_.getChangeTime();
+            if (changed == previous)
                 break;
-            previous = now;
+            previous = changed;
+            engine_.probe(PlanStep::QuietPeriodRestarted);
+            std::int64_t now = 0;
+            SteadyClockMs(now);
+            const std::chrono::milliseconds since(std::max<std::int64_t>(0, now - changed));
+            wait = std::max(std::chrono::milliseconds(1), quiet - std::min(since, quiet));
         }
         return true;
     }
@@ -282,7 +321,11 @@ private:
         // The set is worked on in jobs over ranges of its points, spread over
         // the worker pool; the last of them to end publishes the result.
         auto set = std::make_shared<SetInProgress>(id, data);
+        const auto& arrays = set->arrays(engine_.clusters_->snapshot());
+        if (reuse_ && reuseLast(*set, arrays, held))
+            return;
         const std::size_t n = set->points.size();
+        set->seen.assign(n * arrays.size(), 0);
         const std::size_t parts = partCount(n, engine_.engineThread_->getNumThreads());
         const std::size_t part = (n + parts - 1) / parts;
         set->pendingParts = (n + part - 1) / part;
@@ -307,7 +350,10 @@ private:
                     if (set->pendingParts.fetch_sub(1) == 1 && !set->failed)
                     {
                         set->data->setDataSet(set->result);
-                        engine.storeResult(set->id, set->data);
+                        engine.storeResult(set->id, set->data,
+                                           std::make_shared<const LastCalculation>(LastCalculation{
+                                               set->arrays(engine.clusters_->snapshot()), set->seen,
+                                               set->data, set->result}));
                         plan->setDone();
                     }
                     engine.endStep(plan->generation_);
@@ -318,14 +364,39 @@ private:
         }
     }
 
+    // The set's last result serves again when its points, the arrays' readings
+    // and every point's line of sight to each array are what that
+    // calculation used: the levels it would calculate are those, bit for bit.
+    // False when the set has to be calculated.
+    bool reuseLast(SetInProgress& set, const std::vector<ArraySnapshot>& arrays, HeldStep& held)
+    {
+        const auto last = engine_.lastCalculation(set.id);
+        if (!last || !last->data || !last->result || !(*last->data == *set.data)
+            || !sameArrivals(last->arrays, arrays))
+            return false;
+        std::vector<std::uint8_t> seen;
+        lineOfSight(arrays, *engine_.surfaces_, set.points, seen);
+        if (seen != last->seen || !engine_.isCurrent(generation_))
+            return false;
+        held.hold();
+        const auto result = last->result->copy();
+        set.data->setDataSet(result);
+        engine_.probe(PlanStep::SetReused);
+        engine_.storeResult(set.id, set.data,
+                            std::make_shared<const LastCalculation>(
+                                LastCalculation{arrays, std::move(seen), set.data, result}));
+        return true;
+    }
+
     VelkorAcousticsImpl& engine_;
     const std::uint64_t generation_;
     const bool wait_;
+    bool reuse_;
     JobHandles handles_;
     std::atomic<std::size_t> open_{1};
 };
 
-void VelkorAcousticsImpl::planCalculation(PropChangeCollection& collection, bool wait)
+void VelkorAcousticsImpl::planCalculation(PropChangeCollection& collection, bool wait, bool reuse)
 {
     const std::int64_t changeTime = collection.getChangeTime();
     std::shared_ptr<Plan> plan;
@@ -339,13 +410,18 @@ void VelkorAcousticsImpl::planCalculation(PropChangeCollection& collection, bool
         const auto guard = lockSteps();
         owed_ = true;
         if (planner_ != 0)
-            return; // that plan has not taken the scene yet: it will see this change
+        {
+            // That plan has not taken the scene yet: it will see this change,
+            // and calculate every set if this one was to.
+            scratchOwed_ = scratchOwed_ || !reuse;
+            return;
+        }
         if (clusters_->empty())
             return;
         engineThread_->resume();
         stopPlans();
         const std::uint64_t generation = generation_;
-        plan = std::make_shared<Plan>(*this, generation, wait);
+        plan = std::make_shared<Plan>(*this, generation, wait, reuse);
         master = handIn([plan, changeTime](std::atomic<bool>& cancelled) { plan->masterJob(changeTime, cancelled); });
         if (master == 0)
             return;

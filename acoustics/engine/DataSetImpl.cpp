@@ -102,6 +102,14 @@ void DataSetImpl::sumBlock(const ArrivalBlock& block, const std::vector<FieldPoi
     }
 }
 
+std::shared_ptr<DataSetImpl> DataSetImpl::copy()
+{
+    auto made = std::make_shared<DataSetImpl>();
+    std::lock_guard<std::recursive_timed_mutex> guard(lock_);
+    made->results_ = results_;
+    return made;
+}
+
 void DataSetImpl::getValues(std::vector<ValueEntry>& out, int bandType, double frequency)
 {
     // One entry per result: its point and the power that pick selects, or

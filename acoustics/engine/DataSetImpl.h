@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
 
     void getValues(std::vector<ValueEntry>& out, int bandType, double frequency) override;
     void getRange(double& minimum, double& maximum) const override;
+
+    // A new result set, of its own creation time, holding the same levels.
+    std::shared_ptr<DataSetImpl> copy();
 
     std::size_t size() const { return results_.size(); }
     const PointResult& getResult(std::size_t index) const { return results_.at(index); }

@@ -141,16 +141,22 @@ void VelkorAcousticsImpl::removeFieldPoints(std::uint64_t id)
     std::lock_guard<std::recursive_timed_mutex> guard(fieldPointsLock_);
     fieldPoints_.erase(id);
     results_.erase(id);
+    std::lock_guard<std::mutex> lastGuard(lastLock_);
+    last_.erase(id);
 }
 
-void VelkorAcousticsImpl::storeResult(std::uint64_t id, std::shared_ptr<FieldPointsData> data)
+void VelkorAcousticsImpl::storeResult(std::uint64_t id, std::shared_ptr<FieldPointsData> data,
+                                      std::shared_ptr<const LastCalculation> last)
 {
     // Under the field-point lock, so that no removal comes between the check
     // and the store. The result store's lock, and the listeners' locks inside
-    // it, are always taken after the field-point lock, never before.
+    // it, are always taken after the field-point lock, never before; so is
+    // the lock of the last calculations.
     std::lock_guard<std::recursive_timed_mutex> guard(fieldPointsLock_);
-    if (fieldPoints_.count(id) != 0)
-        results_.store(id, std::move(data));
+    if (fieldPoints_.count(id) == 0)
+        return;
+    remember(id, std::move(last));
+    results_.store(id, std::move(data));
 }
 
 void VelkorAcousticsImpl::setEnabled(bool enabled)
@@ -184,7 +190,7 @@ bool VelkorAcousticsImpl::isEnabled() const
 
 void VelkorAcousticsImpl::recalculate(bool wait)
 {
-    planCalculation(collector_, wait);
+    planCalculation(collector_, wait, false);
 }
 
 std::shared_ptr<FieldPointsData> VelkorAcousticsImpl::getResult(std::uint64_t id)
@@ -274,13 +280,17 @@ std::uint64_t VelkorAcousticsImpl::cancelSteps()
     return generation_;
 }
 
-bool VelkorAcousticsImpl::takeScene(std::uint64_t generation)
+bool VelkorAcousticsImpl::takeScene(std::uint64_t generation, bool& reuse)
 {
     std::lock_guard<std::recursive_mutex> guard(stepsLock_);
     if (generation != generation_ || closing_)
         return false;
     if (planner_ == generation)
+    {
         planner_ = 0;
+        reuse = reuse && !scratchOwed_;
+    }
+    scratchOwed_ = false;
     inFlight_ = generation;
     owed_ = false;
     return true;
@@ -295,7 +305,9 @@ void VelkorAcousticsImpl::planCompleted(std::uint64_t generation)
 
 void VelkorAcousticsImpl::setPlanningProbe(std::function<void(PlanStep)> probe)
 {
-    probe_ = std::move(probe);
+    auto installed = probe ? std::make_shared<const std::function<void(PlanStep)>>(std::move(probe)) : nullptr;
+    std::lock_guard<std::mutex> guard(probeLock_);
+    probe_ = std::move(installed);
 }
 
 void VelkorAcousticsImpl::setQuietPeriod(std::chrono::milliseconds period)
@@ -305,8 +317,15 @@ void VelkorAcousticsImpl::setQuietPeriod(std::chrono::milliseconds period)
 
 void VelkorAcousticsImpl::probe(PlanStep step) const
 {
-    if (probe_)
-        probe_(step);
+    // Called outside the lock: a probe may hold its thread there for as long
+    // as a test needs, while others set theirs.
+    std::shared_ptr<const std::function<void(PlanStep)>> installed;
+    {
+        std::lock_guard<std::mutex> guard(probeLock_);
+        installed = probe_;
+    }
+    if (installed)
+        (*installed)(step);
 }
 
 std::unique_lock<std::recursive_mutex> VelkorAcousticsImpl::lockSteps()

@@ -56,23 +56,36 @@ public:
     void propsChanged(PropChangeCollection& collection) override;
 
     // Cancels what runs and hands a new plan to the engine thread; with wait,
-    // returns once every job of the plan has ended. Defined with the jobs of
-    // a plan in CalculationPlan.cpp.
-    void planCalculation(PropChangeCollection& collection, bool wait);
+    // returns once every job of the plan has ended. A plan that may reuse
+    // gives a set whose points, arrays and lines of sight are all as they
+    // were at its last calculation that calculation's levels again; one that
+    // may not (an explicit recalculation) calculates every set. Defined with
+    // the jobs of a plan in CalculationPlan.cpp.
+    void planCalculation(PropChangeCollection& collection, bool wait, bool reuse = true);
 
     // Points a plan passes, for tests that hold one there to force an
     // interleaving with other threads: a plan or cancellation finding another
     // one in its critical section (and about to wait for it), after the
     // generation was bumped, after the jobs were cancelled (just before a
     // master job is handed in), after a master job took the scene and cleared
-    // the collected changes, and after it handed in every set.
-    enum class PlanStep { WaitingForAnother, GenerationBumped, JobsCancelled, SceneTaken, SetsHandedIn };
-    // Set both before the engine is used from other threads.
+    // the collected changes, and after it handed in every set. Also, for
+    // counting, each time a waiting master job found a change that came
+    // during its quiet period and so waits a further period, and each time a
+    // set took its last result again because nothing it depends on changed.
+    enum class PlanStep { WaitingForAnother, GenerationBumped, JobsCancelled, SceneTaken, SetsHandedIn,
+                          QuietPeriodRestarted, SetReused };
+    // The probe may be set or cleared at any time; the quiet period is set
+    // before the engine is used from other threads.
     void setPlanningProbe(std::function<void(PlanStep)> probe);
     void setQuietPeriod(std::chrono::milliseconds period);
 
 private:
     class Plan;
+    // What a set's last finished calculation used and gave.
+    struct LastCalculation;
+
+    std::shared_ptr<const LastCalculation> lastCalculation(std::uint64_t id) const;
+    void remember(std::uint64_t id, std::shared_ptr<const LastCalculation> last);
 
     // Stops every job, waiting for them, and clears the busy state of the
     // result store.
@@ -94,12 +107,14 @@ private:
     bool isCurrent(std::uint64_t generation);
     // The master job of a current plan takes the scene as it stands: changes
     // from now on start a plan of their own. False when the plan is stale.
-    bool takeScene(std::uint64_t generation);
+    // Clears reuse when an explicit recalculation came while it waited.
+    bool takeScene(std::uint64_t generation, bool& reuse);
     // Every set of the plan has its result.
     void planCompleted(std::uint64_t generation);
-    // Stores the result of a set that is still handed in: a set removed
-    // while it was being calculated gets none.
-    void storeResult(std::uint64_t id, std::shared_ptr<FieldPointsData> data);
+    // Stores the result of a set that is still handed in, with what its
+    // calculation used: a set removed while it was being calculated gets none.
+    void storeResult(std::uint64_t id, std::shared_ptr<FieldPointsData> data,
+                     std::shared_ptr<const LastCalculation> last);
     void probe(PlanStep step) const;
     // stepsLock_, telling the probe when another thread holds it.
     std::unique_lock<std::recursive_mutex> lockSteps();
@@ -137,8 +152,14 @@ private:
     // may still be winding down, for a cancellation that has to wait.
     JobGroup currentJobs_;
     std::vector<JobGroup> stoppingJobs_;
-    std::function<void(PlanStep)> probe_;
+    mutable std::mutex probeLock_;
+    std::shared_ptr<const std::function<void(PlanStep)>> probe_;
     std::atomic<std::int64_t> quietPeriodMs_{300};
+    // An explicit recalculation that a waiting plan took over: that plan
+    // calculates every set. Under stepsLock_.
+    bool scratchOwed_ = false;
+    mutable std::mutex lastLock_;
+    std::unordered_map<std::uint64_t, std::shared_ptr<const LastCalculation>> last_;
     // Set first thing in the destructor: no job may hand in further jobs.
     std::atomic<bool> closing_{false};
 };

@@ -1,0 +1,216 @@
+// A calculation planned by a change gives a set its last levels again when
+// nothing that set depends on has changed: its points, the arrays' readings
+// and every point's line of sight to each array. After every kind of change
+// the levels of every set must equal those of a calculation from scratch,
+// whether the set was calculated or reused, and a set is reused only where
+// that holds.
+
+#include "acoustics/beams/LoudspeakerCluster.h"
+#include "acoustics/engine/FieldPointsData.h"
+#include "acoustics/engine/VelkorAcousticsImpl.h"
+#include "acoustics/tests/EngineTestSupport.h"
+#include "src/math/Ray.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quanvel::acoustics {
+namespace {
+
+using PlanStep = VelkorAcousticsImpl::PlanStep;
+
+// A level rectangle |x| <= 100 by [y0, y1] at height z that moves without
+// telling the engine, as a venue surface does.
+class SlidingSlab : public ISurface
+{
+public:
+    SlidingSlab(double y0, double y1, double z) { moveTo(y0, y1, z); }
+    void moveTo(double y0, double y1, double z)
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        y0_ = y0;
+        y1_ = y1;
+        z_ = z;
+    }
+
+    bool intersects(const math::Ray& ray, double maxDistance) const override
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        const auto& o = ray.getOrigin();
+        const auto& d = ray.getDirection();
+        if (d.z == 0.0)
+            return false;
+        const double t = (z_ - o.z) / d.z;
+        if (!(t > 0.0) || !(t < maxDistance))
+            return false;
+        const double y = o.y + t * d.y;
+        return std::abs(o.x + t * d.x) <= 100.0 && y >= y0_ && y <= y1_;
+    }
+
+private:
+    mutable std::mutex lock_;
+    double y0_ = 0, y1_ = 0, z_ = 0;
+};
+
+constexpr std::uint64_t kFloorSet = 1;
+constexpr std::uint64_t kBalconySet = 2;
+
+// A floor's points in front of two arrays and a balcony behind the floor with
+// points of its own above it; the engine calculates on every change.
+struct TwoSetVenue
+{
+    std::vector<std::shared_ptr<LoudspeakerCluster>> arrays{testing::standardArray(3, 2, 0.0, -2.0, 5.0),
+                                                           testing::standardArray(2, 1, 6.0, -2.0, 4.0)};
+    std::shared_ptr<SlidingSlab> balcony = std::make_shared<SlidingSlab>(16.0, 20.0, 4.0);
+    std::shared_ptr<FieldPoints> floorPoints = testing::grid(-4.0, 2.0, 1.2, 9, 8, 1.5, 1);
+    std::shared_ptr<FieldPoints> balconyPoints = testing::grid(-4.0, 16.5, 5.2, 9, 3, 1.5, 1000);
+
+    std::shared_ptr<VelkorAcousticsImpl> engine() const
+    {
+        auto e = std::make_shared<VelkorAcousticsImpl>();
+        e->addSurface(balcony);
+        for (const auto& array : arrays)
+            e->addLoudspeakerCluster(array);
+        e->setFieldPoints(kFloorSet, floorPoints);
+        e->setFieldPoints(kBalconySet, balconyPoints);
+        return e;
+    }
+
+    // The balcony and its points, moved as the map pipeline moves them.
+    void moveBalcony(std::uint64_t firstId, double y0, double y1, double z, VelkorAcousticsImpl& engine)
+    {
+        balcony->moveTo(y0, y1, z);
+        balconyPoints = testing::grid(-4.0, y0 + 0.5, z + 1.2, 9, 3, 1.5, firstId);
+        engine.setFieldPoints(kBalconySet, balconyPoints);
+    }
+};
+
+std::vector<double> bothSetsLevels(VelkorAcousticsImpl& engine)
+{
+    std::vector<double> all = testing::levels(engine.getResult(kFloorSet));
+    const std::vector<double> balcony = testing::levels(engine.getResult(kBalconySet));
+    all.insert(all.end(), balcony.begin(), balcony.end());
+    return all;
+}
+
+// An explicit recalculation of a new engine over the same venue.
+std::vector<double> bothSetsFromScratch(const TwoSetVenue& venue)
+{
+    auto fresh = venue.engine();
+    fresh->recalculate(true);
+    auto levels = bothSetsLevels(*fresh);
+    for (const auto& array : venue.arrays)
+        fresh->removeLoudspeakerCluster(array);
+    return levels;
+}
+
+struct EditOfTheVenue
+{
+    std::string name;
+    std::function<void(TwoSetVenue&, VelkorAcousticsImpl&)> apply;
+    int reusedSets; // of the calculation the change starts
+};
+
+void PrintTo(const EditOfTheVenue& change, std::ostream* out)
+{
+    *out << change.name;
+}
+
+class AfterAChangeWhileCalculatingAutomatically : public ::testing::TestWithParam<EditOfTheVenue>
+{
+};
+
+TEST_P(AfterAChangeWhileCalculatingAutomatically, EverySetEqualsACalculationFromScratch)
+{
+    TwoSetVenue venue;
+    ASSERT_TRUE(venue.arrays[0] && venue.arrays[1]);
+    auto engine = venue.engine();
+    std::atomic<int> reused{0};
+    engine->setPlanningProbe([&reused](PlanStep step) {
+        if (step == PlanStep::SetReused)
+            ++reused;
+    });
+    engine->setQuietPeriod(std::chrono::milliseconds(5));
+    testing::RecordingListener listener;
+    engine->addCalcListener(&listener);
+    engine->setEnabled(true);
+    ASSERT_TRUE(listener.waitFor(testing::RecordingListener::Kind::Finished)) << listener.describe();
+    const std::vector<double> before = bothSetsLevels(*engine);
+    ASSERT_FALSE(before.empty());
+    listener.clear();
+    reused = 0;
+
+    GetParam().apply(venue, *engine);
+    ASSERT_TRUE(listener.waitFor(testing::RecordingListener::Kind::Finished)) << listener.describe();
+    const std::vector<double> after = bothSetsLevels(*engine);
+    const std::vector<double> expected = bothSetsFromScratch(venue);
+    EXPECT_EQ(reused.load(), GetParam().reusedSets);
+    EXPECT_NE(after, before) << "the change must alter the levels for the test to mean anything";
+    ASSERT_EQ(after.size(), expected.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        ASSERT_LE(std::abs(after[i] - expected[i]), 1e-9 * std::max(std::abs(after[i]), std::abs(expected[i])))
+            << "level " << i << ": " << after[i] << " against " << expected[i];
+
+    engine->removeCalcListener(&listener);
+    engine->setPlanningProbe({});
+    for (const auto& array : venue.arrays)
+        engine->removeLoudspeakerCluster(array);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, AfterAChangeWhileCalculatingAutomatically,
+    ::testing::Values(
+        EditOfTheVenue{"ArrayGain", [](TwoSetVenue& v, VelkorAcousticsImpl&) { v.arrays[0]->setGain(v.arrays[0]->getGain() - 3.0); },
+               0},
+        EditOfTheVenue{"ArrayMoved",
+               [](TwoSetVenue& v, VelkorAcousticsImpl&) { v.arrays[1]->setPosition(math::Vec3(7.0, -2.0, 4.0)); }, 0},
+        // The floor's lines of sight stay clear: only the balcony's own set is calculated.
+        EditOfTheVenue{"BalconyMovedBack",
+               [](TwoSetVenue& v, VelkorAcousticsImpl& e) { v.moveBalcony(2000, 17.0, 21.0, 4.0, e); }, 1},
+        // Lowered between the floor and the arrays, it hides some floor points
+        // from them: the floor's set must be calculated again.
+        EditOfTheVenue{"BalconyMovedIntoTheFloorsLinesOfSight",
+               [](TwoSetVenue& v, VelkorAcousticsImpl& e) { v.moveBalcony(3000, -1.0, 1.0, 2.5, e); }, 0},
+        // Moved without the engine hearing of it, then some other set changes.
+        EditOfTheVenue{"SurfaceMovedUnheardThenOtherPointsChanged",
+               [](TwoSetVenue& v, VelkorAcousticsImpl& e) {
+                   v.balcony->moveTo(-1.0, 1.0, 2.5);
+                   v.balconyPoints = testing::grid(-4.0, 24.0, 2.0, 9, 3, 1.5, 4000);
+                   e.setFieldPoints(kBalconySet, v.balconyPoints);
+               },
+               0}),
+    [](const ::testing::TestParamInfo<EditOfTheVenue>& info) { return info.param.name; });
+
+// An explicit recalculation calculates every set, even when nothing changed.
+TEST(ExplicitRecalculation, ReusesNoSet)
+{
+    TwoSetVenue venue;
+    ASSERT_TRUE(venue.arrays[0] && venue.arrays[1]);
+    auto engine = venue.engine();
+    std::atomic<int> reused{0};
+    engine->setPlanningProbe([&reused](PlanStep step) {
+        if (step == PlanStep::SetReused)
+            ++reused;
+    });
+    engine->recalculate(true);
+    const std::vector<double> first = bothSetsLevels(*engine);
+    engine->recalculate(true);
+    EXPECT_EQ(reused.load(), 0);
+    EXPECT_EQ(bothSetsLevels(*engine), first);
+    engine->setPlanningProbe({});
+    for (const auto& array : venue.arrays)
+        engine->removeLoudspeakerCluster(array);
+}
+
+} // namespace
+} // namespace quanvel::acoustics
