@@ -22,8 +22,20 @@ void ThreadedTaskQueue::Post(std::function<void()> task, std::function<void()> c
     auto pair = std::make_shared<TaskPair>();
     pair->task = std::move(task);
     pair->completion = std::move(completion);
-    std::lock_guard<std::recursive_mutex> guard(tasksLock_);
-    tasks_.push_back(std::move(pair));
+    {
+        std::lock_guard<std::recursive_mutex> guard(tasksLock_);
+        tasks_.push_back(std::move(pair));
+    }
+    {
+        std::lock_guard<std::mutex> guard(wakeLock_);
+        posted_ = true;
+    }
+    wake_.notify_all();
+}
+
+void ThreadedTaskQueue::SetCompletionNotice(std::function<void()> notice)
+{
+    completionNotice_ = std::move(notice);
 }
 
 void ThreadedTaskQueue::Start()
@@ -59,8 +71,12 @@ bool ThreadedTaskQueue::ProcessOne()
     }
     if (pair->task)
         pair->task();
-    std::lock_guard<std::recursive_mutex> guard(completedLock_);
-    completed_.push_back(std::move(pair));
+    {
+        std::lock_guard<std::recursive_mutex> guard(completedLock_);
+        completed_.push_back(std::move(pair));
+    }
+    if (completionNotice_)
+        completionNotice_();
     return true;
 }
 
@@ -101,7 +117,10 @@ void ThreadedTaskQueue::TaskProcessor()
 void ThreadedTaskQueue::Pause(std::chrono::milliseconds period)
 {
     std::unique_lock<std::mutex> guard(wakeLock_);
-    wake_.wait_for(guard, period, [this] { return stop_.load(); });
+    // After a failure the pause is kept whole; when idle, a new task ends it.
+    const bool idle = period == kIdlePause;
+    wake_.wait_for(guard, period, [this, idle] { return stop_.load() || (idle && posted_); });
+    posted_ = false;
 }
 
 } // namespace quanvel

@@ -45,6 +45,11 @@ public:
     // with no lock held (a completion may post). Empty ones count too.
     void ProcessCompleted(int maximum);
 
+    // Called on the worker each time a task has been filed as completed, so
+    // that the owner can collect it without waiting for its next round. Set
+    // before Start, or while no task is posted.
+    void SetCompletionNotice(std::function<void()> notice);
+
 private:
     void TaskProcessor();
     // Sleeps for the period or until Stop.
@@ -60,6 +65,9 @@ private:
 
     std::mutex wakeLock_;
     std::condition_variable wake_;
+    // A task posted while the worker pauses: it runs at once.
+    bool posted_ = false;
+    std::function<void()> completionNotice_;
 };
 
 } // namespace quanvel

@@ -156,14 +156,27 @@ void AudioEngineHandler::MessageProcessor()
             pause = kPauseAfterFailure;
         }
         std::unique_lock<std::mutex> guard(messengerLock_);
-        wake_.wait_for(guard, pause, [this] { return stop_.load(); });
+        // A failed pass keeps its whole pause; otherwise a waiting message
+        // ends it.
+        const bool failed = pause == kPauseAfterFailure;
+        wake_.wait_for(guard, pause, [this, failed] { return stop_.load() || (!failed && woken_); });
     }
+}
+
+void AudioEngineHandler::Wake()
+{
+    {
+        std::lock_guard<std::mutex> guard(messengerLock_);
+        woken_ = true;
+    }
+    wake_.notify_all();
 }
 
 void AudioEngineHandler::ProcessPass()
 {
     {
         std::lock_guard<std::mutex> guard(messengerLock_);
+        woken_ = false;
         if (stop_ || messenger_ == nullptr)
             return;
         passRunning_ = true;

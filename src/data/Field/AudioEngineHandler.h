@@ -56,6 +56,9 @@ public:
     // Whether the engine was handed the points of the chunk with this id and
     // not told to forget them.
     bool HoldsChunk(std::uint64_t id) const;
+    // A message waits for the handler: its pause ends now, so that the
+    // message is taken at once. Any thread.
+    void Wake();
 
 private:
     void MessageProcessor();
@@ -75,6 +78,8 @@ private:
     std::condition_variable wake_;
     IFieldMessenger* messenger_ = nullptr;
     bool passRunning_ = false;
+    // Under messengerLock_: Wake came since the last pass began.
+    bool woken_ = false;
 
     std::set<FieldChunkPtr> chunks_;
     // Chunks whose removal was handled: never handed to the engine again, so

@@ -68,11 +68,29 @@ bool FieldManager::knows(const FieldChunkPtr& chunk) const
            || audioOwnedChunks_.count(chunk) != 0;
 }
 
+void FieldManager::SetArrivalNotice(int side, std::function<void()> notice)
+{
+    Guard guard(lock_);
+    (side == UiSide ? uiNotice_ : audioNotice_) = std::move(notice);
+}
+
 void FieldManager::Post(int side, const FieldMessagePtr& message)
 {
     if (!message)
         return;
-    Guard guard(lock_);
+    std::function<void()> notice;
+    {
+        Guard guard(lock_);
+        Queue(side, message);
+        notice = side == UiSide ? audioNotice_ : uiNotice_;
+    }
+    // Outside the lock, which is always the last one taken.
+    if (notice)
+        notice();
+}
+
+void FieldManager::Queue(int side, const FieldMessagePtr& message)
+{
     // A removal leaves a chunk with its owner: it returns to the pool when the
     // owner drops its message, and the removal is then claimed in its turn,
     // after every earlier message for the same chunk. Taking the chunk away

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -58,6 +59,10 @@ public:
     // Queues message for the other side. A removal (kind 2) of a chunk the
     // broker has never seen makes the chunk claimable, so that it is handed out.
     void Post(int side, const FieldMessagePtr& message);
+    // Called, on the posting thread and outside the broker's lock, each time
+    // a message has been queued for the side: its owner can take it at once
+    // instead of at its next round. Empty for none.
+    void SetArrivalNotice(int side, std::function<void()> notice);
     // The first queued message this side may take, or empty. Later messages
     // overtake earlier ones whose chunks are busy.
     FieldMessagePtr Receive(int side);
@@ -84,6 +89,8 @@ private:
     bool queued(const FieldChunkPtr& chunk) const;
     // Drops a removed chunk that is free and that no queued message carries.
     void forgetIfDone(const FieldChunkPtr& chunk);
+    // Under lock_: queues the message for the side other than the poster's.
+    void Queue(int side, const FieldMessagePtr& message);
 
     mutable std::recursive_mutex lock_;
     Messenger uiMessenger_;
@@ -102,6 +109,8 @@ private:
     ChunkSet removedChunks_;
     // The ids of the chunks let go (ids are never used again).
     std::set<std::uint64_t> forgottenIds_;
+    std::function<void()> uiNotice_;
+    std::function<void()> audioNotice_;
 };
 
 } // namespace quanvel::field

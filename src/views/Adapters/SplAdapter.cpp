@@ -72,6 +72,8 @@ SplAdapter::SplAdapter(SplPropertiesControl* control, QObject* parent)
     colorScale_.setScheme(SplColorScale::kHueRampWithBlends);
     colorScale_.setRange(80.0, 110.0);
     uiMessenger_ = &fieldManager_.messenger(field::FieldManager::UiSide);
+    fieldManager_.SetArrivalNotice(field::FieldManager::UiSide, [request = pollRequest_] { request->request(); });
+    taskQueue_.SetCompletionNotice([request = pollRequest_] { request->request(); });
     taskQueue_.Start();
     connect(&pollTimer_, &QTimer::timeout, this, &SplAdapter::PollEngineMessages);
     if (!pollTimer_.isActive())
@@ -82,6 +84,7 @@ SplAdapter::SplAdapter(SplPropertiesControl* control, QObject* parent)
 SplAdapter::~SplAdapter()
 {
     pollTimer_.stop();
+    pollRequest_->forget();
     taskQueue_.Stop();
     splPropertiesControl_ = nullptr;
     CleanSplMaps(true);
@@ -110,6 +113,33 @@ field::FieldMessagePtr SplAdapter::Checkout(const field::FieldChunkList& chunks)
 field::IFieldMessenger* SplAdapter::engineMessenger()
 {
     return &fieldManager_.messenger(field::FieldManager::AudioSide);
+}
+
+void SplAdapter::SetEngineSideNotice(std::function<void()> notice)
+{
+    fieldManager_.SetArrivalNotice(field::FieldManager::AudioSide, std::move(notice));
+}
+
+void SplAdapter::PollRequest::request()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (adapter_ == nullptr || queued_.exchange(true))
+        return;
+    // Posting an event is safe from any thread; one still queued when the
+    // adapter is deleted is dropped with it.
+    QMetaObject::invokeMethod(
+        adapter_,
+        [adapter = adapter_] {
+            adapter->pollRequest_->taken();
+            adapter->PollEngineMessages();
+        },
+        Qt::QueuedConnection);
+}
+
+void SplAdapter::PollRequest::forget()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    adapter_ = nullptr;
 }
 
 // ---------------------------------------------------------------- pairings

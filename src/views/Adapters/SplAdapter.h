@@ -13,9 +13,11 @@
 #include <QTimer>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -95,6 +97,9 @@ public:
     field::FieldMessagePtr Checkout(const field::FieldChunkList& chunks) override;
     // Side 1 of the broker, for the engine-side handler.
     field::IFieldMessenger* engineMessenger();
+    // Called, on the posting thread, whenever a message has been queued for
+    // the engine side (the main window wakes the handler with it).
+    void SetEngineSideNotice(std::function<void()> notice);
 
     void onBoundPropertyChanged(BoundPropertyEvent eventType, const QString& name, const QVariant& value) override;
     void PushSettingsToControl();
@@ -153,6 +158,25 @@ private:
     void PushColourMapToControl();
     void SetSplRange(double lower, double upper);
     bool ResultIsCurrent(const UpdatePairing& pairing) const;
+
+    // A poll asked for from any thread: a result or a finished tessellation
+    // is taken up on the next turn of the event loop rather than on the
+    // timer's next tick. Several requests before it runs make one poll.
+    class PollRequest
+    {
+    public:
+        explicit PollRequest(SplAdapter* adapter) : adapter_(adapter) {}
+        void request();
+        // The adapter is going: later requests do nothing.
+        void forget();
+        void taken() { queued_ = false; }
+
+    private:
+        std::mutex lock_;
+        SplAdapter* adapter_;
+        std::atomic<bool> queued_{false};
+    };
+    const std::shared_ptr<PollRequest> pollRequest_ = std::make_shared<PollRequest>(this);
 
     QTimer pollTimer_;
     field::FieldManager fieldManager_;

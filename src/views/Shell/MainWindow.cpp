@@ -71,8 +71,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
         connectSplAdapter();
 
         VelkorApp* app = VelkorApp::instance();
-        if (app && app->engineHandler())
+        if (app && app->engineHandler()) {
             app->engineHandler()->Start(m_splAdapter->engineMessenger());
+            // Tessellated maps and recalculation requests reach the engine
+            // as they are posted, not at the handler's next round.
+            m_splAdapter->SetEngineSideNotice(
+                [handler = std::weak_ptr<field::AudioEngineHandler>(app->engineHandler())] {
+                    if (const auto h = handler.lock())
+                        h->Wake();
+                });
+        }
 
         setMinimumSize(1366, 768);
         setCurrentPage(DashboardPage);
