@@ -95,6 +95,15 @@ struct TwoSetVenue
     }
 };
 
+// Counts the sets that took their last levels again.
+void countReuses(VelkorAcousticsImpl& engine, std::atomic<int>& reused)
+{
+    engine.setPlanningProbe([&reused](PlanStep step) {
+        if (step == PlanStep::SetReused)
+            ++reused;
+    });
+}
+
 std::vector<double> bothSetsLevels(VelkorAcousticsImpl& engine)
 {
     std::vector<double> all = testing::levels(engine.getResult(kFloorSet));
@@ -136,10 +145,7 @@ TEST_P(AfterAChangeWhileCalculatingAutomatically, EverySetEqualsACalculationFrom
     ASSERT_TRUE(venue.arrays[0] && venue.arrays[1]);
     auto engine = venue.engine();
     std::atomic<int> reused{0};
-    engine->setPlanningProbe([&reused](PlanStep step) {
-        if (step == PlanStep::SetReused)
-            ++reused;
-    });
+    countReuses(*engine, reused);
     engine->setQuietPeriod(std::chrono::milliseconds(5));
     testing::RecordingListener listener;
     engine->addCalcListener(&listener);
@@ -198,10 +204,7 @@ TEST(ExplicitRecalculation, ReusesNoSet)
     ASSERT_TRUE(venue.arrays[0] && venue.arrays[1]);
     auto engine = venue.engine();
     std::atomic<int> reused{0};
-    engine->setPlanningProbe([&reused](PlanStep step) {
-        if (step == PlanStep::SetReused)
-            ++reused;
-    });
+    countReuses(*engine, reused);
     engine->recalculate(true);
     const std::vector<double> first = bothSetsLevels(*engine);
     engine->recalculate(true);
