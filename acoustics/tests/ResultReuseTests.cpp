@@ -95,15 +95,6 @@ struct TwoSetVenue
     }
 };
 
-// Counts the sets that took their last levels again.
-void countReuses(VelkorAcousticsImpl& engine, std::atomic<int>& reused)
-{
-    engine.setPlanningProbe([&reused](PlanStep step) {
-        if (step == PlanStep::SetReused)
-            ++reused;
-    });
-}
-
 std::vector<double> bothSetsLevels(VelkorAcousticsImpl& engine)
 {
     std::vector<double> all = testing::levels(engine.getResult(kFloorSet));
@@ -135,20 +126,45 @@ void PrintTo(const EditOfTheVenue& change, std::ostream* out)
     *out << change.name;
 }
 
-class AfterAChangeWhileCalculatingAutomatically : public ::testing::TestWithParam<EditOfTheVenue>
+// The venue's engine, counting the sets that take their last levels again;
+// the arrays leave it at the end.
+class ReuseCounting
+{
+public:
+    ReuseCounting()
+    {
+        engine->setPlanningProbe([this](PlanStep step) {
+            if (step == PlanStep::SetReused)
+                ++reused;
+        });
+        engine->addCalcListener(&listener);
+    }
+    ~ReuseCounting()
+    {
+        engine->removeCalcListener(&listener);
+        engine->setPlanningProbe({});
+        for (const auto& array : venue.arrays)
+            engine->removeLoudspeakerCluster(array);
+    }
+
+    testing::RecordingListener listener;
+    TwoSetVenue venue;
+    std::shared_ptr<VelkorAcousticsImpl> engine = venue.engine();
+    std::atomic<int> reused{0};
+};
+
+class AfterAChangeWhileCalculatingAutomatically : public ::testing::TestWithParam<EditOfTheVenue>, public ReuseCounting
+{
+};
+
+class ExplicitRecalculation : public ::testing::Test, public ReuseCounting
 {
 };
 
 TEST_P(AfterAChangeWhileCalculatingAutomatically, EverySetEqualsACalculationFromScratch)
 {
-    TwoSetVenue venue;
     ASSERT_TRUE(venue.arrays[0] && venue.arrays[1]);
-    auto engine = venue.engine();
-    std::atomic<int> reused{0};
-    countReuses(*engine, reused);
     engine->setQuietPeriod(std::chrono::milliseconds(5));
-    testing::RecordingListener listener;
-    engine->addCalcListener(&listener);
     engine->setEnabled(true);
     ASSERT_TRUE(listener.waitFor(testing::RecordingListener::Kind::Finished)) << listener.describe();
     const std::vector<double> before = bothSetsLevels(*engine);
@@ -166,11 +182,6 @@ TEST_P(AfterAChangeWhileCalculatingAutomatically, EverySetEqualsACalculationFrom
     for (std::size_t i = 0; i < after.size(); ++i)
         ASSERT_LE(std::abs(after[i] - expected[i]), 1e-9 * std::max(std::abs(after[i]), std::abs(expected[i])))
             << "level " << i << ": " << after[i] << " against " << expected[i];
-
-    engine->removeCalcListener(&listener);
-    engine->setPlanningProbe({});
-    for (const auto& array : venue.arrays)
-        engine->removeLoudspeakerCluster(array);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -198,21 +209,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EditOfTheVenue>& info) { return info.param.name; });
 
 // An explicit recalculation calculates every set, even when nothing changed.
-TEST(ExplicitRecalculation, ReusesNoSet)
+TEST_F(ExplicitRecalculation, ReusesNoSet)
 {
-    TwoSetVenue venue;
     ASSERT_TRUE(venue.arrays[0] && venue.arrays[1]);
-    auto engine = venue.engine();
-    std::atomic<int> reused{0};
-    countReuses(*engine, reused);
     engine->recalculate(true);
     const std::vector<double> first = bothSetsLevels(*engine);
     engine->recalculate(true);
     EXPECT_EQ(reused.load(), 0);
     EXPECT_EQ(bothSetsLevels(*engine), first);
-    engine->setPlanningProbe({});
-    for (const auto& array : venue.arrays)
-        engine->removeLoudspeakerCluster(array);
 }
 
 } // namespace
