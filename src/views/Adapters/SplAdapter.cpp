@@ -126,14 +126,24 @@ void SplAdapter::PollRequest::request()
     if (adapter_ == nullptr || queued_.exchange(true))
         return;
     // Posting an event is safe from any thread; one still queued when the
-    // adapter is deleted is dropped with it.
-    QMetaObject::invokeMethod(
-        adapter_,
-        [adapter = adapter_] {
-            adapter->pollRequest_->taken();
-            adapter->PollEngineMessages();
-        },
-        Qt::QueuedConnection);
+    // adapter is deleted is dropped with it. Called by name, so that nothing
+    // of ours travels in the event: the thread sanitizer cannot see the
+    // toolkit's own locking of its event queue, and would take a capture
+    // written here and read on the user-interface thread for a race. What the
+    // poll reads is ordered by this lock, which the taker takes first.
+    QMetaObject::invokeMethod(adapter_, "TakePollRequest", Qt::QueuedConnection);
+}
+
+void SplAdapter::PollRequest::taken()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    queued_ = false;
+}
+
+void SplAdapter::TakePollRequest()
+{
+    pollRequest_->taken();
+    PollEngineMessages();
 }
 
 void SplAdapter::PollRequest::forget()

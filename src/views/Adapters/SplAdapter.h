@@ -121,6 +121,10 @@ public slots:
     void AutoAdjustRange();
     virtual void RepaintSplMaps();
 
+private slots:
+    // A poll asked for from another thread (PollRequest).
+    void TakePollRequest();
+
 signals:
     void RebuildAll();
     void EntityUpdate(bool sideView, bool add, quanvel::view::EntityPtr entity);
@@ -169,7 +173,8 @@ private:
         void request();
         // The adapter is going: later requests do nothing.
         void forget();
-        void taken() { queued_ = false; }
+        // On the user-interface thread, as the asked-for poll begins.
+        void taken();
 
     private:
         std::mutex lock_;
