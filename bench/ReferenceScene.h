@@ -46,22 +46,30 @@ inline void clearProject(double resolution)
     project.settings().setSplResolution(resolution);
 }
 
+// One of the reference venue's arrays, hung at x.
+inline std::shared_ptr<BeamSpeakerClusterNode> makeReferenceArray(double x)
+{
+    namespace reference = acoustics::reference;
+    auto array = BeamSpeakerClusterNode::create(acoustics::createLoudspeakerCluster());
+    for (int m = 0; m < reference::kModules; ++m)
+        array->addChild(LoudspeakerNode::create("Pyxo10"));
+    // The first modules may bring a beam of their own: ask until the count holds.
+    for (int tries = 0; tries < 2 && array->getBeamCount() != unsigned(reference::kBeams); ++tries)
+        array->setBeamCount(reference::kBeams);
+    for (unsigned b = 0; b < array->getBeamCount(); ++b)
+        array->setAlgorithm(b, 1);
+    array->setZRotation(reference::kYaw);
+    array->setTransform(math::MakeTranslation(x, reference::kHangY, reference::kHangZ));
+    return array;
+}
+
 inline ReferenceScene addReferenceScene(SplAdapter& adapter)
 {
     namespace reference = acoustics::reference;
     ReferenceScene scene;
     const auto& root = ProjectDefinition::instance().venue().root();
     for (double x : reference::arrayPositions(2)) {
-        auto array = BeamSpeakerClusterNode::create(acoustics::createLoudspeakerCluster());
-        for (int m = 0; m < reference::kModules; ++m)
-            array->addChild(LoudspeakerNode::create("Pyxo10"));
-        // The first modules may bring a beam of their own: ask until the count holds.
-        for (int tries = 0; tries < 2 && array->getBeamCount() != unsigned(reference::kBeams); ++tries)
-            array->setBeamCount(reference::kBeams);
-        for (unsigned b = 0; b < array->getBeamCount(); ++b)
-            array->setAlgorithm(b, 1);
-        array->setZRotation(reference::kYaw);
-        array->setTransform(math::MakeTranslation(x, reference::kHangY, reference::kHangZ));
+        auto array = makeReferenceArray(x);
         root->addChild(array);
         adapter.NodeChanged(2, array);
         scene.arrays.push_back(array);

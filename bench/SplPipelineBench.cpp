@@ -219,16 +219,8 @@ bool writeReferenceProject(const QString& path)
     }
     int n = 0;
     for (double x : reference::arrayPositions(2)) {
-        auto array = BeamSpeakerClusterNode::create(acoustics::createLoudspeakerCluster());
+        auto array = bench::makeReferenceArray(x);
         array->setName("Array " + std::to_string(++n));
-        for (int m = 0; m < reference::kModules; ++m)
-            array->addChild(LoudspeakerNode::create("Pyxo10"));
-        for (int tries = 0; tries < 2 && array->getBeamCount() != unsigned(reference::kBeams); ++tries)
-            array->setBeamCount(reference::kBeams);
-        for (unsigned b = 0; b < array->getBeamCount(); ++b)
-            array->setAlgorithm(b, 1);
-        array->setZRotation(reference::kYaw);
-        array->setTransform(math::MakeTranslation(x, reference::kHangY, reference::kHangZ));
         root->addChild(array);
     }
     const bool saved = project.saveAs(path);
