@@ -228,6 +228,12 @@ void ModelAdapter::DeleteSelected(bool undoable)
 void ModelAdapter::Reset(bool defaultFraming)
 {
     const EntitySelectionControl::Batch rows(entityList);
+    if (entityList) {
+        // Emptied at once; each removal below then finds no row.
+        if (entityList->selectionModel() && entityList->selectionModel()->hasSelection())
+            entityList->clearSelectedEntities();
+        entityList->removeAllEntities();
+    }
     // A copy: each removal changes the link tables.
     const std::set<Node::Ptr> nodes = links.All().nodes;
     std::size_t index = 0;
@@ -299,6 +305,25 @@ void ModelAdapter::LoadVenue()
     } restore{loading, wasLoading};
 
     const EntitySelectionControl::Batch rows(entityList);
+    // Not drawn until every node is in: a load lets the event loop run to
+    // show its progress, and each drawing of a half-built view takes longer
+    // the more it holds.
+    struct Undrawn
+    {
+        std::vector<QPointer<view::VenueView3D>> held;
+        ~Undrawn()
+        {
+            for (const auto& view : held)
+                if (view)
+                    view->setUpdatesEnabled(true);
+        }
+    } undrawn;
+    for (view::VenueView3D* view : views) {
+        if (view->updatesEnabled()) {
+            view->setUpdatesEnabled(false);
+            undrawn.held.emplace_back(view);
+        }
+    }
     SetGridValue(QStringLiteral("Toolbar_LinkViews"), QVariant(zoomPaired));
     Reset(false);
 

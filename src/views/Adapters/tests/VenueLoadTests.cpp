@@ -131,4 +131,7 @@ TEST(VenueLoad, ASavedProjectOpensWithTheSameSurfacesRowsAndReadOnlyArrays)
     EXPECT_EQ(shownSurfaces(f).size(), 2u);
     EXPECT_EQ(f.list->rows().size(), 2u);
     EXPECT_EQ(arraysIn(f.plan).size(), 1u);
+    // Held back while the nodes came in, the views draw again.
+    EXPECT_TRUE(f.plan->updatesEnabled());
+    EXPECT_TRUE(f.side->updatesEnabled());
 }

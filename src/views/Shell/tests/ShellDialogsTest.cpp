@@ -14,6 +14,7 @@
 #include "src/views/Shell/MainWindow.h"
 #include "src/views/Shell/OpenLocalFile.h"
 #include "src/views/Shell/MonospacedFont.h"
+#include "src/views/Shell/OpenProgress.h"
 #include "src/views/Shell/tests/ModalAnswer.h"
 #include "src/views/Tabs/Speaker/SpeakerAnalysisTab.h"
 #include "testing/QtPrint.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -292,4 +294,38 @@ TEST(MissingLoudspeakerPackage, AddArraySaysWherePackagesGo)
         EXPECT_TRUE(answer.text().endsWith(QStringLiteral("go in the folder:\n") + folder)) << answer.text().toStdString();
         EXPECT_EQ(ProjectDefinition::instance().venue().root()->childCount(), 0);
     }
+}
+
+// An opening expected to take more than a second shows its progress: a
+// window-modal dialog over the window, without a cancel button, advancing with
+// the steps done; it is gone when the opening ends, finished or not.
+TEST(OpenProgress, ALongOpeningShowsItsProgressUntilItEnds)
+{
+    QWidget window;
+    window.show();
+    {
+        OpenProgress progress(&window, 100000);
+        const QProgressDialog& dialog = progress.dialog();
+        EXPECT_FALSE(dialog.isVisible());
+        // A step each time the wait looks: far too few for the whole to end
+        // within a second.
+        int steps = 0;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            progress.step();
+            ++steps;
+            return dialog.isVisible();
+        }, 10000));
+        EXPECT_GT(dialog.value(), 0);
+        EXPECT_LE(dialog.value(), steps);
+        EXPECT_EQ(dialog.windowModality(), Qt::WindowModal);
+        EXPECT_EQ(dialog.parentWidget(), &window);
+        EXPECT_EQ(dialog.findChild<QPushButton*>(), nullptr);
+    }
+    EXPECT_TRUE(window.findChildren<QProgressDialog*>().isEmpty());
+
+    // A short opening shows nothing.
+    OpenProgress quick(&window, 3);
+    for (int i = 0; i < 3; ++i)
+        quick.step();
+    EXPECT_FALSE(quick.dialog().isVisible());
 }

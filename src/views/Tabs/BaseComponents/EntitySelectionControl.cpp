@@ -173,6 +173,22 @@ void EntitySelectionControl::removeEntity(Id id)
     executeUglyPatch();
 }
 
+void EntitySelectionControl::removeAllEntities()
+{
+    const QScopedValueRollback<bool> suppress(m_selectionHandlingSuppressed, true);
+    const QScopedValueRollback<bool> fromModel(m_nameChangeFromModel, true);
+    // The items leave the table before their rows delete them: an item deleted
+    // while in the table is looked for among all of the table's items. Each
+    // row's containers leave the view's editors as they are deleted, so that
+    // removing the rows then has no editor to look through.
+    for (int row = 0; row < rowCount(); ++row)
+        for (int column = 0; column < columnCount(); ++column)
+            takeItem(row, column);
+    m_rows.clear();
+    setRowCount(0);
+    executeUglyPatch();
+}
+
 void EntitySelectionControl::executeUglyPatch()
 {
     if (m_batches > 0) {

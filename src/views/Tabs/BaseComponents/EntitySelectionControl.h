@@ -46,6 +46,9 @@ public:
     void addEntity(Id id, const QString& name, bool transparent, bool visible, bool locked, const QColor& color,
                    bool muted);
     void removeEntity(Id id);
+    // Every row at once (a project closed), in a time that grows with the
+    // rows rather than with their square.
+    void removeAllEntities();
     // Shows the model's selection without telling the selection listener.
     void setSelectedEntities(const QList<Id>& ids);
     void clearSelectedEntities();

@@ -318,6 +318,35 @@ TEST_F(EntityList, RemovedRowsLeaveNothingBehind)
     EXPECT_TRUE(log.contains("Adapter requesting an update to a property (Beam_Modules) that does not exist"));
 }
 
+// Emptying the list at once (a project closed) destroys every row's widgets
+// and items once, selected or not, and the list takes new rows as before.
+TEST_F(EntityList, RemovingAllRowsLeavesNothingBehind)
+{
+    for (Id id = 51; id <= 53; ++id)
+        list.addEntity(id, QStringLiteral("R%1").arg(id), false, true, id == 52, QColor(1, 2, 3), false);
+    list.setSelectedEntities({52});
+    std::vector<QPointer<QWidget>> widgets;
+    for (Id id = 51; id <= 53; ++id)
+        for (QWidget* w : {row(id).colorContainer(), row(id).lock()->widget(), row(id).muteContainer()})
+            widgets.emplace_back(w);
+
+    list.removeAllEntities();
+    EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_TRUE(list.rows().empty());
+    EXPECT_EQ(list.rowOfEntity(52), -1);
+    for (const auto& w : widgets)
+        EXPECT_TRUE(w.isNull());
+    list.removeAllEntities();
+    EXPECT_EQ(list.rowCount(), 0);
+
+    list.addEntity(54, QStringLiteral("After"), false, true, false, QColor(1, 2, 3), false);
+    ASSERT_EQ(list.rowCount(), 1);
+    EXPECT_EQ(list.rowOfEntity(54), 0);
+    EXPECT_EQ(list.item(0, 1)->text(), QStringLiteral("After"));
+    EXPECT_EQ(list.cellWidget(0, 4), row(54).lockContainer());
+    EXPECT_EQ(list.item(1, 1), nullptr);
+}
+
 // Rows added and removed in a batch, nested as loading a project nests them:
 // the list is shown again when the outer batch ends, with every cell widget
 // laid out on its cell, and a selection made inside the batch stays.
