@@ -12,7 +12,8 @@ include(GoogleTest)
 #     LABELS <label>...            ctest labels of every test of the program
 #     [FILES <file>...]            its files in this folder; without FILES, every
 #                                  .cpp and .h here that nothing declared before took
-#     [LIBS <target>...]           what it tests (quanvel_views, quanvel_data, ...)
+#     [LIBS <target>...]           what it tests (quanvel_data, ...), besides the
+#                                  library named by quanvel_test_folders
 #     [MAIN qt|application|gtest|own]
 #         qt (default): a QApplication with home, XDG and temporary folders of
 #           the process's own (testing/TestMain.cpp);
@@ -54,6 +55,7 @@ function(quanvel_test_program NAME)
     set(T_TIMEOUT 300)
   endif()
   _quanvel_take_test_files(_files "${T_FILES}")
+  list(APPEND T_LIBS ${QUANVEL_TEST_FOLDER_LIBRARY})
 
   if(NOT QUANVEL_BUILD_APP AND CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/src/"
      AND NOT (QUANVEL_BUILD_PIPELINE AND "pipeline" IN_LIST T_LABELS))
@@ -172,10 +174,13 @@ function(_quanvel_test_target_settings TARGET LABELS PACKAGES DEFINITIONS)
   endif()
 endfunction()
 
-# quanvel_test_folders(): adds every tests/ folder below this one that has a
-# CMakeLists.txt (a tests/ folder without one is reported by
-# quanvel_check_test_files).
+# quanvel_test_folders([LIBRARY <target>]): adds every tests/ folder below this
+# one that has a CMakeLists.txt (a tests/ folder without one is reported by
+# quanvel_check_test_files). With LIBRARY, every test program declared there
+# links that library, the code its folders' tests test.
 function(quanvel_test_folders)
+  cmake_parse_arguments(F "" "LIBRARY" "" ${ARGN})
+  set(QUANVEL_TEST_FOLDER_LIBRARY ${F_LIBRARY})
   file(GLOB_RECURSE _lists CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*/tests/CMakeLists.txt")
   list(APPEND _lists "${CMAKE_CURRENT_SOURCE_DIR}/tests/CMakeLists.txt")
   list(REMOVE_DUPLICATES _lists)
