@@ -24,6 +24,7 @@
 
 #include "acoustics/beams/LoudspeakerCluster.h"
 #include "acoustics/beams/LoudspeakerRegistry.h"
+#include "bench/ApplicationMain.h"
 #include "bench/StandardPackage.h"
 #include "src/data/Project/ProjectDefinition.h"
 #include "src/data/Project/Venue.h"
@@ -31,7 +32,6 @@
 #include "src/data/Scene/LoudspeakerNode.h"
 #include "src/data/Scene/QuadNode.h"
 #include "src/data/Undo/UndoManager.h"
-#include "testing/TestEnvironment.h"
 #include "src/math/Transforms.h"
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/Adapters/VenueTabAdapter.h"
@@ -60,7 +60,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace quanvel;
@@ -351,31 +350,7 @@ BENCHMARK(Paste150)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(
 
 } // namespace
 
-// The benchmarks run with the application object, whose home, settings and
-// logs are a folder of the run's own; the views need a display with OpenGL.
-bool runWithApplication(char* program)
-{
-    QTemporaryDir home;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    if (!test::useTemporaryHome(home))
-        return false;
-    int appArgc = 1;
-    char* appArgv[] = {program, nullptr};
-    VelkorApp::create(appArgc, appArgv);
-    benchmark::RunSpecifiedBenchmarks();
-    ::program().reset();
-    std::printf("logical processors: %u\n", std::thread::hardware_concurrency());
-    VelkorApp::shutdown(VelkorApp::instance());
-    return true;
-}
-
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    const bool ran = runWithApplication(argv[0]);
-    benchmark::Shutdown();
-    return ran ? 0 : 2;
+    return bench::runWithApplication(argc, argv, [] { ::program().reset(); });
 }

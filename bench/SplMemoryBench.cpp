@@ -20,6 +20,7 @@
 #include "acoustics/beams/LoudspeakerCluster.h"
 #include "acoustics/beams/LoudspeakerRegistry.h"
 #include "bench/ReferenceScene.h"
+#include "bench/ApplicationMain.h"
 #include "bench/StandardPackage.h"
 #include "acoustics/engine/FieldPointsData.h"
 #include "acoustics/engine/VelkorAcousticsImpl.h"
@@ -33,7 +34,6 @@
 #include "src/data/Scene/CurrentAcousticsEngine.h"
 #include "src/data/Scene/LoudspeakerNode.h"
 #include "src/data/Scene/QuadNode.h"
-#include "testing/TestEnvironment.h"
 #include "src/math/Transforms.h"
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/GridControl/BoundPropertyEvent.h"
@@ -51,7 +51,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <malloc.h>
@@ -215,18 +214,5 @@ BENCHMARK(ResolutionChanges)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    if (!test::useTemporaryHome(home))
-        return 2;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    int appArgc = 1;
-    char* appArgv[] = {argv[0], nullptr};
-    VelkorApp::create(appArgc, appArgv);
-    benchmark::RunSpecifiedBenchmarks();
-    std::printf("logical processors: %u\n", std::thread::hardware_concurrency());
-    VelkorApp::shutdown(VelkorApp::instance());
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithApplication(argc, argv);
 }

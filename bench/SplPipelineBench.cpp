@@ -38,6 +38,7 @@
 #include "acoustics/engine/VelkorAcousticsImpl.h"
 #include "acoustics/tests/ReferenceVenue.h"
 #include "bench/ReferenceScene.h"
+#include "bench/ApplicationMain.h"
 #include "bench/StandardPackage.h"
 #include "src/data/Field/FieldChunk.h"
 #include "src/data/Field/TesselateQuad.h"
@@ -64,7 +65,6 @@
 #include "src/views/Tabs/Speaker/SplPropertiesControl.h"
 #include "src/views/Tabs/Venue/SurfacePropertiesControl.h"
 #include "src/views/Tabs/Venue/VenueTab.h"
-#include "testing/TestEnvironment.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -89,7 +89,6 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace quanvel;
@@ -733,24 +732,8 @@ void printSummary()
 
 int main(int argc, char** argv)
 {
-    // Settings and logs go to a folder of the run's own; the views need a
-    // display with OpenGL.
-    QTemporaryDir home;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    if (!test::useTemporaryHome(home))
-        return 2;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    int appArgc = 1;
-    char* appArgv[] = {argv[0], nullptr};
-    VelkorApp::create(appArgc, appArgv);
-    benchmark::RunSpecifiedBenchmarks();
-    printSummary();
-    pipeline().reset();
-    std::printf("logical processors: %u\n", std::thread::hardware_concurrency());
-    VelkorApp::shutdown(VelkorApp::instance());
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithApplication(argc, argv, [] {
+        printSummary();
+        pipeline().reset();
+    });
 }
