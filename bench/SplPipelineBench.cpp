@@ -421,6 +421,8 @@ private:
                 if (dirty)
                     mapChanged(entity);
             });
+            // A map made anew (a resolution change) may take a gone one's address.
+            QObject::connect(entity, &QObject::destroyed, this, [this, entity] { watched_.erase(entity); });
         }
     }
 
