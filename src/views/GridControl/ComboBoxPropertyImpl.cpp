@@ -6,6 +6,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 namespace quanvel {
 
 ComboBoxPropertyImpl::ComboBoxPropertyImpl(const QString& name)
@@ -31,13 +33,25 @@ void ComboBoxPropertyImpl::setOptions(const QStringList& options)
     setCurrentIndex(0);
 }
 
+void ComboBoxPropertyImpl::showPopup()
+{
+    m_popupShown = true;
+    QComboBox::showPopup();
+}
+
 void ComboBoxPropertyImpl::hidePopup()
 {
+    // The toolkit also calls this with no list open, as when the control is
+    // disabled: that is no commit, and a disabled control reports none (with
+    // nothing selected it would be taken for the entity shown before).
+    const bool shown = std::exchange(m_popupShown, false);
     QComboBox::hidePopup();
+    if (!shown)
+        return;
     // Closing the list is a commit, also without a change; reported once the
     // choice (if any) has been applied.
     QTimer::singleShot(0, this, [this] {
-        if (isVisible())
+        if (isVisible() && isEnabled())
             notifyEvent(ValueChanged);
     });
 }

@@ -24,6 +24,7 @@ public:
     // Replaces the options and selects the first, without any event.
     void setOptions(const QStringList& options);
 
+    void showPopup() override;
     void hidePopup() override;
 
     // IBindablePropertyImpl
@@ -42,6 +43,7 @@ protected:
 private:
     Qt::FocusPolicy m_savedFocusPolicy = Qt::StrongFocus;
     bool m_day = true;
+    bool m_popupShown = false;
 };
 
 } // namespace quanvel

@@ -321,7 +321,10 @@ void EntitySelectionControl::clearSelectedEntities()
     clearSelection();
     styleAllRowsUnselected();
     clearFocus();
-    m_activeId = kNoId;
+    // The table reports nothing while its handling is suppressed: the panel
+    // and the tab must not go on showing an entity that is no longer selected.
+    if (m_activeId != kNoId)
+        setSelectedEntity({});
 }
 
 bool EntitySelectionControl::updatePropertyValue(Id id, const QString& propertyName, const QVariant& value)

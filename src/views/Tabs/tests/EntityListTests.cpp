@@ -284,10 +284,16 @@ TEST_F(EntityList, SelectionFromUserAndFromModel)
     EXPECT_TRUE(recorder.selections[0].empty());
     EXPECT_EQ(selected.last().at(0).toInt(), 0);
 
-    // Within the suppression window nobody is told.
+    // Within the suppression window the adapter is not told, but the panel
+    // and the tab no longer show the entity.
     list.setSelectedEntities({11});
+    EXPECT_TRUE(panel.enabledCalls.back().enabled);
     list.clearSelectedEntities();
     EXPECT_EQ(recorder.selections.size(), 1u);
+    EXPECT_EQ(list.activeId(), kNoId);
+    EXPECT_FALSE(panel.enabledCalls.back().enabled);
+    EXPECT_TRUE(panel.enabledCalls.back().reset);
+    EXPECT_EQ(selected.last().at(0).toInt(), 0);
     settle();
 }
 

@@ -127,9 +127,9 @@ struct ShownTab
     }
     // Opens the panel's list with the mouse and takes the option with the
     // arrow keys and Return.
-    bool choose(const char* name, const QString& option)
+    bool choose(BoundPropertiesGrid* panel, const char* name, const QString& option)
     {
-        auto* combo = qobject_cast<QComboBox*>(tab.splPanel()->property(QString::fromLatin1(name))->widget());
+        auto* combo = qobject_cast<QComboBox*>(panel->property(QString::fromLatin1(name))->widget());
         if (combo == nullptr || combo->findText(option) < 0)
             return false;
         QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, combo->rect().center());
@@ -151,6 +151,17 @@ struct ShownTab
                 if (seen++ == index)
                     return a;
         return nullptr;
+    }
+    // A click on the array's row in the list, with Ctrl when asked.
+    void clickRow(const Node::Ptr& node, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        EntitySelectionControl* list = tab.entityList();
+        const int row = list->rowOfEntity(node->id());
+        ASSERT_GE(row, 0);
+        // The list's own report of the model's last selection has passed.
+        ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isSelectionHandlingSuppressed(); }, kWaitMs));
+        const QRect cell = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, cell.center());
     }
     SplAdapter::PairingPtr mapOf(const Node::Ptr& node) const
     {
@@ -294,9 +305,9 @@ TEST(SpeakerTabGl, ArraysPanelAndMapsFollowTheTab)
          }},
         {"a band chosen in the panel is the maps' band",
          [&] {
-             ASSERT_TRUE(f.choose("Spl_Mode", QStringLiteral("Octave")));
+             ASSERT_TRUE(f.choose(tab.splPanel(), "Spl_Mode", QStringLiteral("Octave")));
              const QString band = SplFrequencyLabels(1).at(4);
-             ASSERT_TRUE(f.choose("Spl_Freq", band));
+             ASSERT_TRUE(f.choose(tab.splPanel(), "Spl_Freq", band));
              EXPECT_EQ(settings.getSplOctaveMode(), 1);
              EXPECT_DOUBLE_EQ(settings.getSplFreqCtr(), SplFrequencyForLabel(1, band));
              ASSERT_TRUE(QTest::qWaitFor([&] { return !levelsOf(f.mapOf(floor)->chunk).empty(); }, kWaitMs));
@@ -335,5 +346,79 @@ TEST(SpeakerTabGl, ArraysPanelAndMapsFollowTheTab)
         s.run();
         if (HasFatalFailure())
             return;
+    }
+}
+
+// However the selection empties while an array's values are shown (an undo
+// that takes another array away, the keys, the list), every field of the panel
+// is left empty and the array that was shown keeps its values: the panel's
+// own controls report nothing on being disabled.
+TEST(SpeakerTabGl, AnEmptiedSelectionLeavesThePanelEmptyAndTheArrayAsItWas)
+{
+    ASSERT_TRUE(installStandardPackage());
+    test::freshProject();
+    stack().clear();
+    ShownTab f;
+    SpeakerAnalysisTab& tab = f.tab;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+    QWidget* add = tab.planToolBar()->property(QStringLiteral("Toolbar_AddEntity"))->widget();
+    QWidget* undo = tab.planToolBar()->property(QStringLiteral("Toolbar_Undo"))->widget();
+
+    // The shown array has two modules, so that the panel's reset list (one
+    // module) would be an edit of it.
+    f.click(add);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.entityList()->rowCount() == 1; }, kWaitMs));
+    const auto shown = f.array(0);
+    ASSERT_TRUE(shown);
+    // Chosen by typing its text, without opening the list: a popup's window
+    // would take the activation away from the tab, and the keys below would
+    // reach nobody (the arrow keys move the selected array).
+    auto* modules = qobject_cast<QComboBox*>(f.panelField("Beam_Modules")->widget());
+    ASSERT_NE(modules, nullptr);
+    QTest::keyClick(modules, '2');
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->childCount() == 2; }, kWaitMs));
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> empty; // with the shown array selected
+        int undone;                  // steps undone by it
+    };
+    const Case cases[] = {
+        {"the bar's Undo of another array's Add", [&] { f.click(undo); }, 1},
+        {"Ctrl+Z undoing another array's Add",
+         [&] {
+             QTest::keySequence(tab.windowHandle(), QKeySequence(QKeySequence::Undo));
+         },
+         1},
+        {"the row clicked off in the list with Ctrl", [&] { f.clickRow(shown, Qt::ControlModifier); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.click(add);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tab.entityList()->rowCount() == 2; }, kWaitMs));
+        f.clickRow(shown);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tab.entityList()->activeId() == shown->id(); }, kWaitMs));
+        ASSERT_EQ(f.panelField("Beam_TopPosition")->value().toDouble(), 3.0);
+        const int count = stack().count(), index = stack().index();
+        const auto where = shown->localTransform().elements();
+
+        c.empty();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stack().index() == index - c.undone; }, kWaitMs));
+        ASSERT_EQ(tab.adapter()->SelectedCount(), 0);
+        // The panel's deferred reports have had their turn.
+        QTest::qWait(50);
+        for (MyLineEdit* edit : tab.arrayPanel()->widget()->findChildren<MyLineEdit*>()) {
+            EXPECT_FALSE(edit->isEnabled()) << qPrintable(edit->objectName());
+            EXPECT_EQ(edit->text(), QString()) << qPrintable(edit->objectName());
+        }
+        EXPECT_EQ(stack().count(), count);
+        EXPECT_EQ(stack().index(), index - c.undone);
+        EXPECT_EQ(shown->childCount(), 2);
+        EXPECT_EQ(shown->localTransform().elements(), where);
+        // The next case adds the other array again.
+        if (tab.entityList()->rowCount() == 2)
+            stack().undo();
+        ASSERT_EQ(tab.entityList()->rowCount(), 1);
     }
 }
