@@ -52,9 +52,14 @@ void IconPropertyImpl::refreshIcon(bool checked)
     else if (m_hovered)
         mode = QIcon::Active;
     m_renderer.applyIcon(this, mode, checked ? QIcon::On : QIcon::Off);
-    if (!icon().isNull())
-        setStyleSheet(buildStyleSheet(QStringLiteral("QPushButton"), {{QStringLiteral("background-color"), QStringLiteral("none")},
-                                                                      {QStringLiteral("border"), QStringLiteral("none")}}));
+    if (icon().isNull())
+        return;
+    const QString sheet = buildStyleSheet(QStringLiteral("QPushButton"), {{QStringLiteral("background-color"), QStringLiteral("none")},
+                                                                         {QStringLiteral("border"), QStringLiteral("none")}});
+    // The same sheet set again is parsed and applied again: every selection
+    // change refreshes every row's icons.
+    if (styleSheet() != sheet)
+        setStyleSheet(sheet);
 }
 
 void IconPropertyImpl::enterEvent(QEvent* event)

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -298,19 +299,25 @@ void EntitySelectionControl::setSelectedEntities(const QList<Id>& ids)
 {
     m_selectionHandlingSuppressed = true;
     clearSelectedEntities();
-    const QAbstractItemView::SelectionMode previousMode = selectionMode();
-    setSelectionMode(QAbstractItemView::MultiSelection);
+    // One selection of every row: selecting the rows one by one reads the
+    // whole selection again for each.
+    QItemSelection rows;
+    int last = -1;
     for (Id id : ids) {
         const int index = rowOfEntity(id);
         if (index < 0) {
             logError("Index not found in entity model", "setSelectedEntities", 232);
             continue;
         }
-        selectRow(index);
+        rows.select(model()->index(index, 0), model()->index(index, columnCount() - 1));
         styleRow(*m_rows[static_cast<std::size_t>(index)], true);
+        last = index;
+    }
+    if (last >= 0 && selectionModel()) {
+        selectionModel()->setCurrentIndex(model()->index(last, 0), QItemSelectionModel::NoUpdate);
+        selectionModel()->select(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     setSelectedEntity(ids);
-    setSelectionMode(previousMode);
     // The table reports these selection changes before the event loop runs
     // again; they are the model's own and must not come back to it.
     QTimer::singleShot(0, this, [this] { m_selectionHandlingSuppressed = false; });
