@@ -94,13 +94,20 @@ struct SetInProgress
     // plans a new one, which reads the arrays afresh.
     const std::vector<ArraySnapshot>& arrays(const Clusters::List& clusters)
     {
-        std::call_once(snapshotTaken_, [&] { arrays_ = takeSnapshots(clusters, filter); });
+        return *sharedArrays(clusters);
+    }
+    // The same, to be kept with the set's result without a copy.
+    const std::shared_ptr<const std::vector<ArraySnapshot>>& sharedArrays(const Clusters::List& clusters)
+    {
+        std::call_once(snapshotTaken_, [&] {
+            arrays_ = std::make_shared<const std::vector<ArraySnapshot>>(takeSnapshots(clusters, filter));
+        });
         return arrays_;
     }
 
 private:
     std::once_flag snapshotTaken_;
-    std::vector<ArraySnapshot> arrays_;
+    std::shared_ptr<const std::vector<ArraySnapshot>> arrays_;
 };
 
 // Runs one part of a set's calculation. An exception is logged and marks the
@@ -169,7 +176,7 @@ void calculateRange(const Clusters::List& clusters, const Surfaces& surfaces, Se
 
 struct VelkorAcousticsImpl::LastCalculation
 {
-    std::vector<ArraySnapshot> arrays;
+    std::shared_ptr<const std::vector<ArraySnapshot>> arrays;
     std::vector<std::uint8_t> seen;
     std::shared_ptr<FieldPointsData> data;
     std::shared_ptr<DataSetImpl> result;
@@ -352,7 +359,8 @@ private:
                         set->data->setDataSet(set->result);
                         engine.storeResult(set->id, set->data,
                                            std::make_shared<const LastCalculation>(LastCalculation{
-                                               set->arrays(engine.clusters_->snapshot()), set->seen,
+                                               set->sharedArrays(engine.clusters_->snapshot()),
+                                               std::move(set->seen),
                                                set->data, set->result}));
                         plan->setDone();
                     }
@@ -372,7 +380,7 @@ private:
     {
         const auto last = engine_.lastCalculation(set.id);
         if (!last || !last->data || !last->result || !(*last->data == *set.data)
-            || !sameArrivals(last->arrays, arrays))
+            || !last->arrays || !sameArrivals(*last->arrays, arrays))
             return false;
         std::vector<std::uint8_t> seen;
         lineOfSight(arrays, *engine_.surfaces_, set.points, seen);
@@ -384,7 +392,8 @@ private:
         engine_.probe(PlanStep::SetReused);
         engine_.storeResult(set.id, set.data,
                             std::make_shared<const LastCalculation>(
-                                LastCalculation{arrays, std::move(seen), set.data, result}));
+                                LastCalculation{set.sharedArrays(engine_.clusters_->snapshot()), std::move(seen),
+                                                set.data, result}));
         return true;
     }
 
