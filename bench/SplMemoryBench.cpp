@@ -12,7 +12,8 @@
 // the last, as the process holds it and once more after the allocator has
 // given its free memory back (the engine's worker threads allocate in arenas
 // of their own, which keep freed memory for a while), and the chunks the
-// broker still holds. Not a timing.
+// broker still holds. More than 10 % of growth from the first change to the
+// last is reported as an error. Not a timing.
 //
 // Needs the standard package from the build tree (build/Loudspeakers;
 // QUANVEL_LOUDSPEAKERS names another folder). No display: the maps are not drawn.
@@ -68,6 +69,7 @@ constexpr double kResolutions[] = {0.5, 1.0, 2.0};
 // Only memory is measured: the engine need not wait long for quiet.
 constexpr std::chrono::milliseconds kQuietPeriod{50};
 constexpr int kChangeLimitSeconds = 120;
+constexpr double kGrowthLimitPercent = 10.0;
 
 // Resident set size in MiB, from /proc/self/statm.
 double residentMiB()
@@ -206,6 +208,8 @@ void ResolutionChanges(benchmark::State& state)
                 "%.1f MiB (%+.1f %%)\n",
                 first.trimmed, last.trimmed, growth(first.trimmed, last.trimmed));
     std::printf("the broker holds %zu chunks for %zu maps\n", session->brokerChunks(), session->pairings());
+    if (growth(first.raw, last.raw) > kGrowthLimitPercent)
+        state.SkipWithError("resident memory grew by more than 10 % over the changes");
 }
 
 BENCHMARK(ResolutionChanges)->Unit(benchmark::kSecond)->Iterations(1);

@@ -3,6 +3,7 @@
 #include "acoustics/beams/LoudspeakerCluster.h"
 #include "acoustics/engine/DataSet.h"
 #include "acoustics/engine/FieldPointsData.h"
+#include "src/Utility/LargeBlocks.h"
 #include "src/data/Field/TesselateQuad.h"
 #include "src/data/Logging/TidewellLogger.h"
 #include "src/data/Project/ProjectDefinition.h"
@@ -461,6 +462,8 @@ void SplAdapter::UpdateSplMaps(bool keepCurrentSpeaker)
         // Ends before the current array comes back, as each map's own update did.
         const VisibilityBatch batch(*this);
         CleanSplMaps(false);
+        // What the maps of the rebuild before this one left free.
+        GiveFreeMemoryBack();
         const std::shared_ptr<Node>& root = ProjectDefinition::instance().venue().root();
         if (!root) {
             logError("Missing root node in update SPL maps");

@@ -1,6 +1,7 @@
 #include "src/views/Shell/VelkorApp.h"
 
 #include "acoustics/engine/AcousticsRegistry.h"
+#include "src/Utility/LargeBlocks.h"
 #include "src/data/Field/AudioEngineHandler.h"
 
 #include <QFileOpenEvent>
@@ -33,6 +34,7 @@ void VelkorApp::create(int& argc, char** argv)
 {
     if (theApp() != nullptr)
         return;
+    KeepLargeBlocksOutOfTheHeap();
     auto* app = new VelkorApp(argc, argv);
     bool ready = false;
     try {

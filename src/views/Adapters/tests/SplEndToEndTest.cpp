@@ -163,6 +163,7 @@ TEST(SplEndToEnd, AfterABurstOfEditsEveryMapShowsWhatACalculationFromScratchGive
         surfaces.push_back(q);
     }
     std::vector<std::uint64_t> removed;
+    std::vector<std::weak_ptr<field::FieldChunk>> replaced;
     auto churn = [&] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); };
     for (int round = 0; round < 12; ++round) {
         churn();
@@ -180,8 +181,10 @@ TEST(SplEndToEnd, AfterABurstOfEditsEveryMapShowsWhatACalculationFromScratchGive
             break;
         case 2: { // removed and added again
             for (const auto& p : adapter->pairings())
-                if (p->node == q)
+                if (p->node == q) {
                     removed.push_back(p->chunk->id);
+                    replaced.push_back(p->chunk);
+                }
             adapter->NodeChanged(4, q);
             for (std::size_t i = 0; i < root->children().size(); ++i)
                 if (root->children()[i] == q) {
@@ -195,8 +198,10 @@ TEST(SplEndToEnd, AfterABurstOfEditsEveryMapShowsWhatACalculationFromScratchGive
         }
         case 3:
             for (const auto& p : adapter->pairings())
-                if (p->type == SplAdapter::Surface)
+                if (p->type == SplAdapter::Surface) {
                     removed.push_back(p->chunk->id);
+                    replaced.push_back(p->chunk);
+                }
             adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Res"), s.getSplResolution() == 2.0 ? 1.0 : 2.0);
             break;
         case 4:
@@ -280,9 +285,18 @@ TEST(SplEndToEnd, AfterABurstOfEditsEveryMapShowsWhatACalculationFromScratchGive
         },
         kGenerousMs);
     EXPECT_TRUE(same);
-    // No removed map is left in the engine.
+    // No removed map is left in the engine, nor anywhere else: the broker
+    // holds the current maps' chunks at most, and every replaced chunk, with
+    // its points and results, has been freed.
     for (std::uint64_t id : removed)
         EXPECT_FALSE(engine->getResult(id)) << id;
+    ASSERT_EQ(replaced.size(), 2 * (surfaces.size() + 1));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(replaced.begin(), replaced.end(), [](const auto& chunk) { return chunk.expired(); });
+        },
+        kGenerousMs));
+    EXPECT_LE(adapter->broker().chunkCount(), adapter->pairings().size());
 
     // Shut-down in the application's order while a calculation ends.
     engine->recalculate(false);
