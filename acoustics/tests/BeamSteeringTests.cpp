@@ -7,6 +7,7 @@
 #include "acoustics/tests/Pyxo10Modules.h"
 #include "acoustics/tests/CapturingLogger.h"
 #include "acoustics/tests/CodeRecorder.h"
+#include "acoustics/tests/ScopedAir.h"
 #include "src/math/tests/Angles.h"
 
 #include <gtest/gtest.h>
@@ -27,9 +28,8 @@ using testing::CodeRecorder;
 // of 20 degrees Celsius and 0 % humidity.
 struct SteeredArray
 {
-    SteeredArray(int algorithm, unsigned modules)
+    SteeredArray(int algorithm, unsigned modules) : air(false, 20.0, 0.0)
     {
-        getEnvironment().set(false, 20.0, 0.0);
         cluster = testing::makeArray(modules);
         beam = BeamSteerFactory::instance().createBeamSteer(algorithm);
         EXPECT_TRUE(cluster->addBeamSteer(beam));
@@ -51,6 +51,8 @@ struct SteeredArray
         return taps;
     }
 
+    // First, so that the air is put back after the array has gone.
+    testing::ScopedAir air;
     std::shared_ptr<LoudspeakerClusterImpl> cluster;
     std::shared_ptr<BeamSteer> beam;
     std::shared_ptr<BeamConstraints> constraints;
@@ -414,7 +416,7 @@ TEST(BeamSteering, SpiralCurvesWithoutSteeringOrShading)
 
 TEST(BeamSteering, SpiralNeedsTwelveTransducers)
 {
-    getEnvironment().set(false, 20.0, 0.0);
+    const testing::ScopedAir air(false, 20.0, 0.0);
     auto module = testing::makePyxo10();
     // Two amplifier channels fewer: ten drivers left.
     const auto transformers = module->getChildren<Transformer>();

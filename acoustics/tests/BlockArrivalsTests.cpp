@@ -14,6 +14,7 @@
 #include "acoustics/engine/Surfaces.h"
 #include "acoustics/packages/LoudspeakerImpl.h"
 #include "acoustics/tests/EngineTestSupport.h"
+#include "acoustics/tests/ScopedAir.h"
 
 #include <gtest/gtest.h>
 
@@ -63,11 +64,7 @@ void makeScene(Scene& s)
 class BlockArrivals : public ::testing::TestWithParam<bool>
 {
 protected:
-    void SetUp() override
-    {
-        getEnvironment().setAirAbsorptionEnabled(GetParam());
-    }
-    void TearDown() override { getEnvironment().setAirAbsorptionEnabled(true); }
+    const testing::ScopedAir air{GetParam(), getEnvironment().getTemperature(), getEnvironment().getHumidity()};
 };
 
 TEST_P(BlockArrivals, MatchThePointByPointArrivalsAndTheirSums)

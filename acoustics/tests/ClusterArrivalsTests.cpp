@@ -6,6 +6,7 @@
 #include "acoustics/packages/Polar.h"
 #include "acoustics/packages/Transducer.h"
 #include "acoustics/tests/EngineTestSupport.h"
+#include "acoustics/tests/ScopedAir.h"
 #include "src/math/Matrix4T.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ FirstTransducer firstTransducer(const LoudspeakerClusterImpl& cluster)
 // directivity on axis, weakened by the distance and delayed by the travel.
 TEST(ClusterArrivals, AlongATransducersAxisLevelFallsWithDistanceAndDelayGrows)
 {
-    getEnvironment().set(false, 20.0, 50.0);
+    const testing::ScopedAir air(false, 20.0, 50.0);
     const auto cluster = array(1, 0);
     ASSERT_TRUE(cluster);
     const auto first = firstTransducer(*cluster);
@@ -71,7 +72,7 @@ TEST(ClusterArrivals, AlongATransducersAxisLevelFallsWithDistanceAndDelayGrows)
 
 TEST(ClusterArrivals, ArrayGainAndDelayReachEveryArrival)
 {
-    getEnvironment().set(false, 20.0, 50.0);
+    const testing::ScopedAir air(false, 20.0, 50.0);
     const auto cluster = array(1, 0);
     ASSERT_TRUE(cluster);
     const math::Vec3 point(4.0, 9.0, 1.0);

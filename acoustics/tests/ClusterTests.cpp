@@ -9,6 +9,7 @@
 #include "acoustics/tests/Pyxo10Modules.h"
 #include "acoustics/tests/CapturingLogger.h"
 #include "acoustics/tests/CodeRecorder.h"
+#include "acoustics/tests/ScopedAir.h"
 #include "src/math/tests/Angles.h"
 
 #include <gtest/gtest.h>
@@ -217,7 +218,7 @@ TEST(Cluster, BeamsFollowModuleChangesAndKeepTheirSpread)
 
 TEST(Cluster, BeamFiltersCarryTapGainAndDelay)
 {
-    getEnvironment().set(false, 20.0, 0.0);
+    const testing::ScopedAir air(false, 20.0, 0.0);
     WatchedArray w(2);
     auto beam = w.addBeam(2); // asymmetrical: no EQ
     double s = 12.0 * kDegree;

@@ -36,6 +36,14 @@ protected:
         ASSERT_TRUE(kStandard.copyFileTo(target));
     }
     std::string path() const { return root.getFullPathName().toStdString(); }
+    // The registry is the process's and keeps every model it was given: a
+    // model of a test's own gets a name that no test before, in this process,
+    // has registered (and "Pyxo10" stays the standard module for the others).
+    static std::string freshName(const std::string& base)
+    {
+        static int made = 0;
+        return base + "-" + std::to_string(++made);
+    }
     // A death test's child process never reaches TearDown: it removes its own folder.
     [[noreturn]] void exitAfterCleanUp(int code) const
     {
@@ -87,23 +95,25 @@ TEST_F(Registry, NamesMatchExactly)
 
 TEST_F(Registry, OneModelNameInTwoFamiliesRegistersBoth)
 {
-    writeVariant(root.getChildFile("x/Other.lpk"), "Other", "Pyxo10");
-    writeVariant(root.getChildFile("y/Twin.lpk"), "Other", "Twin");
-    copyStandard("Pyxo10.lpk");
+    const std::string shared = freshName("Shared"), twin = freshName("Twin");
+    writeVariant(root.getChildFile("x/Other.lpk"), "Other", shared);
+    writeVariant(root.getChildFile("y/Twin.lpk"), "Other", twin);
+    writeVariant(root.getChildFile("Pyxo.lpk"), "Pyxo", shared);
     registry.loadFolder(path());
-    const auto module = registry.createLoudspeaker("Pyxo10");
+    const auto module = registry.createLoudspeaker(shared);
     ASSERT_NE(module, nullptr);
     EXPECT_TRUE(module->getFamily() == "Pyxo" || module->getFamily() == "Other");
-    EXPECT_NE(registry.createLoudspeaker("Twin"), nullptr);
+    EXPECT_NE(registry.createLoudspeaker(twin), nullptr);
 }
 
 TEST_F(Registry, ALaterPackageOfTheSameModelReplacesTheEarlierOne)
 {
     // The scan reads the tree in path order: "b" after "a".
-    ASSERT_TRUE(testing::writePyxo10Variant(root.getChildFile("a/Twice.lpk"), "Dup", "Twice", "1"));
-    ASSERT_TRUE(testing::writePyxo10Variant(root.getChildFile("b/Twice.lpk"), "Dup", "Twice", "2"));
+    const std::string twice = freshName("Twice");
+    ASSERT_TRUE(testing::writePyxo10Variant(root.getChildFile("a/Twice.lpk"), "Dup", twice, "1"));
+    ASSERT_TRUE(testing::writePyxo10Variant(root.getChildFile("b/Twice.lpk"), "Dup", twice, "2"));
     registry.loadFolder(path());
-    const auto module = registry.createLoudspeaker("Twice");
+    const auto module = registry.createLoudspeaker(twice);
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(module->getMaxBeamSteers(), 2);
 }
@@ -113,10 +123,11 @@ TEST_F(Registry, ABrokenPackageIsSkippedAndLoggedAndTheScanGoesOn)
     ASSERT_TRUE(kYawFault.existsAsFile());
     // Sorted first, so that the scan meets it before the good packages.
     ASSERT_TRUE(kYawFault.copyFileTo(root.getChildFile("A-broken.lpk")));
-    writeVariant(root.getChildFile("B-good.lpk"), "Pyxo", "Later");
+    const std::string later = freshName("Later");
+    writeVariant(root.getChildFile("B-good.lpk"), "Pyxo", later);
     CapturingLogger log;
     EXPECT_NO_THROW(registry.loadFolder(path()));
-    EXPECT_NE(registry.createLoudspeaker("Later"), nullptr);
+    EXPECT_NE(registry.createLoudspeaker(later), nullptr);
     ASSERT_EQ(log.messages.size(), 1);
     EXPECT_TRUE(log.messages[0].contains("A-broken.lpk")) << log.messages[0];
     EXPECT_TRUE(log.messages[0].contains("Invalid connection yaw")) << log.messages[0];
