@@ -36,6 +36,7 @@
 #include "src/views/Tabs/Venue/SurfacePropertiesControl.h"
 #include "src/views/Tabs/Venue/VenueTab.h"
 #include "src/views/Tabs/Venue/VenueTabForm.h"
+#include "testing/FreshProject.h"
 #include "testing/QtLeakSuppressions.h"
 #include "testing/QtPrint.h"
 #include "testing/TemporaryHomeMain.h"
@@ -600,6 +601,9 @@ void designUpToSteering(MainWindow& window)
 void runWorkflow(const std::function<void(MainWindow&)>& steps)
 {
     test::installStandardPackage();
+    // The project is the process's: a workflow run before in this process
+    // left its design, settings and undo steps in it.
+    test::freshProject();
     test::ProcessArguments args({"pyxo"});
     bool ran = false;
     const auto body = [&](MainWindow& window) {

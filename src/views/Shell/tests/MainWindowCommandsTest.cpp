@@ -481,6 +481,12 @@ TEST(MainWindowCommands, TitlesRecentEntriesPagesAndDashboardCommands)
     test::UrlCatcher urls;
     const QString appName = QCoreApplication::applicationName();
     QCoreApplication::setApplicationName(QStringLiteral("Pyxo #1 %41"));
+    const QString help =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Help/default.htm");
+    // The help folder lives in the process's home: a run of this test before,
+    // in the same process, left its page there.
+    QDir helpFolder(QFileInfo(help).path());
+    ASSERT_TRUE(helpFolder.removeRecursively());
     {
         ModalAnswer missing(ModalAnswer::Ok);
         window.launchHelp();
@@ -488,13 +494,12 @@ TEST(MainWindowCommands, TitlesRecentEntriesPagesAndDashboardCommands)
         EXPECT_EQ(missing.text(), QStringLiteral("No such file"));
         EXPECT_EQ(missing.title(), QStringLiteral("WARNING"));
     }
-    const QString help =
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Help/default.htm");
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(help).path()));
+    ASSERT_TRUE(QDir().mkpath(helpFolder.path()));
     ASSERT_TRUE(test::writeBytes(help, "<html></html>"));
     window.launchHelp();
     ASSERT_EQ(urls.urls.size(), 1);
     EXPECT_EQ(urls.urls.first().toLocalFile(), help);
+    EXPECT_TRUE(helpFolder.removeRecursively());
     QCoreApplication::setApplicationName(appName);
 
     // About.

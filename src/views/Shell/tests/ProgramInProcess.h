@@ -65,7 +65,13 @@ inline void watchForShownWindow()
 inline int runProgramWith(ProcessArguments& args, std::function<void(MainWindow&)> body)
 {
     whileProgramRuns() = std::move(body);
-    qAddPreRoutine(watchForShownWindow);
+    // Pre-routines stay registered for every application object made after:
+    // a second registration would run the body twice in a later run.
+    static const bool watching = [] {
+        qAddPreRoutine(watchForShownWindow);
+        return true;
+    }();
+    (void)watching;
     return runProgram(args.argc, args.pointers.data());
 }
 

@@ -23,7 +23,27 @@ namespace {
 
 using Arguments = test::ProcessArguments;
 
-TEST(StartupSequence, TwoOpenGlOptionsStopBeforeTheNames)
+// Each test starts as the program does: no names yet, so no application-data
+// folder either. A start before, in the same process, left its names set and
+// its packages and log file in that folder.
+class StartupSequence : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("Velkor Dizidididavu"));
+        QCoreApplication::setApplicationName(QStringLiteral("Pyxo Design Tool"));
+        data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QCoreApplication::setOrganizationName(QString());
+        QCoreApplication::setApplicationName(QString());
+        ASSERT_TRUE(QDir(data).removeRecursively());
+    }
+
+    // Where the named application keeps its data.
+    QString data;
+};
+
+TEST_F(StartupSequence, TwoOpenGlOptionsStopBeforeTheNames)
 {
     static Arguments args({"pyxo", "--auto_gl", "--desktop_gl"});
     ::testing::internal::CaptureStderr();
@@ -41,14 +61,8 @@ TEST(StartupSequence, TwoOpenGlOptionsStopBeforeTheNames)
     EXPECT_EQ(VelkorApp::instance(), nullptr);
 }
 
-TEST(StartupSequence, APlainStartReachesTheLoudspeakerPackages)
+TEST_F(StartupSequence, APlainStartReachesTheLoudspeakerPackages)
 {
-    // Where the named application keeps its data, known before it starts.
-    QCoreApplication::setOrganizationName(QStringLiteral("Velkor Dizidididavu"));
-    QCoreApplication::setApplicationName(QStringLiteral("Pyxo Design Tool"));
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QCoreApplication::setOrganizationName(QString());
-    QCoreApplication::setApplicationName(QString());
 #ifdef QUANVEL_LOUDSPEAKERS_DIR
     ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/Loudspeakers")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUANVEL_LOUDSPEAKERS_DIR "/Pyxo10.lpk"),
@@ -71,6 +85,7 @@ TEST(StartupSequence, APlainStartReachesTheLoudspeakerPackages)
     EXPECT_EQ(result, 7);
     EXPECT_EQ(QDir(data + QStringLiteral("/Logs")).entryList(QDir::Files).size(), 1) << "the default log folder";
 #ifdef QUANVEL_LOUDSPEAKERS_DIR
+    // Read at the first start of the process (startup_tests checks the step in a process of its own).
     EXPECT_TRUE(acoustics::LoudspeakerRegistry::getInstance().createLoudspeaker("Pyxo10"));
 #endif
 }

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -61,17 +62,25 @@ void PrintTo(const CommandLineCase& c, std::ostream* out)
     *out << c.name;
 }
 
+// What the options set is the process's: each case starts from none of it
+// and leaves none of it to the tests after.
 class CommandLine : public ::testing::TestWithParam<CommandLineCase>
 {
+protected:
+    void SetUp() override { clearOptions(); }
+    void TearDown() override { clearOptions(); }
+    static void clearOptions()
+    {
+        QCoreApplication::setAttribute(Qt::AA_UseOpenGLES, false);
+        QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, false);
+        app().setDebugMode(false);
+    }
 };
 
 TEST_P(CommandLine, SetsOrRefuses)
 {
     const CommandLineCase& c = GetParam();
     VelkorApp& application = app();
-    QCoreApplication::setAttribute(Qt::AA_UseOpenGLES, false);
-    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, false);
-    application.setDebugMode(false);
 
     ::testing::internal::CaptureStderr();
     const int result = startup::readCommandLine(application, withProgram(c.arguments));
@@ -129,7 +138,9 @@ TEST(StartupSteps, NamesScopeTheSettings)
 
 TEST(StartupSteps, StyleUnderlinesMnemonicsAndKeepsIconsAsTheyAre)
 {
-    app();
+    // As start() runs it: before the theme's style sheet, under which the
+    // application's style would be the sheet's wrapper.
+    app().setStyleSheet(QString());
     startup::installStyle();
     auto* style = qobject_cast<MyStyle*>(QApplication::style());
     ASSERT_NE(style, nullptr);
@@ -229,21 +240,31 @@ INSTANTIATE_TEST_SUITE_P(
                       false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The packages are read once per process, into the process's registry: the
+// step runs in a fresh process of its own (with a home of its own, which it
+// removes before it ends).
 TEST(StartupSteps, PackagesAreReadFromTheApplicationDataFolder)
 {
 #ifndef QUANVEL_LOUDSPEAKERS_DIR
     GTEST_SKIP() << "the standard loudspeaker package was not built (tools off)";
 #else
-    app();
-    startup::setNames();
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Loudspeakers");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUANVEL_LOUDSPEAKERS_DIR "/Pyxo10.lpk"), folder + "/Pyxo10.lpk"));
-    ASSERT_FALSE(acoustics::LoudspeakerRegistry::getInstance().createLoudspeaker("Pyxo10"));
-
-    startup::loadLoudspeakers();
-    EXPECT_TRUE(acoustics::LoudspeakerRegistry::getInstance().createLoudspeaker("Pyxo10"));
+    EXPECT_EXIT(
+        {
+            app();
+            startup::setNames();
+            const QString folder =
+                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Loudspeakers");
+            const auto& registry = acoustics::LoudspeakerRegistry::getInstance();
+            const bool copied = QDir().mkpath(folder)
+                && QFile::copy(QStringLiteral(QUANVEL_LOUDSPEAKERS_DIR "/Pyxo10.lpk"), folder + "/Pyxo10.lpk");
+            const bool before = static_cast<bool>(registry.createLoudspeaker("Pyxo10"));
+            startup::loadLoudspeakers();
+            const bool after = static_cast<bool>(registry.createLoudspeaker("Pyxo10"));
+            std::cerr << "copied " << copied << " before " << before << " after " << after << std::endl;
+            QDir(qEnvironmentVariable("HOME")).removeRecursively();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "copied 1 before 0 after 1");
 #endif
 }
 
