@@ -5,6 +5,7 @@
 #include "testing/GridTestSupport.h"
 
 #include "testing/LogCapture.h"
+#include "testing/MouseBeside.h"
 
 #include <QImage>
 #include <QKeySequence>
@@ -91,6 +92,7 @@ TEST(IconButton, CheckableButtonShowsItsHoveredOnPictureAndReportsEachClick)
     IconButton b(linkRenderer(), true);
     ASSERT_TRUE(b.window.show());
     b.property->onThemeChanged(UiTypes::Day);
+    test::placeMouseBeside(b.button, b.button->rect().center());
     QTest::mouseMove(b.button, b.button->rect().center());
     ASSERT_TRUE(test::waitFor([&] { return b.button->underMouse(); }));
 
@@ -157,6 +159,7 @@ TEST(IconButton, SelectedOutranksDisabledWhichOutranksHovered)
     ASSERT_TRUE(b.window.show());
     b.property->onThemeChanged(UiTypes::Day);
     b.property->setEnabled(false, false);
+    test::placeMouseBeside(b.button, b.button->rect().center());
     QTest::mouseMove(b.button, b.button->rect().center());
     ASSERT_TRUE(test::waitFor([&] { return b.button->underMouse(); }));
     EXPECT_EQ(shown(b.button), picture("LockEntity_Light_Disabled_Off"));
@@ -204,6 +207,7 @@ TEST(IconButton, NewButtonShowsNoIconUntilAThemeOrTheMouseArrives)
     IconButton b(linkRenderer(), true);
     ASSERT_TRUE(b.window.show());
     EXPECT_TRUE(b.button->icon().isNull());
+    test::placeMouseBeside(b.button, b.button->rect().center());
     QTest::mouseMove(b.button, b.button->rect().center());
     ASSERT_TRUE(test::waitFor([&] { return !b.button->icon().isNull(); }));
     EXPECT_EQ(shown(b.button), picture("LinkViews_Light_Active_Off"));

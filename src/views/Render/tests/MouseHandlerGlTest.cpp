@@ -6,6 +6,7 @@
 #include "src/views/Render/QuadEntity.h"
 #include "src/views/Render/VenueMouseHandler.h"
 #include "src/views/Render/tests/GlTestSupport.h"
+#include "testing/MouseBeside.h"
 
 #include <QApplication>
 #include <QWheelEvent>
@@ -58,6 +59,7 @@ TEST(ViewMouseHandler, RealMouseAndWheelEventsOnAView)
     const int normal = Qt::ArrowCursor;
 
     // Hovering the surface shows the move cursor.
+    test::placeMouseBeside(window, onFloor);
     QTest::mouseMove(window, onFloor);
     EXPECT_EQ(shape(), int(Qt::SizeAllCursor));
     EXPECT_TRUE(actions.empty());

@@ -4,6 +4,7 @@
 #include "src/views/Render/SelectionBoxEntity.h"
 #include "src/views/Render/tests/GlTestSupport.h"
 #include "testing/LogCapture.h"
+#include "testing/MouseBeside.h"
 
 #include <QOpenGLFunctions>
 #include <QPainter>
@@ -302,6 +303,7 @@ TEST(ViewRender, MouseAndWheelEventsAreCopiedIntoRecords)
 {
     ShownView shown;
     ASSERT_TRUE(shown.ready());
+    test::placeMouseBeside(shown.view.windowHandle(), QPoint(30, 40));
     std::vector<view::MouseEvent> events;
     QObject::connect(&shown.view, &view::VenueView3D::mouseEvent,
                      [&](const view::MouseEvent& me) { events.push_back(me); });
