@@ -20,6 +20,8 @@
 
 #include <functional>
 
+#include <xcb/xcb.h>
+
 namespace quanvel::test {
 
 // What runs once the event loop runs with the window shown.
@@ -61,9 +63,21 @@ inline void watchForShownWindow()
     poll->start();
 }
 
+// The X server resets when its last client leaves, and a client that
+// connects during the reset finds no display: a later run of the program in
+// this process connects again at once. A connection of the process's own,
+// held to its end, keeps the server from resetting.
+inline void holdDisplay()
+{
+    static xcb_connection_t* const held =
+        qEnvironmentVariableIsEmpty("DISPLAY") ? nullptr : xcb_connect(nullptr, nullptr);
+    (void)held;
+}
+
 // runProgram with the body run on the shown window; the program's result.
 inline int runProgramWith(ProcessArguments& args, std::function<void(MainWindow&)> body)
 {
+    holdDisplay();
     whileProgramRuns() = std::move(body);
     // Pre-routines stay registered for every application object made after:
     // a second registration would run the body twice in a later run.
