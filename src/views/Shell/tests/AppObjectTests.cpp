@@ -212,6 +212,9 @@ TEST_F(AppObject, KeepsTheFileOfTheLatestFileOpenEvent)
     QFileOpenEvent second(QStringLiteral("/nowhere/second.at"));
     QCoreApplication::sendEvent(app, &second);
     EXPECT_EQ(app->fileToOpen(), QStringLiteral("/nowhere/second.at"));
+    // The application object is the process's: the tests after find no file.
+    QFileOpenEvent none{QString()};
+    QCoreApplication::sendEvent(app, &none);
 }
 
 } // namespace

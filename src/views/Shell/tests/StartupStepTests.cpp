@@ -324,6 +324,9 @@ TEST(StartupSteps, FileOpenEventReachesTheChoice)
     QCoreApplication::sendEvent(&application, &event);
     EXPECT_EQ(startup::projectToOpen(application.fileToOpen(), QCoreApplication::arguments()),
               QStringLiteral("/nowhere/from-desktop.at"));
+    // The application object is the process's: the tests after find no file.
+    QFileOpenEvent none{QString()};
+    QCoreApplication::sendEvent(&application, &none);
 }
 
 } // namespace
