@@ -298,7 +298,10 @@ private:
             engine_.probe(PlanStep::QuietPeriodRestarted);
             std::int64_t now = 0;
             SteadyClockMs(now);
-            const std::chrono::milliseconds since(std::max<std::int64_t>(0, now - changed));
+            // Both times are whole milliseconds, so that their difference may
+            // be up to one more than has passed: one less is counted, and the
+            // wait never ends before a whole quiet period.
+            const std::chrono::milliseconds since(std::max<std::int64_t>(0, now - changed - 1));
             wait = std::max(std::chrono::milliseconds(1), quiet - std::min(since, quiet));
         }
         return true;
