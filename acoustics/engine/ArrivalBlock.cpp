@@ -12,9 +12,11 @@ std::size_t ArrivalBlock::rowSize() const
     return BandCount * capacity_;
 }
 
-void ArrivalBlock::reset(std::size_t points)
+void ArrivalBlock::reset(std::size_t points, std::size_t groups)
 {
     count_.assign(points, 0);
+    groups_ = groups;
+    groupEnds_.assign(points * groups, 0);
     const std::size_t cells = points * rowSize();
     if (level_.size() < cells)
     {
@@ -48,6 +50,14 @@ void ArrivalBlock::reserve(std::size_t more)
     widen(phase_);
     capacity_ = wider;
     masks_.assign(capacity_, FrequencyMask::AllBands);
+}
+
+void ArrivalBlock::endGroup(std::size_t g)
+{
+    if (g >= groups_)
+        return;
+    for (std::size_t p = 0; p < count_.size(); ++p)
+        groupEnds_[p * groups_ + g] = static_cast<std::uint32_t>(count_[p]);
 }
 
 BandMajorArrivals ArrivalBlock::view(std::size_t point) const

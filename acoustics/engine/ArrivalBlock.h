@@ -16,8 +16,16 @@ namespace quanvel::acoustics {
 class ArrivalBlock
 {
 public:
-    // Forgets every arrival and makes room for `points` points.
-    void reset(std::size_t points);
+    // Forgets every arrival and makes room for `points` points, whose
+    // arrivals come in `groups` groups (one per array; 0: not kept apart).
+    void reset(std::size_t points, std::size_t groups = 0);
+
+    // Ends group g at every point: the arrivals added since the last group
+    // ended are its own.
+    void endGroup(std::size_t g);
+    std::size_t groups() const { return groups_; }
+    // Where each group ends at the point: groups() values.
+    const std::uint32_t* groupEnds(std::size_t point) const { return groupEnds_.data() + point * groups_; }
 
     // Room for `more` further arrivals at every point, keeping those there.
     void reserve(std::size_t more);
@@ -40,6 +48,8 @@ private:
     std::size_t rowSize() const;
 
     std::vector<std::size_t> count_;
+    std::size_t groups_ = 0;
+    std::vector<std::uint32_t> groupEnds_;
     std::size_t capacity_ = 0;
     std::vector<double> level_, delay_, phase_;
     // Every arrival the engine makes covers all bands.

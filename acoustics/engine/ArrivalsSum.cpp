@@ -7,6 +7,7 @@
 #include "acoustics/engine/SinCos.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -60,9 +61,13 @@ struct Layout
     std::uint32_t sorted = 0; // bit b: band b in delay order
 
     // From band-major input: arrival j's value in band b at [b * stride + j].
-    // masks: one per arrival.
-    void fill(const BandMajorArrivals& in, const double* centres, std::size_t bands)
+    // masks: one per arrival. Angles are taken relative to the first arrival
+    // of `reference` (in itself unless given), so that the layouts of several
+    // parts of one point's arrivals can be paired with one another.
+    void fill(const BandMajorArrivals& in, const double* centres, std::size_t bands,
+              const BandMajorArrivals* reference = nullptr)
     {
+        const BandMajorArrivals& ref = reference ? *reference : in;
         count = in.count;
         const std::size_t cells = bands * count;
         // The pair loop reads a little past the last band.
@@ -122,7 +127,7 @@ struct Layout
                 ordered = true;
             }
             // Each band's values go straight to their place in delay order.
-            const double t0 = t[0], p0 = p[0], f = centres[b];
+            const double t0 = ref.delay[b * ref.stride], p0 = ref.phase[b * ref.stride], f = centres[b];
             for (std::size_t i = 0; i < count; ++i)
             {
                 const std::uint32_t j = order[i];
@@ -175,6 +180,7 @@ private:
 
 // The layout buffers are reused from point to point on each worker thread.
 thread_local Layout layout;
+thread_local std::array<Layout, maxArrivalGroups> groupLayouts;
 
 // The index of the cross-term weight of a pair |x| * 100 = scaled apart (x in
 // cycles): the nearest, halves away from zero, as crossTermWeight rounds it,
@@ -295,6 +301,66 @@ void sumBandMajor(const BandMajorArrivals& arrivals, double* out)
                                           : bandCross(t, in, quad, lay.mask.data() + at, n, f, sorted);
         out[b] = lay.power[b] + 2.0 * cross;
     }
+}
+
+bool sumBandMajorGrouped(const BandMajorArrivals& arrivals, const std::uint32_t* groupEnds, std::size_t groups,
+                         double* out, double* partials)
+{
+    bool sameMasks = groups > 0 && groups <= maxArrivalGroups;
+    for (std::size_t j = 0; sameMasks && j < arrivals.count; ++j)
+        sameMasks = arrivals.masks[j] == arrivals.masks[0] && arrivals.masks[j] != 0;
+    if (!sameMasks)
+    {
+        sumBandMajor(arrivals, out);
+        return false;
+    }
+    const ValueArray& centres = getBandFrequencies(3);
+    const std::size_t bands = centres.getCount();
+    std::size_t start = 0;
+    for (std::size_t g = 0; g < groups; ++g)
+    {
+        const std::size_t end = std::max<std::size_t>(start, std::min<std::size_t>(groupEnds[g], arrivals.count));
+        const BandMajorArrivals part{arrivals.level + start, arrivals.delay + start, arrivals.phase + start,
+                                     arrivals.masks + start, end - start, arrivals.stride};
+        groupLayouts[g].fill(part, centres.data(), bands, &arrivals);
+        start = end;
+    }
+    const std::size_t slots = arrivalGroupSlots(groups);
+    const std::size_t pairs = groups * (groups - 1) / 2;
+    for (std::size_t b = 0; b < bands; ++b)
+    {
+        const double f = centres[b];
+        const std::uint32_t bit = 1u << b;
+        double* slot = partials + b * slots;
+        double total = 0.0;
+        for (std::size_t g = 0; g < groups; ++g)
+        {
+            const Layout& lay = groupLayouts[g];
+            const std::size_t at = b * lay.count;
+            const double cross = lay.count < 2 ? 0.0
+                : crossAllPairs(lay.delay.data() + at, lay.inPhase.data() + at, lay.quadrature.data() + at,
+                                lay.count, f, (lay.sorted & bit) != 0);
+            slot[g] = lay.power[b] + 2.0 * cross;
+            slot[groups + pairs + g] = lay.power[b];
+            total += slot[g];
+        }
+        std::size_t pair = groups;
+        for (std::size_t g = 0; g < groups; ++g)
+            for (std::size_t h = g + 1; h < groups; ++h, ++pair)
+            {
+                const Layout& a = groupLayouts[g];
+                const Layout& c = groupLayouts[h];
+                const std::size_t at = b * a.count, ct = b * c.count;
+                const double cross = a.count == 0 || c.count == 0 ? 0.0
+                    : crossBetween(a.delay.data() + at, a.inPhase.data() + at, a.quadrature.data() + at, a.count,
+                                   c.delay.data() + ct, c.inPhase.data() + ct, c.quadrature.data() + ct, c.count,
+                                   f, (a.sorted & c.sorted & bit) != 0);
+                slot[pair] = cross;
+                total += 2.0 * cross;
+            }
+        out[b] = total;
+    }
+    return true;
 }
 
 BandSpectrum ArrivalsSumCrossPower::sum(const std::vector<Arrival>& arrivals) const

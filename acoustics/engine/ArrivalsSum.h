@@ -46,6 +46,25 @@ struct BandMajorArrivals
 // writes the power of each of the 28 bands to out.
 void sumBandMajor(const BandMajorArrivals& arrivals, double* out);
 
+// A point's arrivals come array by array; with few arrays, the sum is also
+// kept in parts, so that a change of one array's gain costs no new sum:
+// per band, each array's own power with the interference of its arrivals
+// among themselves, then the interference between each two arrays (a < b, in
+// order), then each array's power alone.
+constexpr std::size_t maxArrivalGroups = 4;
+constexpr std::size_t arrivalGroupSlots(std::size_t groups)
+{
+    return groups * (groups + 3) / 2;
+}
+
+// The same sum as sumBandMajor, taken by groups of arrivals (group g ends
+// before arrival groupEnds[g]), its parts written to partials (per band,
+// arrivalGroupSlots(groups) values). False, with the plain sum in out and
+// nothing in partials, when the arrivals' band masks differ or there are
+// more groups than the parts are kept for.
+bool sumBandMajorGrouped(const BandMajorArrivals& arrivals, const std::uint32_t* groupEnds, std::size_t groups,
+                         double* out, double* partials);
+
 // The instruction set the summation's vector code runs on in this process.
 std::string summationSimdPath();
 

@@ -296,6 +296,32 @@ bool sameArrivals(const std::vector<ArraySnapshot>& a, const std::vector<ArraySn
                       [](const ArraySnapshot& x, const ArraySnapshot& y) { return sameArrivals(x, y); });
 }
 
+bool sameArrivalsButGains(const std::vector<ArraySnapshot>& a, const std::vector<ArraySnapshot>& b,
+                          std::vector<double>& ratios)
+{
+    ratios.clear();
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+    {
+        const auto scales = [](const ArraySnapshot& array) {
+            return std::isfinite(array.gain) && array.gain != 0.0
+                && std::all_of(array.transducers.begin(), array.transducers.end(),
+                               [&array](const ArraySnapshot::Transducer& t) {
+                                   return t.gain != 0.0 && array.gain * t.gain != 0.0;
+                               });
+        };
+        if (!scales(a[i]) || !scales(b[i]))
+            return false;
+        ArraySnapshot regained = b[i];
+        regained.gain = a[i].gain;
+        if (!sameArrivals(a[i], regained))
+            return false;
+        ratios.push_back(b[i].gain / a[i].gain);
+    }
+    return true;
+}
+
 void lineOfSight(const std::vector<ArraySnapshot>& arrays, const Surfaces& surfaces,
                  const std::vector<FieldPoint>& records, std::vector<std::uint8_t>& seen)
 {
@@ -323,6 +349,24 @@ std::vector<ArraySnapshot> takeSnapshots(const Clusters::List& clusters, std::ui
     return arrays;
 }
 
+namespace {
+
+// Ends an array's group of arrivals in the block however its turn ends.
+class GroupEnd
+{
+public:
+    GroupEnd(ArrivalBlock& block, std::size_t group) : block_(block), group_(group) {}
+    ~GroupEnd() { block_.endGroup(group_); }
+    GroupEnd(const GroupEnd&) = delete;
+    GroupEnd& operator=(const GroupEnd&) = delete;
+
+private:
+    ArrivalBlock& block_;
+    const std::size_t group_;
+};
+
+} // namespace
+
 std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, const Surfaces& surfaces,
                                    const std::vector<FieldPoint>& records, std::size_t first, std::size_t end,
                                    ArrivalBlock& block, std::uint8_t* seen)
@@ -332,10 +376,11 @@ std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, con
     thread_local std::vector<std::size_t> slots;
     end = std::min(end, records.size());
     first = std::min(first, end);
-    block.reset(end - first);
+    block.reset(end - first, arrays.size() <= maxArrivalGroups ? arrays.size() : 0);
     for (std::size_t a = 0; a < arrays.size(); ++a)
     {
         const ArraySnapshot& array = arrays[a];
+        const GroupEnd groupEnd(block, a);
         positions.clear();
         slots.clear();
         for (std::size_t i = first; i < end; ++i)

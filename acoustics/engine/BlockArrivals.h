@@ -63,6 +63,13 @@ struct ArraySnapshot
 bool sameArrivals(const ArraySnapshot& a, const ArraySnapshot& b);
 bool sameArrivals(const std::vector<ArraySnapshot>& a, const std::vector<ArraySnapshot>& b);
 
+// Whether the arrays' arrivals now (b) are those of before (a) but for each
+// array's gain: then ratios holds, per array, the factor its arrivals' levels
+// took. False where anything else changed, or where a gain was or became 0
+// (a level that no gain scales).
+bool sameArrivalsButGains(const std::vector<ArraySnapshot>& a, const std::vector<ArraySnapshot>& b,
+                          std::vector<double>& ratios);
+
 // Points whose arrivals are gathered and then summed before the next ones:
 // few enough that their arrivals stay in the processor's nearer caches.
 constexpr std::size_t blockPoints = 4;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -88,6 +89,11 @@ struct SetInProgress
     std::atomic<std::size_t> pendingParts{0};
     // A part that threw: the set gets no result, but its steps still end.
     std::atomic<bool> failed{false};
+    // Whether the sums are kept in parts, array by array. That costs a fifth
+    // more than the plain sum, so it is done when a change of gains alone
+    // found no parts to scale: the next such change, as a designer trying
+    // gains makes them one after the other, then costs no sum at all.
+    bool keepParts = false;
 
     // What the arrays are during this calculation, read by the set's first job
     // and shared by all of them: a later change cancels the calculation and
@@ -103,6 +109,11 @@ struct SetInProgress
             arrays_ = std::make_shared<const std::vector<ArraySnapshot>>(takeSnapshots(clusters, filter));
         });
         return arrays_;
+    }
+    // The arrays as another set of the same calculation and filter read them.
+    void shareArrays(std::shared_ptr<const std::vector<ArraySnapshot>> arrays)
+    {
+        std::call_once(snapshotTaken_, [&] { arrays_ = std::move(arrays); });
     }
 
 private:
@@ -223,12 +234,19 @@ public:
                 ids.push_back(entry.first);
         }
         HeldStep held(engine_, generation_);
+        std::vector<ReadyResult> ready;
         for (const auto id : ids)
         {
             if (cancelled)
                 break;
-            submitSet(id, cancelled, held);
+            submitSet(id, cancelled, held, ready);
         }
+        // Results that needed no sum are handed over together once every set
+        // is in hand: the first one's map, drawn at once, would otherwise
+        // keep the processors from the next ones.
+        for (auto& result : ready)
+            if (!cancelled && engine_.isCurrent(generation_))
+                engine_.storeResult(result.id, result.data, std::move(result.last));
         engine_.probe(PlanStep::SetsHandedIn);
         setDone();
     }
@@ -315,7 +333,16 @@ private:
             engine_.planCompleted(generation_);
     }
 
-    void submitSet(std::uint64_t id, const std::atomic<bool>& cancelled, HeldStep& held)
+    // A set's result made by the master itself, not yet handed over.
+    struct ReadyResult
+    {
+        std::uint64_t id;
+        std::shared_ptr<FieldPointsData> data;
+        std::shared_ptr<const LastCalculation> last;
+    };
+
+    void submitSet(std::uint64_t id, const std::atomic<bool>& cancelled, HeldStep& held,
+                   std::vector<ReadyResult>& ready)
     {
         auto data = std::make_shared<FieldPointsData>();
         {
@@ -331,11 +358,20 @@ private:
         // The set is worked on in jobs over ranges of its points, spread over
         // the worker pool; the last of them to end publishes the result.
         auto set = std::make_shared<SetInProgress>(id, data);
+        // Sets of one filter read the arrays once: a reading costs as much as
+        // scaling a set's levels.
+        auto& read = arraysByFilter_[set->filter];
+        if (read)
+            set->shareArrays(read);
+        else
+            read = set->sharedArrays(engine_.clusters_->snapshot());
         const auto& arrays = set->arrays(engine_.clusters_->snapshot());
-        if (reuse_ && reuseLast(*set, arrays, held))
+        if (reuse_ && reuseLast(*set, arrays, held, ready))
             return;
         const std::size_t n = set->points.size();
         set->seen.assign(n * arrays.size(), 0);
+        if (set->keepParts)
+            set->result->keepGroupSums(n, arrays.size());
         const std::size_t parts = partCount(n, engine_.engineThread_->getNumThreads());
         const std::size_t part = (n + parts - 1) / parts;
         set->pendingParts = (n + part - 1) / part;
@@ -379,31 +415,71 @@ private:
     // and every point's line of sight to each array are what that
     // calculation used: the levels it would calculate are those, bit for bit.
     // False when the set has to be calculated.
-    bool reuseLast(SetInProgress& set, const std::vector<ArraySnapshot>& arrays, HeldStep& held)
+    //
+    // Where only gains changed, the levels are worked out from the parts of
+    // the last sums (each array's own, each two arrays' interference) scaled
+    // by the gains' ratios; the few points where that could differ from a new
+    // sum by more than rounding are summed anew.
+    bool reuseLast(SetInProgress& set, const std::vector<ArraySnapshot>& arrays, HeldStep& held,
+                   std::vector<ReadyResult>& ready)
     {
         const auto last = engine_.lastCalculation(set.id);
-        if (!last || !last->data || !last->result || !(*last->data == *set.data)
-            || !last->arrays || !sameArrivals(*last->arrays, arrays))
+        if (!last || !last->data || !last->result || !(*last->data == *set.data) || !last->arrays)
+            return false;
+        std::vector<double> ratios;
+        const bool same = sameArrivals(*last->arrays, arrays);
+        if (!same && !sameArrivalsButGains(*last->arrays, arrays, ratios))
             return false;
         std::vector<std::uint8_t> seen;
         lineOfSight(arrays, *engine_.surfaces_, set.points, seen);
         if (seen != last->seen || !engine_.isCurrent(generation_))
             return false;
+        std::shared_ptr<DataSetImpl> result;
+        if (same)
+            result = last->result->copy();
+        else if (!(result = rescaledLast(*last->result, set, arrays, ratios)))
+        {
+            set.keepParts = true;
+            return false;
+        }
         held.hold();
-        const auto result = last->result->copy();
         set.data->setDataSet(result);
-        engine_.probe(PlanStep::SetReused);
-        engine_.storeResult(set.id, set.data,
-                            std::make_shared<const LastCalculation>(
-                                LastCalculation{set.sharedArrays(engine_.clusters_->snapshot()), std::move(seen),
-                                                set.data, result}));
+        engine_.probe(same ? PlanStep::SetReused : PlanStep::SetRescaled);
+        ready.push_back({set.id, set.data,
+                         std::make_shared<const LastCalculation>(LastCalculation{
+                             set.sharedArrays(engine_.clusters_->snapshot()), std::move(seen), set.data, result})});
         return true;
+    }
+
+    // The last result with the arrays' new gains, its unsure points summed
+    // here; empty when its parts were not kept or too many points are unsure
+    // (the set is then calculated as usual, spread over the workers).
+    std::shared_ptr<DataSetImpl> rescaledLast(DataSetImpl& last, SetInProgress& set,
+                                              const std::vector<ArraySnapshot>& arrays,
+                                              const std::vector<double>& ratios)
+    {
+        std::vector<std::size_t> unsure;
+        auto result = last.rescaled(ratios, unsure);
+        if (!result || unsure.size() > set.points.size() / 8)
+            return nullptr;
+        thread_local ArrivalBlock arrivals;
+        const std::atomic<bool> never{false};
+        for (const std::size_t i : unsure)
+        {
+            const std::uint64_t most =
+                computeBlockArrivals(arrays, *engine_.surfaces_, set.points, i, i + 1, arrivals);
+            result->sumBlock(arrivals, set.points, i, never, most);
+        }
+        return result;
     }
 
     VelkorAcousticsImpl& engine_;
     const std::uint64_t generation_;
     const bool wait_;
     bool reuse_;
+    // The arrays as the sets handed in so far read them, by array filter;
+    // used by the master job alone.
+    std::map<std::uint64_t, std::shared_ptr<const std::vector<ArraySnapshot>>> arraysByFilter_;
     JobHandles handles_;
     std::atomic<std::size_t> open_{1};
 };

@@ -7,6 +7,7 @@
 #include "acoustics/core/UnitConversions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <thread>
 
@@ -96,7 +97,16 @@ void DataSetImpl::sumBlock(const ArrivalBlock& block, const std::vector<FieldPoi
         if (phase.getCount() != BandCount)
             phase = ValueArray(BandCount);
         std::fill(phase.begin(), phase.end(), 0.0);
-        sumBandMajor(block.view(i - first), level.data());
+        if (groupSums_ && block.groups() == groupSums_->groups)
+        {
+            GroupSums& sums = *groupSums_;
+            const std::size_t slots = arrivalGroupSlots(sums.groups);
+            sums.kept[i] = sumBandMajorGrouped(block.view(i - first), block.groupEnds(i - first), sums.groups,
+                                               level.data(), sums.parts.data() + i * BandCount * slots)
+                ? 1 : 0;
+        }
+        else
+            sumBandMajor(block.view(i - first), level.data());
         slot.pointId = ids[i].id;
         slot.spectrum = BandSpectrum(std::move(level), std::move(phase), LevelUnit::Power, PhaseUnit::Delay);
     }
@@ -107,6 +117,80 @@ std::shared_ptr<DataSetImpl> DataSetImpl::copy()
     auto made = std::make_shared<DataSetImpl>();
     std::lock_guard<std::recursive_timed_mutex> guard(lock_);
     made->results_ = results_;
+    made->groupSums_ = groupSums_;
+    return made;
+}
+
+void DataSetImpl::keepGroupSums(std::size_t n, std::size_t groups)
+{
+    if (groups == 0 || groups > maxArrivalGroups)
+        return;
+    auto sums = std::make_shared<GroupSums>();
+    sums->groups = groups;
+    sums->parts.assign(n * BandCount * arrivalGroupSlots(groups), 0.0);
+    sums->kept.assign(n, 0);
+    std::lock_guard<std::recursive_timed_mutex> guard(lock_);
+    groupSums_ = std::move(sums);
+}
+
+std::shared_ptr<DataSetImpl> DataSetImpl::rescaled(const std::vector<double>& ratios, std::vector<std::size_t>& unsure)
+{
+    unsure.clear();
+    auto made = std::make_shared<DataSetImpl>();
+    std::shared_ptr<GroupSums> sums;
+    {
+        std::lock_guard<std::recursive_timed_mutex> guard(lock_);
+        if (!groupSums_ || groupSums_->groups != ratios.size() || groupSums_->kept.size() != results_.size())
+            return nullptr;
+        made->results_ = results_;
+        // The parts go on with the new result: this one is past, and its
+        // parts are scaled where they lie unless a copy of it shares them.
+        sums = std::move(groupSums_);
+    }
+    if (sums.use_count() > 1)
+        sums = std::make_shared<GroupSums>(*sums);
+    // Below this share of the sum of the scaled parts' sizes (or of the
+    // arrays' powers alone), the levels come from a cancellation deep enough
+    // that the parts' rounding could show: such points are summed anew.
+    constexpr double kSureShare = 1e-6;
+    const std::size_t groups = sums->groups;
+    const std::size_t slots = arrivalGroupSlots(groups);
+    const std::size_t pairs = groups * (groups - 1) / 2;
+    for (std::size_t i = 0; i < made->results_.size(); ++i)
+    {
+        PointResult& result = made->results_[i];
+        bool sure = sums->kept[i] != 0 && result.spectrum.getLevelUnit() == LevelUnit::Power
+            && result.spectrum.getLevel().getCount() == BandCount;
+        double* level = result.spectrum.getLevel().data();
+        for (std::size_t b = 0; sure && b < BandCount; ++b)
+        {
+            double* part = sums->parts.data() + (i * BandCount + b) * slots;
+            double total = 0.0, size = 0.0, powers = 0.0;
+            for (std::size_t g = 0; g < groups; ++g)
+            {
+                const double square = ratios[g] * ratios[g];
+                part[g] *= square;
+                part[groups + pairs + g] *= square;
+                total += part[g];
+                size += std::abs(part[g]);
+                powers += part[groups + pairs + g];
+            }
+            std::size_t pair = groups;
+            for (std::size_t g = 0; g < groups; ++g)
+                for (std::size_t h = g + 1; h < groups; ++h, ++pair)
+                {
+                    part[pair] *= ratios[g] * ratios[h];
+                    total += 2.0 * part[pair];
+                    size += 2.0 * std::abs(part[pair]);
+                }
+            sure = std::abs(total) >= kSureShare * std::max(size, powers);
+            level[b] = total;
+        }
+        sums->kept[i] = sure ? 1 : 0;
+        if (!sure)
+            unsure.push_back(i);
+    }
+    made->groupSums_ = std::move(sums);
     return made;
 }
 

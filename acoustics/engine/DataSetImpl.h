@@ -43,6 +43,20 @@ public:
     void sumBlock(const ArrivalBlock& block, const std::vector<FieldPoint>& ids, std::size_t first,
                   const std::atomic<bool>& cancelled, std::uint64_t maxArrivals);
 
+    // Keeps the sums of the coming calculation of n points in parts, one
+    // group per array (at most maxArrivalGroups arrays), so that a later
+    // change of gains alone can be applied without a new sum. Called before
+    // any block is summed.
+    void keepGroupSums(std::size_t n, std::size_t groups);
+
+    // A result of the same points after every array's amplitudes were scaled
+    // by its ratio (one per group), worked out from the parts kept, which go
+    // on with it: this result keeps none. Points whose parts were not kept,
+    // or whose scaled parts cancel so nearly that rounding could show, are
+    // listed in unsure: their levels (and parts) are to be summed anew with
+    // sumBlock. Empty when no parts were kept for as many arrays.
+    std::shared_ptr<DataSetImpl> rescaled(const std::vector<double>& ratios, std::vector<std::size_t>& unsure);
+
     void getValues(std::vector<ValueEntry>& out, int bandType, double frequency) override;
     void getRange(double& minimum, double& maximum) const override;
 
@@ -57,7 +71,18 @@ public:
     static std::size_t cancelCheckMask(std::uint64_t maxArrivals);
 
 private:
+    // Per point and band, arrivalGroupSlots(groups) parts; kept[i] tells
+    // whether point i's parts were written.
+    struct GroupSums
+    {
+        std::size_t groups = 0;
+        std::vector<double> parts;
+        std::vector<std::uint8_t> kept;
+    };
+
     std::vector<PointResult> results_;
+    // Written by the summation of this result, then only read: copies share it.
+    std::shared_ptr<GroupSums> groupSums_;
     double minimum_ = 0.0;
     double maximum_ = 0.0;
     ArrivalsSumCrossPower summer_;

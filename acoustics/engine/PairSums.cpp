@@ -21,44 +21,34 @@ namespace hn = hwy::HWY_NAMESPACE;
 // Cross-term weights are looked up at |x| * 100 (x in cycles), rounded to the
 // nearest index, halves away from zero; from index 551 on they are exactly 0,
 // and anything beyond the table (NaN too) takes its last entry.
-double CrossAllPairs(const double* HWY_RESTRICT t, const double* HWY_RESTRICT in,
-                     const double* HWY_RESTRICT quad, std::size_t n, double f, bool sorted)
+class PairTerms
 {
-    const double lastIndex = static_cast<double>(CrossTermWeights.size() - 1);
-    const double reach = 5.52 / f;
-    const hn::ScalableTag<double> d;
-    const std::size_t lanes = hn::Lanes(d);
-    static_assert(HWY_LANES(double) <= pairPadding + 1, "the padding covers a vector");
-    const auto vf = hn::Set(d, f);
-    const auto hundred = hn::Set(d, 100.0);
-    const auto last = hn::Set(d, lastIndex);
-    const auto zero = hn::Zero(d);
-    const auto one = hn::Set(d, 1.0);
-    const auto two = hn::Set(d, 2.0);
-    const auto half = hn::Set(d, 0.5);
-    const auto quarter = hn::Set(d, 0.25);
-    const auto threeQuarters = hn::Set(d, 0.75);
-    const auto minusOneAndHalf = hn::Set(d, -1.5);
-    const auto perIndex = hn::Set(d, 1.0 / (100.0 * detail::CrossTermTaperScale));
+public:
+    using D = hn::ScalableTag<double>;
+    using V = hn::Vec<D>;
 
-    // Every pair of the band adds to two running sums, reduced once at the
-    // end, so that the additions never wait on one another for long.
-    auto sum0 = hn::Zero(d);
-    auto sum1 = hn::Zero(d);
-    std::size_t end = 0;
-    for (std::size_t j = 0; j + 1 < n; ++j)
+    explicit PairTerms(double f)
+        : vf(hn::Set(d, f)), hundred(hn::Set(d, 100.0)),
+          last(hn::Set(d, static_cast<double>(CrossTermWeights.size() - 1))), zero(hn::Zero(d)),
+          one(hn::Set(d, 1.0)), two(hn::Set(d, 2.0)), half(hn::Set(d, 0.5)), quarter(hn::Set(d, 0.25)),
+          threeQuarters(hn::Set(d, 0.75)), minusOneAndHalf(hn::Set(d, -1.5)),
+          perIndex(hn::Set(d, 1.0 / (100.0 * detail::CrossTermTaperScale)))
     {
-        if (sorted)
-        {
-            end = std::max(end, j + 1);
-            while (end < n && t[end] - t[j] <= reach)
-                ++end;
-        }
-        else
-            end = n;
-        const auto vtj = hn::Set(d, t[j]);
-        const auto vij = hn::Set(d, in[j]);
-        const auto vqj = hn::Set(d, quad[j]);
+        static_assert(HWY_LANES(double) <= pairPadding + 1, "the padding covers a vector");
+    }
+
+    std::size_t lanes() const { return hn::Lanes(d); }
+    V none() const { return zero; }
+
+    // Adds the terms of arrival j (delay tj, in-phase ij, quadrature qj) with
+    // the arrivals [k, end) of t, in and quad to the two running sums; reads up
+    // to a vector past end.
+    void add(double tj, double ij, double qj, const double* HWY_RESTRICT t, const double* HWY_RESTRICT in,
+             const double* HWY_RESTRICT quad, std::size_t k, std::size_t end, V& sum0, V& sum1) const
+    {
+        const auto vtj = hn::Set(d, tj);
+        const auto vij = hn::Set(d, ij);
+        const auto vqj = hn::Set(d, qj);
         const auto weight = [&](std::size_t at) {
             const auto apart = hn::Mul(vf, hn::Sub(vtj, hn::LoadU(d, t + at)));
             // Min answers its second operand for NaN, as a scalar clamp does.
@@ -78,16 +68,16 @@ double CrossAllPairs(const double* HWY_RESTRICT t, const double* HWY_RESTRICT in
         const auto interference = [&](std::size_t at) {
             return hn::MulAdd(vij, hn::LoadU(d, in + at), hn::Mul(vqj, hn::LoadU(d, quad + at)));
         };
-        std::size_t k = j + 1;
-        for (; k + 2 * lanes <= end; k += 2 * lanes)
+        const std::size_t n = lanes();
+        for (; k + 2 * n <= end; k += 2 * n)
         {
             sum0 = hn::MulAdd(weight(k), interference(k), sum0);
-            sum1 = hn::MulAdd(weight(k + lanes), interference(k + lanes), sum1);
+            sum1 = hn::MulAdd(weight(k + n), interference(k + n), sum1);
         }
-        if (k + lanes <= end)
+        if (k + n <= end)
         {
             sum0 = hn::MulAdd(weight(k), interference(k), sum0);
-            k += lanes;
+            k += n;
         }
         if (k < end)
         {
@@ -97,7 +87,66 @@ double CrossAllPairs(const double* HWY_RESTRICT t, const double* HWY_RESTRICT in
             sum1 = hn::Add(sum1, hn::IfThenElseZero(hn::FirstN(d, end - k), terms));
         }
     }
-    return hn::GetLane(hn::SumOfLanes(d, hn::Add(sum0, sum1)));
+
+    double total(V sum0, V sum1) const { return hn::GetLane(hn::SumOfLanes(d, hn::Add(sum0, sum1))); }
+
+private:
+    const D d{};
+    const V vf, hundred, last, zero, one, two, half, quarter, threeQuarters, minusOneAndHalf, perIndex;
+};
+
+double CrossAllPairs(const double* HWY_RESTRICT t, const double* HWY_RESTRICT in,
+                     const double* HWY_RESTRICT quad, std::size_t n, double f, bool sorted)
+{
+    const double reach = 5.52 / f;
+    const PairTerms terms(f);
+    // Every pair of the band adds to two running sums, reduced once at the
+    // end, so that the additions never wait on one another for long.
+    auto sum0 = terms.none();
+    auto sum1 = terms.none();
+    std::size_t end = 0;
+    for (std::size_t j = 0; j + 1 < n; ++j)
+    {
+        if (sorted)
+        {
+            end = std::max(end, j + 1);
+            while (end < n && t[end] - t[j] <= reach)
+                ++end;
+        }
+        else
+            end = n;
+        terms.add(t[j], in[j], quad[j], t, in, quad, j + 1, end, sum0, sum1);
+    }
+    return terms.total(sum0, sum1);
+}
+
+double CrossBetween(const double* HWY_RESTRICT ta, const double* HWY_RESTRICT ina,
+                    const double* HWY_RESTRICT quada, std::size_t na, const double* HWY_RESTRICT tb,
+                    const double* HWY_RESTRICT inb, const double* HWY_RESTRICT quadb, std::size_t nb, double f,
+                    bool sorted)
+{
+    const double reach = 5.52 / f;
+    const PairTerms terms(f);
+    auto sum0 = terms.none();
+    auto sum1 = terms.none();
+    std::size_t begin = 0, end = 0;
+    for (std::size_t j = 0; j < na; ++j)
+    {
+        if (sorted)
+        {
+            // The arrivals of b within reach of a's j, a window that only
+            // moves on as j does: those outside it weigh exactly 0.
+            while (begin < nb && ta[j] - tb[begin] > reach)
+                ++begin;
+            end = std::max(end, begin);
+            while (end < nb && tb[end] - ta[j] <= reach)
+                ++end;
+        }
+        else
+            end = nb;
+        terms.add(ta[j], ina[j], quada[j], tb, inb, quadb, begin, end, sum0, sum1);
+    }
+    return terms.total(sum0, sum1);
 }
 
 } // namespace HWY_NAMESPACE
@@ -110,11 +159,19 @@ HWY_AFTER_NAMESPACE();
 namespace quanvel::acoustics {
 
 HWY_EXPORT(CrossAllPairs);
+HWY_EXPORT(CrossBetween);
 
 double crossAllPairs(const double* t, const double* in, const double* quad, std::size_t n, double f, bool sorted)
 {
     chooseSimdTarget();
     return HWY_DYNAMIC_DISPATCH(CrossAllPairs)(t, in, quad, n, f, sorted);
+}
+
+double crossBetween(const double* ta, const double* ina, const double* quada, std::size_t na, const double* tb,
+                    const double* inb, const double* quadb, std::size_t nb, double f, bool sorted)
+{
+    chooseSimdTarget();
+    return HWY_DYNAMIC_DISPATCH(CrossBetween)(ta, ina, quada, na, tb, inb, quadb, nb, f, sorted);
 }
 
 } // namespace quanvel::acoustics

@@ -20,4 +20,12 @@ constexpr std::size_t pairPadding = 8;
 double crossAllPairs(const double* t, const double* in, const double* quad, std::size_t n, double f,
                      bool sorted);
 
+// The interference of every pair of one arrival of a with one of b, in one band
+// with centre f: the sum over j of a and k of b of
+// w(f |ta_j - tb_k|) (ina_j inb_k + quada_j quadb_k). When sorted (both in
+// delay order), the pairs of each j are only those of b within the weighted
+// range. Reads up to pairPadding values past nb in b's arrays.
+double crossBetween(const double* ta, const double* ina, const double* quada, std::size_t na, const double* tb,
+                    const double* inb, const double* quadb, std::size_t nb, double f, bool sorted);
+
 } // namespace quanvel::acoustics

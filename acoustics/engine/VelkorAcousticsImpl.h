@@ -73,7 +73,7 @@ public:
     // during its quiet period and so waits a further period, and each time a
     // set took its last result again because nothing it depends on changed.
     enum class PlanStep { WaitingForAnother, GenerationBumped, JobsCancelled, SceneTaken, SetsHandedIn,
-                          QuietPeriodRestarted, SetReused };
+                          QuietPeriodRestarted, SetReused, SetRescaled };
     // The probe may be set or cleared at any time; the quiet period is set
     // before the engine is used from other threads.
     void setPlanningProbe(std::function<void(PlanStep)> probe);

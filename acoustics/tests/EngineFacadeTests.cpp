@@ -139,7 +139,7 @@ TEST(EngineFacade, ResultEqualsTheArrivalsSummedDirectly)
     const auto expected = fromScratch({left, right}, {blocker}, *points);
     const auto got = testing::levels(e->getResult(4));
     ASSERT_EQ(got.size(), 300u);
-    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(testing::sameLevels(got, expected));
     EXPECT_GT(*std::min_element(got.begin(), got.end()), 40.0); // sound everywhere
     e->removeLoudspeakerCluster(left);
     e->removeLoudspeakerCluster(right);

@@ -94,7 +94,7 @@ private:
 bool waitForLevels(VelkorAcousticsImpl& engine, std::uint64_t id, const std::vector<double>& expected)
 {
     const auto until = std::chrono::steady_clock::now() + kGenerousWait;
-    while (testing::levels(engine.getResult(id)) != expected)
+    while (!testing::sameLevels(testing::levels(engine.getResult(id)), expected))
     {
         if (std::chrono::steady_clock::now() > until)
             return false;

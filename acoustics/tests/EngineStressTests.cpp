@@ -221,10 +221,11 @@ TEST(EngineStress, EveryBurstOfEditsEndsInTheResultOfItsFinalScene)
         pipeline.join();
 
         const auto until = std::chrono::steady_clock::now() + kGenerousWait;
-        while (testing::levels(engine->getResult(1)) != expected[finalGain][finalSet]
+        while (!testing::sameLevels(testing::levels(engine->getResult(1)), expected[finalGain][finalSet])
                && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_EQ(testing::levels(engine->getResult(1)), expected[finalGain][finalSet]) << "burst " << burst;
+        ASSERT_TRUE(testing::sameLevels(testing::levels(engine->getResult(1)), expected[finalGain][finalSet]))
+            << "burst " << burst;
     }
     engine->removeLoudspeakerCluster(array);
 }

@@ -10,6 +10,7 @@
 #include "acoustics/packages/LoudspeakerImpl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 namespace quanvel::acoustics::testing {
@@ -99,6 +100,16 @@ std::vector<double> levels(const std::shared_ptr<FieldPointsData>& result)
     for (const auto& v : values)
         out.push_back(v.value);
     return out;
+}
+
+bool sameLevels(const std::vector<double>& a, const std::vector<double>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!(std::abs(a[i] - b[i]) <= 1e-9 * std::max(std::abs(a[i]), std::abs(b[i]))))
+            return false;
+    return true;
 }
 
 std::vector<double> fromScratch(const std::vector<std::shared_ptr<LoudspeakerCluster>>& arrays,

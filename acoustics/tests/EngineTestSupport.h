@@ -97,6 +97,11 @@ std::shared_ptr<LoudspeakerCluster> standardArray(int modules, int beams, double
 // The dB values of set id's latest result for all bands, or empty.
 std::vector<double> levels(const std::shared_ptr<FieldPointsData>& result);
 
+// Whether two sets of levels are the same up to rounding: as many, each
+// within 1e-9 of the other (relative). The engine may take a sum in another
+// order (by arrays, or from the parts of its last sum) than a sum from scratch.
+bool sameLevels(const std::vector<double>& a, const std::vector<double>& b);
+
 // The levels of a set summed straight from its arrivals, without the engine's
 // planning and jobs: what every calculation of that scene must give.
 std::vector<double> fromScratch(const std::vector<std::shared_ptr<LoudspeakerCluster>>& arrays,

@@ -118,7 +118,8 @@ struct EditOfTheVenue
 {
     std::string name;
     std::function<void(TwoSetVenue&, VelkorAcousticsImpl&)> apply;
-    int reusedSets; // of the calculation the change starts
+    int reusedSets;   // of the calculation the change starts
+    int rescaledSets; // worked out from the parts of the last sums
 };
 
 void PrintTo(const EditOfTheVenue& change, std::ostream* out)
@@ -136,6 +137,8 @@ public:
         engine->setPlanningProbe([this](PlanStep step) {
             if (step == PlanStep::SetReused)
                 ++reused;
+            else if (step == PlanStep::SetRescaled)
+                ++rescaled;
         });
         engine->addCalcListener(&listener);
     }
@@ -151,6 +154,7 @@ public:
     TwoSetVenue venue;
     std::shared_ptr<VelkorAcousticsImpl> engine = venue.engine();
     std::atomic<int> reused{0};
+    std::atomic<int> rescaled{0};
 };
 
 class AfterAChangeWhileCalculatingAutomatically : public ::testing::TestWithParam<EditOfTheVenue>, public ReuseCounting
@@ -158,6 +162,10 @@ class AfterAChangeWhileCalculatingAutomatically : public ::testing::TestWithPara
 };
 
 class ExplicitRecalculation : public ::testing::Test, public ReuseCounting
+{
+};
+
+class GainsChangedOneAfterTheOther : public ::testing::Test, public ReuseCounting
 {
 };
 
@@ -171,12 +179,14 @@ TEST_P(AfterAChangeWhileCalculatingAutomatically, EverySetEqualsACalculationFrom
     ASSERT_FALSE(before.empty());
     listener.clear();
     reused = 0;
+    rescaled = 0;
 
     GetParam().apply(venue, *engine);
     ASSERT_TRUE(listener.waitFor(testing::RecordingListener::Kind::Finished)) << listener.describe();
     const std::vector<double> after = bothSetsLevels(*engine);
     const std::vector<double> expected = bothSetsFromScratch(venue);
     EXPECT_EQ(reused.load(), GetParam().reusedSets);
+    EXPECT_EQ(rescaled.load(), GetParam().rescaledSets);
     EXPECT_NE(after, before) << "the change must alter the levels for the test to mean anything";
     ASSERT_EQ(after.size(), expected.size());
     for (std::size_t i = 0; i < after.size(); ++i)
@@ -187,17 +197,32 @@ TEST_P(AfterAChangeWhileCalculatingAutomatically, EverySetEqualsACalculationFrom
 INSTANTIATE_TEST_SUITE_P(
     Changes, AfterAChangeWhileCalculatingAutomatically,
     ::testing::Values(
+        // The first change of gains finds no parts to scale: it calculates
+        // the sets, keeping their sums in parts for the next one.
         EditOfTheVenue{"ArrayGain", [](TwoSetVenue& v, VelkorAcousticsImpl&) { v.arrays[0]->setGain(v.arrays[0]->getGain() - 3.0); },
-               0},
+               0, 0},
+        EditOfTheVenue{"BothArraysGains",
+               [](TwoSetVenue& v, VelkorAcousticsImpl&) {
+                   v.arrays[0]->setGain(v.arrays[0]->getGain() + 4.5);
+                   v.arrays[1]->setGain(v.arrays[1]->getGain() - 7.0);
+               },
+               0, 0},
+        // A gain and anything else: the sums are taken anew.
+        EditOfTheVenue{"ArrayGainAndDelay",
+               [](TwoSetVenue& v, VelkorAcousticsImpl&) {
+                   v.arrays[0]->setGain(v.arrays[0]->getGain() - 3.0);
+                   v.arrays[0]->setDelay(v.arrays[0]->getDelay() + 1.5);
+               },
+               0, 0},
         EditOfTheVenue{"ArrayMoved",
-               [](TwoSetVenue& v, VelkorAcousticsImpl&) { v.arrays[1]->setPosition(math::Vec3(7.0, -2.0, 4.0)); }, 0},
+               [](TwoSetVenue& v, VelkorAcousticsImpl&) { v.arrays[1]->setPosition(math::Vec3(7.0, -2.0, 4.0)); }, 0, 0},
         // The floor's lines of sight stay clear: only the balcony's own set is calculated.
         EditOfTheVenue{"BalconyMovedBack",
-               [](TwoSetVenue& v, VelkorAcousticsImpl& e) { v.moveBalcony(2000, 17.0, 21.0, 4.0, e); }, 1},
+               [](TwoSetVenue& v, VelkorAcousticsImpl& e) { v.moveBalcony(2000, 17.0, 21.0, 4.0, e); }, 1, 0},
         // Lowered between the floor and the arrays, it hides some floor points
         // from them: the floor's set must be calculated again.
         EditOfTheVenue{"BalconyMovedIntoTheFloorsLinesOfSight",
-               [](TwoSetVenue& v, VelkorAcousticsImpl& e) { v.moveBalcony(3000, -1.0, 1.0, 2.5, e); }, 0},
+               [](TwoSetVenue& v, VelkorAcousticsImpl& e) { v.moveBalcony(3000, -1.0, 1.0, 2.5, e); }, 0, 0},
         // Moved without the engine hearing of it, then some other set changes.
         EditOfTheVenue{"SurfaceMovedUnheardThenOtherPointsChanged",
                [](TwoSetVenue& v, VelkorAcousticsImpl& e) {
@@ -205,8 +230,39 @@ INSTANTIATE_TEST_SUITE_P(
                    v.balconyPoints = testing::grid(-4.0, 24.0, 2.0, 9, 3, 1.5, 4000);
                    e.setFieldPoints(kBalconySet, v.balconyPoints);
                },
-               0}),
+               0, 0}),
     [](const ::testing::TestParamInfo<EditOfTheVenue>& info) { return info.param.name; });
+
+// Gains changed one after the other: the first calculation keeps its sums in
+// parts, each one after it scales the parts the one before it left, and the
+// levels stay those of a calculation from scratch. Any other change ends that.
+TEST_F(GainsChangedOneAfterTheOther, EachEqualsACalculationFromScratch)
+{
+    ASSERT_TRUE(venue.arrays[0] && venue.arrays[1]);
+    engine->setQuietPeriod(std::chrono::milliseconds(5));
+    engine->setEnabled(true);
+    ASSERT_TRUE(listener.waitFor(testing::RecordingListener::Kind::Finished)) << listener.describe();
+    struct Step
+    {
+        std::function<void(TwoSetVenue&)> change;
+        int rescaledSets;
+    };
+    const auto gain = [](std::size_t array, double step) {
+        return [array, step](TwoSetVenue& v) { v.arrays[array]->setGain(v.arrays[array]->getGain() + step); };
+    };
+    const std::vector<Step> steps{{gain(1, -6.0), 0}, {gain(1, 2.5), 2}, {gain(0, -0.5), 2}, {gain(1, 9.0), 2},
+                                  {[](TwoSetVenue& v) { v.arrays[1]->setPosition(math::Vec3(7.0, -2.0, 4.0)); }, 0},
+                                  {gain(0, -12.0), 0}, {gain(1, 1.0), 2}};
+    for (std::size_t i = 0; i < steps.size(); ++i)
+    {
+        listener.clear();
+        rescaled = 0;
+        steps[i].change(venue);
+        ASSERT_TRUE(listener.waitFor(testing::RecordingListener::Kind::Finished)) << listener.describe();
+        EXPECT_EQ(rescaled.load(), steps[i].rescaledSets) << "step " << i;
+        EXPECT_TRUE(testing::sameLevels(bothSetsLevels(*engine), bothSetsFromScratch(venue))) << "step " << i;
+    }
+}
 
 // An explicit recalculation calculates every set, even when nothing changed.
 TEST_F(ExplicitRecalculation, ReusesNoSet)
@@ -216,6 +272,7 @@ TEST_F(ExplicitRecalculation, ReusesNoSet)
     const std::vector<double> first = bothSetsLevels(*engine);
     engine->recalculate(true);
     EXPECT_EQ(reused.load(), 0);
+    EXPECT_EQ(rescaled.load(), 0);
     EXPECT_EQ(bothSetsLevels(*engine), first);
 }
 
