@@ -213,14 +213,7 @@ double bandCross(const double* t, const double* in, const double* quad, const st
     std::size_t end = 0;
     for (std::size_t j = 0; j + 1 < n; ++j)
     {
-        if (sorted)
-        {
-            end = std::max(end, j + 1);
-            while (end < n && t[end] - t[j] <= reach)
-                ++end;
-        }
-        else
-            end = n;
+        end = pairsEnd(t, n, j, end, reach, sorted);
         const double tj = t[j], ij = in[j], qj = quad[j];
         const std::uint32_t mj = m[j];
         std::size_t k = j + 1;

@@ -107,14 +107,7 @@ double CrossAllPairs(const double* HWY_RESTRICT t, const double* HWY_RESTRICT in
     std::size_t end = 0;
     for (std::size_t j = 0; j + 1 < n; ++j)
     {
-        if (sorted)
-        {
-            end = std::max(end, j + 1);
-            while (end < n && t[end] - t[j] <= reach)
-                ++end;
-        }
-        else
-            end = n;
+        end = pairsEnd(t, n, j, end, reach, sorted);
         terms.add(t[j], in[j], quad[j], t, in, quad, j + 1, end, sum0, sum1);
     }
     return terms.total(sum0, sum1);

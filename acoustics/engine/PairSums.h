@@ -17,6 +17,21 @@ namespace quanvel::acoustics {
 // pairPadding values past the n of each array (whatever they hold), which
 // must be readable.
 constexpr std::size_t pairPadding = 8;
+
+// The end of the arrivals after j that can still interfere with arrival j,
+// moved on from `end`, where it stood for j - 1: in delay order (sorted), the
+// first one more than reach away; otherwise all n.
+inline std::size_t pairsEnd(const double* t, std::size_t n, std::size_t j, std::size_t end, double reach,
+                            bool sorted)
+{
+    if (!sorted)
+        return n;
+    end = end > j + 1 ? end : j + 1;
+    while (end < n && t[end] - t[j] <= reach)
+        ++end;
+    return end;
+}
+
 double crossAllPairs(const double* t, const double* in, const double* quad, std::size_t n, double f,
                      bool sorted);
 
