@@ -233,6 +233,10 @@ public:
             for (const auto& entry : engine_.fieldPoints_)
                 ids.push_back(entry.first);
         }
+        // In the order the sets were made, the same every time, rather than in
+        // the order of their table: a venue's surfaces, made before the planes
+        // through its arrays, get their maps first.
+        std::sort(ids.begin(), ids.end());
         HeldStep held(engine_, generation_);
         std::vector<ReadyResult> ready;
         for (const auto id : ids)
