@@ -5,6 +5,7 @@
 #include "src/views/Render/GeometryGL.h"
 
 #include <QOpenGLContext>
+#include <QOpenGLTexture>
 #include <QPointF>
 
 #include <algorithm>
@@ -63,6 +64,17 @@ void FieldEntity::SetGeometry(const std::vector<math::Vec3>& points,
                               const std::vector<int>& columnIndices, const std::vector<int>& rowIndices,
                               int columns, int rows)
 {
+    // Each result of a grid brings the grid along: the mesh built from the
+    // same grid stays, and only the values change.
+    const auto samePlace = [](const math::Vec3& a, const math::Vec3& b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    };
+    if (m_meshBuilt && !m_geometryDirty && columns == m_gridWidth && rows == m_gridHeight &&
+        std::equal(points.begin(), points.end(), m_points.begin(), m_points.end(), samePlace) &&
+        triangles == m_triangles &&
+        std::equal(columnIndices.begin(), columnIndices.end(), m_pointColumns.begin(), m_pointColumns.end()) &&
+        std::equal(rowIndices.begin(), rowIndices.end(), m_pointRows.begin(), m_pointRows.end()))
+        return;
     m_points = points;
     m_triangles = triangles;
     SetTextureData(columnIndices, rowIndices, columns, rows);
@@ -148,9 +160,12 @@ bool FieldEntity::RebuildGeometry()
             result = false;
         } else {
             m_valuesDirty = false;
-            if (!m_colorMapImage.isNull()) {
+            const QOpenGLTexture* colorMap = m_colorMapGeometry->texture();
+            if (!m_colorMapImage.isNull() &&
+                (colorMap == nullptr || !colorMap->isCreated() || m_colorMapImage != m_uploadedColorMap)) {
                 m_colorMapGeometry->SetTexture(m_colorMapImage, true);
                 CheckTextureCreated(*m_colorMapGeometry);
+                m_uploadedColorMap = m_colorMapImage;
             }
             if (m_packedValues.size() == std::size_t(m_gridWidth) * std::size_t(m_gridHeight))
                 m_tiler->UploadTiles(m_packedValues);
@@ -164,6 +179,7 @@ bool FieldEntity::rebuildTiles()
 {
     if (!m_geometryDirty)
         return true;
+    m_meshBuilt = false;
     ReleaseGeometry();
     geometryList().clear();
     if (!m_tiler->Build(m_gridWidth, m_gridHeight, kTileSize, kTileSize)) {
@@ -179,21 +195,42 @@ bool FieldEntity::rebuildTiles()
     m_geometryDirty = false;
     for (const Tile& tile : m_tiler->tiles())
         geometryList().push_back(tile.geometry);
-    if (m_packedValues.empty())
+    if (m_packedValues.empty()) {
+        m_meshBuilt = true;
         return true;
+    }
 
+    // Each tile's vertex list is sized once: grown piece by piece, a large
+    // list would be moved to ever larger fresh memory.
     const int pointCount = int(m_points.size());
-    const bool textured =
-        m_pointColumns.size() == m_points.size() && m_pointRows.size() == m_points.size();
+    const std::vector<Tile>& tiles = m_tiler->tiles();
+    std::vector<const Tile*> tileOfTriangle;
+    tileOfTriangle.reserve(m_triangles.size());
+    std::vector<std::size_t> trianglesInTile(tiles.size(), 0);
+    bool complete = true;
     for (const auto& triangle : m_triangles) {
-        for (int index : triangle)
-            if (index < 0 || index >= pointCount)
-                return false;
+        if (std::any_of(triangle.begin(), triangle.end(),
+                        [pointCount](int index) { return index < 0 || index >= pointCount; })) {
+            complete = false;
+            break;
+        }
         const Tile* tile = m_tiler->FindTile(triangle[0], triangle[1], triangle[2]);
         if (tile == nullptr || !tile->geometry) {
             logError("Cannot find triangle in Tiler lookup");
-            return false;
+            complete = false;
+            break;
         }
+        tileOfTriangle.push_back(tile);
+        ++trianglesInTile[std::size_t(tile - tiles.data())];
+    }
+    for (std::size_t k = 0; k < tiles.size(); ++k)
+        tiles[k].geometry->ReserveTriangles(trianglesInTile[k]);
+
+    const bool textured =
+        m_pointColumns.size() == m_points.size() && m_pointRows.size() == m_points.size();
+    for (std::size_t i = 0; i < tileOfTriangle.size(); ++i) {
+        const auto& triangle = m_triangles[i];
+        const Tile* tile = tileOfTriangle[i];
         QPointF st[3] = {{-1, -1}, {-1, -1}, {-1, -1}};
         if (textured)
             for (int k = 0; k < 3; ++k) {
@@ -205,6 +242,9 @@ bool FieldEntity::rebuildTiles()
                                     m_points[std::size_t(triangle[2])], kNoValueColour, kNoValueColour,
                                     kNoValueColour, st[0], st[1], st[2]);
     }
+    if (!complete)
+        return false;
+    m_meshBuilt = true;
     return true;
 }
 

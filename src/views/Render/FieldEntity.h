@@ -89,9 +89,13 @@ private:
     std::vector<math::Vec3> m_points;
     std::vector<std::array<int, 3>> m_triangles;
     bool m_rebuilding = false;
+    // The tiles hold the whole mesh of the grid given last.
+    bool m_meshBuilt = false;
     std::unique_ptr<TextureTiler> m_tiler;
-    // The colour map waiting for the next rebuild to be uploaded.
+    // The colour map waiting for the next rebuild to be uploaded, and the one
+    // the colour-map texture was made from.
     QImage m_colorMapImage;
+    QImage m_uploadedColorMap;
 };
 
 } // namespace quanvel::view

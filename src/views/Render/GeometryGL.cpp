@@ -45,6 +45,7 @@ void GeometryGL::AddVertex(const Vec3& p, const Vec3& n, const QColor& colour, f
                       {float(p.x), float(p.y), float(p.z), float(n.x), float(n.y), float(n.z),
                        float(colour.redF()), float(colour.greenF()), float(colour.blueF()),
                        float(colour.alphaF()), s, t});
+    m_verticesUploaded = false;
 }
 
 void GeometryGL::AddLineVertex(const Vec3& p, const Vec3& farPoint, const QColor& colour, float s, float t)
@@ -69,6 +70,11 @@ void GeometryGL::AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const 
 void GeometryGL::AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const QColor& colour)
 {
     AddTriangle(a, b, c, colour, colour, colour, kNoTexture, kNoTexture, kNoTexture);
+}
+
+void GeometryGL::ReserveTriangles(std::size_t count)
+{
+    m_vertices.reserve(m_vertices.size() + count * 6 * kFloatsPerVertex);
 }
 
 void GeometryGL::AddQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const QColor& ca,
@@ -275,13 +281,20 @@ void GeometryGL::Bind()
         if (!buffer->create())
             return;
         m_vertexBuffer = std::move(buffer);
+        m_verticesUploaded = false;
         if (!m_context)
             m_context = context;
         GLObjectKeeper::TrackPiece(this);
     }
     if (!m_vertexBuffer->bind())
         return;
-    m_vertexBuffer->allocate(m_vertices.data(), int(m_vertices.size() * sizeof(float)));
+    // The buffer keeps what it was given: the list goes to it again only
+    // after the list grew, or in a context that does not see the buffer.
+    const bool seesBuffer = m_context && QOpenGLContext::areSharing(context, m_context.data());
+    if (!m_verticesUploaded || !seesBuffer) {
+        m_vertexBuffer->allocate(m_vertices.data(), int(m_vertices.size() * sizeof(float)));
+        m_verticesUploaded = seesBuffer;
+    }
     GLint maxAttributes = 0;
     gl->glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &maxAttributes);
     if (maxAttributes > 3) {

@@ -39,6 +39,8 @@ public:
                      const QColor& cb, const QColor& cc, const QPointF& ta, const QPointF& tb,
                      const QPointF& tc);
     void AddTriangle(const math::Vec3& a, const math::Vec3& b, const math::Vec3& c, const QColor& colour);
+    // Room for that many more triangles of AddTriangle (both windings).
+    void ReserveTriangles(std::size_t count);
     void AddQuad(const math::Vec3& a, const math::Vec3& b, const math::Vec3& c, const math::Vec3& d,
                  const QColor& ca, const QColor& cb, const QColor& cc, const QColor& cd, bool twoSided);
     void AddQuad(const math::Vec3& a, const math::Vec3& b, const math::Vec3& c, const math::Vec3& d,
@@ -89,6 +91,8 @@ private:
     std::unique_ptr<QOpenGLTexture> m_texture;
     std::unique_ptr<QOpenGLBuffer> m_vertexBuffer;
     std::vector<float> m_vertices;
+    // The vertex buffer holds the whole vertex list as it is now.
+    bool m_verticesUploaded = false;
     QPointer<QOpenGLContext> m_context;
 };
 

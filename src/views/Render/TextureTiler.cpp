@@ -39,7 +39,7 @@ bool TextureTiler::Build(int width, int height, int tileWidth, int tileHeight)
             auto geometry = std::make_shared<opengl::GeometryGL>();
             if (!geometry)
                 return false;
-            m_tiles.push_back({x, y, std::min(width, x + tileWidth), std::min(height, y + tileHeight), geometry});
+            m_tiles.push_back({x, y, std::min(width, x + tileWidth), std::min(height, y + tileHeight), geometry, {}});
         }
         if (m_tilesPerRow == 0)
             m_tilesPerRow = int(m_tiles.size());
@@ -79,11 +79,11 @@ const Tile* TextureTiler::FindTile(int a, int b, int c) const
     return index < m_tiles.size() ? &m_tiles[index] : nullptr;
 }
 
-void TextureTiler::UploadTiles(const std::vector<QColor>& packedValues) const
+void TextureTiler::UploadTiles(const std::vector<QColor>& packedValues)
 {
     if (packedValues.size() != std::size_t(m_width) * std::size_t(m_height))
         return;
-    for (const Tile& tile : m_tiles) {
+    for (Tile& tile : m_tiles) {
         QImage image(tile.x1 - tile.x0, tile.y1 - tile.y0, QImage::Format_RGB888);
         for (int i = tile.y0; i < tile.y1; ++i) {
             uchar* line = image.scanLine(i - tile.y0);
@@ -95,8 +95,12 @@ void TextureTiler::UploadTiles(const std::vector<QColor>& packedValues) const
                 pixel[2] = uchar(packed.blue());
             }
         }
+        const QOpenGLTexture* texture = tile.geometry->texture();
+        if (texture != nullptr && texture->isCreated() && image == tile.image)
+            continue;
         tile.geometry->SetTexture(image, true);
         CheckTextureCreated(*tile.geometry);
+        tile.image = image;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 
 #include <memory>
 #include <vector>
@@ -20,6 +21,8 @@ struct Tile
     int x1 = 0;
     int y1 = 0;
     std::shared_ptr<opengl::GeometryGL> geometry;
+    // The image the geometry's texture was made from.
+    QImage image;
 };
 
 // Cuts a grid of one texel per field point into tiles that every driver
@@ -34,8 +37,9 @@ public:
     // when its corners lie in no common tile.
     const Tile* FindTile(int a, int b, int c) const;
     // Gives each tile the red, green and blue of its part of the packed values
-    // (row-major, width x height of them). Needs a current context.
-    void UploadTiles(const std::vector<QColor>& packedValues) const;
+    // (row-major, width x height of them); a tile whose texture already holds
+    // them keeps it. Needs a current context.
+    void UploadTiles(const std::vector<QColor>& packedValues);
 
     const std::vector<Tile>& tiles() const { return m_tiles; }
     int width() const { return m_width; }

@@ -1,6 +1,7 @@
 // An SPL map drawn for real: the colours on screen are the colour scale's at
 // the levels given, at the field points and between them, across tile
-// borders, also when the levels were handed over with no context current.
+// borders, also when the levels were handed over with no context current,
+// and after every new result, whichever tiles its levels changed.
 #include "src/views/Adapters/SplColorScale.h"
 #include "src/views/Render/FieldEntity.h"
 #include "src/views/Render/tests/GlTestSupport.h"
@@ -35,44 +36,75 @@ int offBy(ShownView& shown, const QImage& frame, const math::Vec3& world, const 
                      std::abs(c.blue() - expected.blue())});
 }
 
-TEST(ViewRender, SplMapShowsTheScaleColoursAtAndBetweenFieldPoints)
+// A map of kColumns x kRows points on a shown view, its levels the same in
+// every row.
+struct MapOnScreen
 {
-    ShownView shown(640, 200, 50);
-    ASSERT_TRUE(shown.ready());
-    auto map = std::make_shared<view::FieldEntity>("FieldEntity for Floor");
-    std::vector<math::Vec3> points;
-    std::vector<int> columns, rows;
-    std::vector<std::array<int, 3>> triangles;
-    for (int i = 0; i < kRows; ++i)
-        for (int j = 0; j < kColumns; ++j) {
-            points.push_back(gridPoint(j, i));
-            columns.push_back(j);
-            rows.push_back(i);
-        }
-    for (int i = 0; i + 1 < kRows; ++i)
-        for (int j = 0; j + 1 < kColumns; ++j) {
-            const int a = j + i * kColumns;
-            triangles.push_back({a, a + 1, a + 1 + kColumns});
-            triangles.push_back({a, a + 1 + kColumns, a + kColumns});
-        }
-    SplColorScale scale;
-    scale.setRange(80, 110);
-    const auto colourOf = ColorFunctionOf(scale);
-    // The map's own range is the scale's widened by 6 dB, as the adapter gives it.
-    auto hand = [&](const std::function<double(int)>& levelOfColumn) {
+    MapOnScreen() : map(std::make_shared<view::FieldEntity>("FieldEntity for Floor"))
+    {
+        scale.setRange(80, 110);
+        std::vector<math::Vec3> points;
+        std::vector<int> columns, rows;
+        std::vector<std::array<int, 3>> triangles;
+        for (int i = 0; i < kRows; ++i)
+            for (int j = 0; j < kColumns; ++j) {
+                points.push_back(gridPoint(j, i));
+                columns.push_back(j);
+                rows.push_back(i);
+            }
+        for (int i = 0; i + 1 < kRows; ++i)
+            for (int j = 0; j + 1 < kColumns; ++j) {
+                const int a = j + i * kColumns;
+                triangles.push_back({a, a + 1, a + 1 + kColumns});
+                triangles.push_back({a, a + 1 + kColumns, a + kColumns});
+            }
+        shown.view.doneCurrent();
+        map->SetGeometry(points, triangles, columns, rows, kColumns, kRows);
+    }
+
+    // Levels handed over as the adapter does, with no context current; the
+    // map's own range is the scale's widened by 6 dB unless given.
+    void hand(const std::function<double(int)>& levelOfColumn, double min = 74, double max = 116,
+              const SplColorScale* colours = nullptr)
+    {
         std::vector<double> levels;
         for (int i = 0; i < kRows; ++i)
             for (int j = 0; j < kColumns; ++j)
                 levels.push_back(levelOfColumn(j));
         shown.view.doneCurrent();
         ASSERT_EQ(QOpenGLContext::currentContext(), nullptr);
-        map->SetSplValues(levels, 74, 116, colourOf);
-    };
+        map->SetSplValues(levels, min, max, ColorFunctionOf(colours ? *colours : scale));
+    }
 
-    shown.view.doneCurrent();
-    map->SetGeometry(points, triangles, columns, rows, kColumns, kRows);
-    // A ramp: 80 dB at the left edge to 110 dB at the right.
-    const auto ramp = [](double column) { return 80 + 30 * column / (kColumns - 1); };
+    // The next frame, once the view has settled after it.
+    QImage nextFrame()
+    {
+        const int before = shown.frames->count();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown.frames->count() > before; }));
+        shown.settle();
+        return shown.frame();
+    }
+
+    ShownView shown{640, 200, 50};
+    SplColorScale scale;
+    std::shared_ptr<view::FieldEntity> map;
+};
+
+// A ramp: 80 dB at the left edge to 110 dB at the right.
+double ramp(double column)
+{
+    return 80 + 30 * column / (kColumns - 1);
+}
+
+TEST(ViewRender, SplMapShowsTheScaleColoursAtAndBetweenFieldPoints)
+{
+    MapOnScreen m;
+    ShownView& shown = m.shown;
+    ASSERT_TRUE(shown.ready());
+    auto& map = m.map;
+    const auto colourOf = ColorFunctionOf(m.scale);
+    auto hand = [&](const std::function<double(int)>& levelOfColumn) { m.hand(levelOfColumn); };
+
     hand([&](int j) { return ramp(j); });
     shown.view.addEntity(map);
     shown.settle();
@@ -106,6 +138,55 @@ TEST(ViewRender, SplMapShowsTheScaleColoursAtAndBetweenFieldPoints)
         ASSERT_NE(texture, nullptr);
         EXPECT_TRUE(texture->isCreated());
         EXPECT_EQ(texture->minMagFilters(), qMakePair(QOpenGLTexture::Linear, QOpenGLTexture::Linear));
+    }
+}
+
+// Each case is a new result after the one before; a tile whose texels did not
+// change may keep its texture, and every tile must show the new values, as the
+// colour map must show a new range or scale. Tile 0 holds columns 0 to 49,
+// tile 1 columns 49 to 59.
+TEST(ViewRender, SplMapShowsEveryNewResultInEveryTile)
+{
+    MapOnScreen m;
+    ASSERT_TRUE(m.shown.ready());
+    SplColorScale narrower;
+    narrower.setRange(90, 100);
+    m.hand(ramp);
+    m.shown.view.addEntity(m.map);
+    m.shown.settle();
+
+    struct Case
+    {
+        const char* what;
+        std::function<double(int)> level;
+        double min, max;
+        const SplColorScale* colours; // null: the map's own scale
+    };
+    const auto rightChanged = [](int j) { return j >= 55 ? 105.0 : ramp(j); };
+    const auto leftChanged = [=](int j) { return j < 30 ? 85.0 : rightChanged(j); };
+    const auto sharedChanged = [=](int j) { return j == 49 ? 82.0 : leftChanged(j); };
+    const Case cases[] = {
+        {"levels changed in the right tile only", rightChanged, 74, 116, nullptr},
+        {"in the left tile only", leftChanged, 74, 116, nullptr},
+        {"in the column both tiles hold", sharedChanged, 74, 116, nullptr},
+        {"the same levels on a wider range", sharedChanged, 60, 140, nullptr},
+        {"the same levels and range on another scale", sharedChanged, 60, 140, &narrower},
+        {"the same result again", sharedChanged, 60, 140, &narrower},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m.hand(c.level, c.min, c.max, c.colours);
+        const QImage frame = m.nextFrame();
+        const auto colourOf = ColorFunctionOf(c.colours ? *c.colours : m.scale);
+        // Between two points the level runs linearly from one to the other;
+        // a tenth of a column is one pixel.
+        for (double column : {6.0, 20.0, 29.5, 40.0, 48.0, 48.7, 49.0, 49.3, 50.0, 54.5, 57.0}) {
+            SCOPED_TRACE(column);
+            const int j = int(column);
+            const double f = column - j;
+            const double level = (1 - f) * c.level(j) + (f > 0 ? f * c.level(j + 1) : 0.0);
+            EXPECT_LE(offBy(m.shown, frame, gridPoint(column, 1.5), colourOf(level)), 12);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <limits>
 
@@ -289,6 +290,48 @@ TEST(SplMapEntity, ClearingForgetsGridAndValues)
     entity.RebuildGeometry();
     for (const auto& piece : entity.geometries())
         EXPECT_EQ(std::dynamic_pointer_cast<opengl::GeometryGL>(piece)->vertexCount(), 0);
+}
+
+// Every result brings its grid along; the mesh is made again only when the
+// grid is another one, and it is then the mesh of that grid.
+TEST(SplMapEntity, ANewGridIsMeshedAnewAndTheSameGridKeepsItsMesh)
+{
+    const Grid base = makeGrid(60, 52);
+    struct Case
+    {
+        const char* what;
+        std::function<void(Grid&)> change;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the same grid", [](Grid&) {}, true},
+        {"one point moved", [](Grid& g) { g.points[61].z += 0.5; }, false},
+        {"one triangle turned", [](Grid& g) { std::swap(g.triangles[7][1], g.triangles[7][2]); }, false},
+        {"two points' columns swapped", [](Grid& g) { std::swap(g.columns[3], g.columns[4]); }, false},
+        {"a row fewer", [](Grid& g) { g = makeGrid(60, 51); }, false},
+    };
+    FieldEntity entity("map");
+    auto hand = [](FieldEntity& e, const Grid& g) {
+        e.SetGeometry(g.points, g.triangles, g.columns, g.rows, g.width, g.height);
+        e.SetSplValues(std::vector<double>(g.points.size(), 90.0), 80, 110, grey);
+        e.RebuildGeometry();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hand(entity, base);
+        const std::vector<view::GeometryPtr> before = entity.geometries();
+        Grid g = base;
+        c.change(g);
+        hand(entity, g);
+        EXPECT_EQ(entity.geometries() == before, c.kept);
+
+        FieldEntity fresh("fresh");
+        hand(fresh, g);
+        const auto& tiles = entity.tiler()->tiles();
+        ASSERT_EQ(tiles.size(), fresh.tiler()->tiles().size());
+        for (std::size_t k = 0; k < tiles.size(); ++k)
+            EXPECT_EQ(tiles[k].geometry->vertices(), fresh.tiler()->tiles()[k].geometry->vertices()) << "tile " << k;
+    }
 }
 
 } // namespace

@@ -94,6 +94,28 @@ TEST(ViewRender, IdleViewDrawsNothingAndOneChangeGivesOneFrame)
     EXPECT_FALSE(e->isDirty());
 }
 
+// A piece drawn once keeps its vertex buffer; vertices added later reach it.
+TEST(ViewRender, APieceThatGrowsAfterItWasDrawnShowsItsNewVertices)
+{
+    ShownView shown;
+    ASSERT_TRUE(shown.ready());
+    auto e = std::make_shared<PieceEntity>("Growing");
+    auto piece = test::quad(0.3, 0.3, 1.3, 1.1, 0, Qt::red);
+    e->add(piece);
+    shown.view.addEntity(e);
+    shown.settle();
+    EXPECT_GT(countPixels(shown.frame(), reddish), 1000);
+    EXPECT_EQ(countPixels(shown.frame(), greenish), 0);
+
+    piece->AddQuad({-1.3, -1.1, 0}, {-0.3, -1.1, 0}, {-0.3, -0.3, 0}, {-1.3, -0.3, 0}, Qt::green, true);
+    const int before = shown.frames->count();
+    e->markDirty();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.frames->count() > before; }));
+    shown.settle();
+    EXPECT_GT(countPixels(shown.frame(), reddish), 1000);
+    EXPECT_GT(countPixels(shown.frame(), greenish), 1000);
+}
+
 TEST(ViewRender, InvisibleEntityIsRebuiltAndMarkedDrawnButNotDrawn)
 {
     ShownView shown;
