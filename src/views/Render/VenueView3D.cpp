@@ -37,12 +37,14 @@ VenueView3D::VenueView3D(QWidget* parent)
     m_selectionBox = std::make_shared<SelectionBoxEntity>("Selection box");
     CheckAlloc(m_selectionBox);
     m_entities.push_back(m_selectionBox);
+    watchEntity(m_selectionBox);
 
     m_grid = std::make_shared<GridEntity>("Background grid", QStringLiteral("\"Montserrat\""), 9, 6);
     m_grid->setLabels(m_horizontalAxisLabel, m_verticalAxisLabel, m_title);
     m_grid->setColors(QColor(140, 140, 140), QColor(140, 140, 140), QColor(20, 20, 20));
     m_grid->setGridMode(m_metricGrid);
     m_entities.push_back(m_grid);
+    watchEntity(m_grid);
 }
 
 VenueView3D::~VenueView3D()
@@ -97,7 +99,9 @@ void VenueView3D::addEntity(const EntityPtr& entity)
     if (!entity)
         return;
     m_entities.push_back(entity);
+    watchEntity(entity);
     m_dirty = true;
+    askForRepaintCheck();
 }
 
 void VenueView3D::insertEntityBefore(const EntityPtr& entity, const EntityPtr& before)
@@ -107,8 +111,11 @@ void VenueView3D::insertEntityBefore(const EntityPtr& entity, const EntityPtr& b
     const auto it = std::find_if(m_entities.begin(), m_entities.end(), [&](const EntityPtr& e) {
         return e && e->uniqueId() == before->uniqueId();
     });
-    if (it != m_entities.end())
-        m_entities.insert(it, entity);
+    if (it == m_entities.end())
+        return;
+    m_entities.insert(it, entity);
+    watchEntity(entity);
+    askForRepaintCheck();
 }
 
 void VenueView3D::removeEntity(const EntityPtr& entity)
@@ -117,12 +124,42 @@ void VenueView3D::removeEntity(const EntityPtr& entity)
     if (end == m_entities.end())
         return;
     m_entities.erase(end, m_entities.end());
+    if (entity)
+        disconnect(entity.get(), &Entity::dirtyChanged, this, &VenueView3D::entityDirtyChanged);
     m_dirty = true;
+    askForRepaintCheck();
 }
 
 bool VenueView3D::containsEntity(const EntityPtr& entity) const
 {
     return std::find(m_entities.begin(), m_entities.end(), entity) != m_entities.end();
+}
+
+void VenueView3D::watchEntity(const EntityPtr& entity)
+{
+    connect(entity.get(), &Entity::dirtyChanged, this, &VenueView3D::entityDirtyChanged, Qt::UniqueConnection);
+}
+
+void VenueView3D::entityDirtyChanged(bool dirty)
+{
+    if (dirty)
+        askForRepaintCheck();
+}
+
+void VenueView3D::askForRepaintCheck()
+{
+    if (m_checkAsked || !isVisible() || !m_repaintTimer || !m_repaintTimer->isActive())
+        return;
+    if (m_sinceRepaint.isValid() && m_sinceRepaint.elapsed() < kRepaintIntervalMs)
+        return;
+    m_checkAsked = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_checkAsked = false;
+            checkRepaint();
+        },
+        Qt::QueuedConnection);
 }
 
 void VenueView3D::initializeGL()
@@ -146,6 +183,7 @@ void VenueView3D::resizeGL(int w, int h)
 
 void VenueView3D::paintGL()
 {
+    m_repaintPending = false;
     m_renderer->Render(m_entities);
 }
 
@@ -157,6 +195,8 @@ void VenueView3D::checkRepaint()
                        [this](const EntityPtr& e) { return e && !e->IsDrawnBy(uniqueId()); });
     if (!due)
         return;
+    // Changes made from here on (the grid's labels) are drawn by this repaint.
+    m_sinceRepaint.start();
     m_dirty = false;
     const bool viewportDirty = m_viewport.isDirty(), cameraDirty = camera.isDirty();
     if (viewportDirty) {
@@ -171,6 +211,10 @@ void VenueView3D::checkRepaint()
         m_grid->UpdateLabels(m_viewport);
     else if (m_grid->isDirty())
         m_grid->UpdateLabels(m_viewport);
+    // A frame asked for and not yet drawn will draw the list as it is then.
+    if (m_repaintPending)
+        return;
+    m_repaintPending = true;
     ++m_repaintsRequested;
     update();
 }

@@ -6,6 +6,7 @@
 #include "src/views/Render/Viewport.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QTimer>
@@ -73,6 +74,13 @@ protected:
 
 private:
     void checkRepaint();
+    // A change to something the view shows: the check runs on the next turn
+    // of the event loop instead of waiting for the timer, unless the view was
+    // repainted less than one timer interval ago (the timer then takes it),
+    // so the view still repaints at most as often as the timer ticks.
+    void askForRepaintCheck();
+    void entityDirtyChanged(bool dirty);
+    void watchEntity(const EntityPtr& entity);
     void emitMouse(QMouseEvent* event, int type);
     // With the context current: frees what was made in it.
     void releaseContext();
@@ -88,6 +96,9 @@ private:
     std::shared_ptr<GridEntity> m_grid;
     std::unique_ptr<Renderer> m_renderer;
     std::unique_ptr<QTimer> m_repaintTimer;
+    QElapsedTimer m_sinceRepaint;
+    bool m_checkAsked = false;
+    bool m_repaintPending = false;
     QColor m_backgroundColor;
     std::shared_ptr<SelectionBoxEntity> m_selectionBox;
     QMetaObject::Connection m_contextGoing;

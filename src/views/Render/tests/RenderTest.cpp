@@ -94,6 +94,21 @@ TEST(ViewRender, IdleViewDrawsNothingAndOneChangeGivesOneFrame)
     EXPECT_FALSE(e->isDirty());
 }
 
+// The view does not wait for its timer: a change is looked at on the next
+// turn of the event loop.
+TEST(ViewRender, AChangeAsksForARepaintAtOnce)
+{
+    ShownView shown;
+    ASSERT_TRUE(shown.ready());
+    auto e = redQuadEntity();
+    shown.view.addEntity(e);
+    shown.settle();
+    const auto before = shown.view.repaintsRequested();
+    e->setLocked(true);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(shown.view.repaintsRequested(), before + 1);
+}
+
 // A piece drawn once keeps its vertex buffer; vertices added later reach it.
 TEST(ViewRender, APieceThatGrowsAfterItWasDrawnShowsItsNewVertices)
 {
