@@ -121,16 +121,18 @@ std::shared_ptr<DataSetImpl> DataSetImpl::copy()
     return made;
 }
 
-void DataSetImpl::keepGroupSums(std::size_t n, std::size_t groups)
+bool DataSetImpl::keepGroupSums(std::size_t n, std::size_t groups)
 {
-    if (groups == 0 || groups > maxArrivalGroups)
-        return;
+    if (groups == 0 || groups > maxArrivalGroups
+        || n > maxGroupSumBytes / (BandCount * arrivalGroupSlots(groups) * sizeof(double)))
+        return false;
     auto sums = std::make_shared<GroupSums>();
     sums->groups = groups;
     sums->parts.assign(n * BandCount * arrivalGroupSlots(groups), 0.0);
     sums->kept.assign(n, 0);
     std::lock_guard<std::recursive_timed_mutex> guard(lock_);
     groupSums_ = std::move(sums);
+    return true;
 }
 
 std::shared_ptr<DataSetImpl> DataSetImpl::rescaled(const std::vector<double>& ratios, std::vector<std::size_t>& unsure)

@@ -46,8 +46,12 @@ public:
     // Keeps the sums of the coming calculation of n points in parts, one
     // group per array (at most maxArrivalGroups arrays), so that a later
     // change of gains alone can be applied without a new sum. Called before
-    // any block is summed.
-    void keepGroupSums(std::size_t n, std::size_t groups);
+    // any block is summed. False, keeping nothing, for too many arrays or
+    // parts larger than maxGroupSumBytes.
+    bool keepGroupSums(std::size_t n, std::size_t groups);
+    // A fine map of a large surface would hold its parts long after anyone
+    // needs them: such maps are summed anew after a change of gains.
+    static constexpr std::size_t maxGroupSumBytes = std::size_t(32) << 20;
 
     // A result of the same points after every array's amplitudes were scaled
     // by its ratio (one per group), worked out from the parts kept, which go

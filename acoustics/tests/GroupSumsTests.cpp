@@ -191,6 +191,20 @@ INSTANTIATE_TEST_SUITE_P(
                       Rescaling{"CancellingExactly", 2.0, false}),
     [](const ::testing::TestParamInfo<Rescaling>& info) { return info.param.name; });
 
+TEST(RescaledResult, PartsAreKeptForFewArraysAndUpToTheirSize)
+{
+    const std::size_t mostPoints = DataSetImpl::maxGroupSumBytes / (BandCount * arrivalGroupSlots(2) * sizeof(double));
+    struct Case
+    {
+        std::size_t points, groups;
+        bool kept;
+    } cases[] = {{100, 1, true}, {100, maxArrivalGroups, true}, {100, maxArrivalGroups + 1, false},
+                 {100, 0, false}, {mostPoints, 2, true}, {mostPoints + 1, 2, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DataSetImpl().keepGroupSums(c.points, c.groups), c.kept)
+            << c.points << " points, " << c.groups << " arrays";
+}
+
 TEST(RescaledResult, NeedsThePartsOfAsManyArrays)
 {
     const std::vector<FieldPoint> points{{0.0, 0.0, 0.0, 1}};
