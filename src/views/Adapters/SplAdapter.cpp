@@ -640,26 +640,31 @@ void SplAdapter::UpdateChunkToEntity(const field::FieldChunkPtr& chunk)
         std::lock_guard<std::recursive_timed_mutex> lock(chunk->lock);
         dataSet->getValues(values, mode, frequency);
     }
-    std::vector<math::Vec3> points;
+    // The levels of as many points as there are values.
+    const std::size_t pointCount = result->size();
     std::vector<double> levels;
-    {
-        const std::vector<acoustics::FieldPoint> resultPoints = result->getPoints();
-        points.reserve(resultPoints.size());
-        for (std::size_t i = 0; i < resultPoints.size(); ++i) {
-            points.push_back({resultPoints[i].x, resultPoints[i].y, resultPoints[i].z});
-            if (i < values.size())
-                levels.push_back(values[i].value);
-        }
-    }
+    levels.reserve(std::min(pointCount, values.size()));
+    for (std::size_t i = 0; i < pointCount && i < values.size(); ++i)
+        levels.push_back(values[i].value);
     PairingPtr pairing = FindPairing({}, chunk, {});
     if (!pairing) {
         logError("Cannot find pairing in UpdateChunkToEntity");
         return;
     }
-    if (pairing->entity && !points.empty() && !levels.empty()) {
+    const bool paints = pairing->entity && pointCount > 0 && !levels.empty();
+    // The points go along only with a new result: a recolouring needs none.
+    const bool newResult = pairing->entityStamp < pairing->resultStamp;
+    std::vector<math::Vec3> points;
+    if (paints && newResult) {
+        const std::vector<acoustics::FieldPoint> resultPoints = result->getPoints();
+        points.reserve(resultPoints.size());
+        for (const acoustics::FieldPoint& p : resultPoints)
+            points.push_back({p.x, p.y, p.z});
+    }
+    if (paints) {
         std::lock_guard<std::recursive_timed_mutex> lock(chunk->lock);
         if (!chunk->triangles.empty()) {
-            if (pairing->entityStamp < pairing->resultStamp)
+            if (newResult)
                 pairing->entity->SetGeometry(points, chunk->triangles, chunk->columnIndices, chunk->rowIndices,
                                              chunk->gridColumns, chunk->gridRows);
             // The margins leave room for the scale's blends below and above the range.
