@@ -71,7 +71,7 @@ TEST(ViewRender, DrawListStartsWithSelectionBoxAndGrid)
     EXPECT_EQ(view.entities().size(), 3u);
 }
 
-TEST(ViewRender, IdleViewDrawsNothingAndOneChangeGivesOneFrame)
+TEST(ViewRender, IdleViewDrawsNothingAndOneChangeGivesOneFrameAtOnce)
 {
     ShownView shown;
     ASSERT_TRUE(shown.ready());
@@ -86,27 +86,15 @@ TEST(ViewRender, IdleViewDrawsNothingAndOneChangeGivesOneFrame)
 
     const int framesBefore = shown.frames->count();
     e->setLocked(true);
+    // Asked for on the next turn of the event loop, not at the timer's next tick.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(shown.view.repaintsRequested(), before + 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.view.repaintsRequested() == before + 1; }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.frames->count() > framesBefore; }));
     QTest::qWait(view::VenueView3D::kRepaintIntervalMs * 8);
     EXPECT_EQ(shown.view.repaintsRequested(), before + 1);
     EXPECT_TRUE(e->IsDrawnBy(shown.view.uniqueId()));
     EXPECT_FALSE(e->isDirty());
-}
-
-// The view does not wait for its timer: a change is looked at on the next
-// turn of the event loop.
-TEST(ViewRender, AChangeAsksForARepaintAtOnce)
-{
-    ShownView shown;
-    ASSERT_TRUE(shown.ready());
-    auto e = redQuadEntity();
-    shown.view.addEntity(e);
-    shown.settle();
-    const auto before = shown.view.repaintsRequested();
-    e->setLocked(true);
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(shown.view.repaintsRequested(), before + 1);
 }
 
 // A piece drawn once keeps its vertex buffer; vertices added later reach it.
