@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace quanvel::acoustics {
@@ -75,6 +76,57 @@ TEST_F(ResetTarget, EveryInstructionSetAgreesWithAPlainLoop)
                             1e-12 * std::max(1.0, std::fabs(expected)))
                     << simdTargetName(target) << " sorted, n " << n << " f " << f;
             }
+    }
+}
+
+// Arrivals of two arrays: every pair of one of each, in any order and in
+// delay order, against a plain loop over those pairs.
+TEST_F(ResetTarget, EveryInstructionSetAgreesWithAPlainLoopBetweenTwoSets)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> delay(0.0, 0.004), level(-1.0, 1.0);
+    struct Arrivals
+    {
+        std::vector<double> t, in, quad;
+    };
+    // n arrivals, in delay order when sorted, and the padding the loop may
+    // read holding what must not reach the sum.
+    const auto make = [&](std::size_t n, bool sorted) {
+        Arrivals a{std::vector<double>(n + pairPadding, nan), std::vector<double>(n + pairPadding, nan),
+                   std::vector<double>(n + pairPadding, nan)};
+        for (std::size_t i = 0; i < n; ++i)
+            a.t[i] = delay(random);
+        if (sorted)
+            std::sort(a.t.begin(), a.t.begin() + static_cast<std::ptrdiff_t>(n));
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            a.in[i] = level(random);
+            a.quad[i] = level(random);
+        }
+        return a;
+    };
+    for (const auto target : simdTargets())
+    {
+        forceSimdTarget(target);
+        ASSERT_EQ(simdTarget(), target) << simdTargetName(target);
+        for (const auto& [na, nb] : {std::pair<std::size_t, std::size_t>{0, 5}, {5, 0}, {1, 1}, {3, 9}, {17, 8},
+                                     {40, 72}, {72, 72}})
+            for (const double f : {31.5, 1000.0, 16000.0})
+                for (const bool sorted : {false, true})
+                {
+                    const Arrivals a = make(na, sorted), b = make(nb, sorted);
+                    double expected = 0.0;
+                    for (std::size_t j = 0; j < na; ++j)
+                        for (std::size_t k = 0; k < nb; ++k)
+                            expected += crossTermWeight(f * (a.t[j] - b.t[k]), 3)
+                                * (a.in[j] * b.in[k] + a.quad[j] * b.quad[k]);
+                    EXPECT_NEAR(crossBetween(a.t.data(), a.in.data(), a.quad.data(), na, b.t.data(), b.in.data(),
+                                             b.quad.data(), nb, f, sorted),
+                                expected, 1e-12 * std::max(1.0, std::fabs(expected)))
+                        << simdTargetName(target) << (sorted ? " sorted" : "") << ", " << na << " and " << nb
+                        << " arrivals, f " << f;
+                }
     }
 }
 
