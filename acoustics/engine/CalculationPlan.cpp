@@ -73,15 +73,22 @@ bool sleepQuietPeriod(std::chrono::milliseconds period, const std::atomic<bool>&
 // One field-point set during one calculation.
 struct SetInProgress
 {
-    SetInProgress(std::uint64_t setId, std::shared_ptr<FieldPointsData> copy)
-        : id(setId), data(std::move(copy)), points(data->getPoints()), filter(data->getArrayFilter())
+    // arrays: what the arrays are during this calculation, read once by the
+    // master for every set of the same array filter; a later change cancels
+    // the calculation and plans a new one, which reads the arrays afresh.
+    SetInProgress(std::uint64_t setId, std::shared_ptr<FieldPointsData> copy,
+                  std::shared_ptr<const std::vector<ArraySnapshot>> read)
+        : id(setId), data(std::move(copy)), points(data->getPoints()), sharedArrays(std::move(read)),
+          arrays(*sharedArrays)
     {
     }
 
     const std::uint64_t id;
     const std::shared_ptr<FieldPointsData> data;
     const std::vector<FieldPoint> points;
-    const std::uint64_t filter;
+    // Kept with the set's result without a copy.
+    const std::shared_ptr<const std::vector<ArraySnapshot>> sharedArrays;
+    const std::vector<ArraySnapshot>& arrays;
     const std::shared_ptr<DataSetImpl> result = std::make_shared<DataSetImpl>();
     // Which arrays each point saw, as its arrivals were gathered:
     // seen[i * arrays + a]; sized by the master before any part runs.
@@ -94,32 +101,16 @@ struct SetInProgress
     // found no parts to scale: the next such change, as a designer trying
     // gains makes them one after the other, then costs no sum at all.
     bool keepParts = false;
-
-    // What the arrays are during this calculation, read by the set's first job
-    // and shared by all of them: a later change cancels the calculation and
-    // plans a new one, which reads the arrays afresh.
-    const std::vector<ArraySnapshot>& arrays(const Clusters::List& clusters)
-    {
-        return *sharedArrays(clusters);
-    }
-    // The same, to be kept with the set's result without a copy.
-    const std::shared_ptr<const std::vector<ArraySnapshot>>& sharedArrays(const Clusters::List& clusters)
-    {
-        std::call_once(snapshotTaken_, [&] {
-            arrays_ = std::make_shared<const std::vector<ArraySnapshot>>(takeSnapshots(clusters, filter));
-        });
-        return arrays_;
-    }
-    // The arrays as another set of the same calculation and filter read them.
-    void shareArrays(std::shared_ptr<const std::vector<ArraySnapshot>> arrays)
-    {
-        std::call_once(snapshotTaken_, [&] { arrays_ = std::move(arrays); });
-    }
-
-private:
-    std::once_flag snapshotTaken_;
-    std::shared_ptr<const std::vector<ArraySnapshot>> arrays_;
 };
+
+// This worker's arrivals of a block of points, refilled for every block, so
+// that a calculation holds one block of them per worker and allocates none in
+// the steady state.
+ArrivalBlock& workerArrivals()
+{
+    thread_local ArrivalBlock arrivals;
+    return arrivals;
+}
 
 // Runs one part of a set's calculation. An exception is logged and marks the
 // set failed instead of leaving the job, which would skip the completion that
@@ -157,14 +148,12 @@ std::size_t partCount(std::size_t points, int threads)
 }
 
 // The body of a range's job: block by block, the arrivals of every point,
-// then their sums into the set's result. The arrivals live in this worker's
-// own block, refilled for every block of points, so that a calculation holds
-// one block of them per worker and allocates none in the steady state.
-void calculateRange(const Clusters::List& clusters, const Surfaces& surfaces, SetInProgress& set,
-                    std::size_t first, std::size_t end, const std::atomic<bool>& cancelled)
+// gathered in this worker's block, then their sums into the set's result.
+void calculateRange(const Surfaces& surfaces, SetInProgress& set, std::size_t first, std::size_t end,
+                    const std::atomic<bool>& cancelled)
 {
-    thread_local ArrivalBlock arrivals;
-    const auto& arrays = set.arrays(clusters);
+    ArrivalBlock& arrivals = workerArrivals();
+    const auto& arrays = set.arrays;
     for (std::size_t block = first; block < end; block += blockPoints)
     {
         if (cancelled)
@@ -361,16 +350,16 @@ private:
 
         // The set is worked on in jobs over ranges of its points, spread over
         // the worker pool; the last of them to end publishes the result.
-        auto set = std::make_shared<SetInProgress>(id, data);
         // Sets of one filter read the arrays once: a reading costs as much as
         // scaling a set's levels.
-        auto& read = arraysByFilter_[set->filter];
-        if (read)
-            set->shareArrays(read);
-        else
-            read = set->sharedArrays(engine_.clusters_->snapshot());
-        const auto& arrays = set->arrays(engine_.clusters_->snapshot());
-        if (reuse_ && reuseLast(*set, arrays, held, ready))
+        const std::uint64_t filter = data->getArrayFilter();
+        auto& read = arraysByFilter_[filter];
+        if (!read)
+            read = std::make_shared<const std::vector<ArraySnapshot>>(
+                takeSnapshots(engine_.clusters_->snapshot(), filter));
+        auto set = std::make_shared<SetInProgress>(id, data, read);
+        const auto& arrays = set->arrays;
+        if (reuse_ && reuseLast(*set, held, ready))
             return;
         const std::size_t n = set->points.size();
         set->seen.assign(n * arrays.size(), 0);
@@ -392,8 +381,7 @@ private:
             const auto handle = engine.submit(generation_,
                 [&engine, set, first, end](std::atomic<bool>& jobCancelled) {
                     runPart(*set, [&] {
-                        calculateRange(engine.clusters_->snapshot(), *engine.surfaces_, *set, first, end,
-                                       jobCancelled);
+                        calculateRange(*engine.surfaces_, *set, first, end, jobCancelled);
                     });
                 },
                 [&engine, plan, set] {
@@ -402,7 +390,7 @@ private:
                         set->data->setDataSet(set->result);
                         engine.storeResult(set->id, set->data,
                                            std::make_shared<const LastCalculation>(LastCalculation{
-                                               set->sharedArrays(engine.clusters_->snapshot()),
+                                               set->sharedArrays,
                                                std::move(set->seen),
                                                set->data, set->result}));
                         plan->setDone();
@@ -424,9 +412,9 @@ private:
     // the last sums (each array's own, each two arrays' interference) scaled
     // by the gains' ratios; the few points where that could differ from a new
     // sum by more than rounding are summed anew.
-    bool reuseLast(SetInProgress& set, const std::vector<ArraySnapshot>& arrays, HeldStep& held,
-                   std::vector<ReadyResult>& ready)
+    bool reuseLast(SetInProgress& set, HeldStep& held, std::vector<ReadyResult>& ready)
     {
+        const auto& arrays = set.arrays;
         const auto last = engine_.lastCalculation(set.id);
         if (!last || !last->data || !last->result || !(*last->data == *set.data) || !last->arrays)
             return false;
@@ -441,7 +429,7 @@ private:
         std::shared_ptr<DataSetImpl> result;
         if (same)
             result = last->result->copy();
-        else if (!(result = rescaledLast(*last->result, set, arrays, ratios)))
+        else if (!(result = rescaledLast(*last->result, set, ratios)))
         {
             set.keepParts = true;
             return false;
@@ -451,7 +439,7 @@ private:
         engine_.probe(same ? PlanStep::SetReused : PlanStep::SetRescaled);
         ready.push_back({set.id, set.data,
                          std::make_shared<const LastCalculation>(LastCalculation{
-                             set.sharedArrays(engine_.clusters_->snapshot()), std::move(seen), set.data, result})});
+                             set.sharedArrays, std::move(seen), set.data, result})});
         return true;
     }
 
@@ -459,19 +447,18 @@ private:
     // here; empty when its parts were not kept or too many points are unsure
     // (the set is then calculated as usual, spread over the workers).
     std::shared_ptr<DataSetImpl> rescaledLast(DataSetImpl& last, SetInProgress& set,
-                                              const std::vector<ArraySnapshot>& arrays,
                                               const std::vector<double>& ratios)
     {
         std::vector<std::size_t> unsure;
         auto result = last.rescaled(ratios, unsure);
         if (!result || unsure.size() > set.points.size() / 8)
             return nullptr;
-        thread_local ArrivalBlock arrivals;
+        ArrivalBlock& arrivals = workerArrivals();
         const std::atomic<bool> never{false};
         for (const std::size_t i : unsure)
         {
             const std::uint64_t most =
-                computeBlockArrivals(arrays, *engine_.surfaces_, set.points, i, i + 1, arrivals);
+                computeBlockArrivals(set.arrays, *engine_.surfaces_, set.points, i, i + 1, arrivals);
             result->sumBlock(arrivals, set.points, i, never, most);
         }
         return result;
