@@ -65,6 +65,7 @@ void GridEntity::UpdateLabels(Viewport& viewport)
     const int W = viewport.windowWidth(), H = viewport.windowHeight();
     if (W <= 0 || H <= 0)
         return;
+    ++m_layoutCount;
     m_pixelsPerMeter = std::max(viewport.pixelsPerMeter(), 0.001);
     const double zoom = viewport.pixelsPerMeter();
     auto measure = [&](const QString& text) {

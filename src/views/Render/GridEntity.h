@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 namespace quanvel::view {
@@ -49,6 +50,8 @@ public:
     // The grid area in view pixels, from its top-left to its bottom-right
     // corner, as last laid out; empty before the first layout.
     QRect screenRect() const { return m_screenRect; }
+    // How many times the grid was laid out: each one measures every label.
+    std::uint64_t layoutCount() const { return m_layoutCount; }
 
 private:
     bool m_labelsReady = false;
@@ -72,6 +75,7 @@ private:
     double m_pixelsPerMeter = 1;
     int m_marginLeft = 0, m_marginTop = 0, m_marginRight = 0, m_marginBottom = 0;
     QRect m_screenRect;
+    std::uint64_t m_layoutCount = 0;
 };
 
 } // namespace quanvel::view

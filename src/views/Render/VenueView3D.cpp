@@ -189,6 +189,9 @@ void VenueView3D::paintGL()
 
 void VenueView3D::checkRepaint()
 {
+    // A hidden view paints nothing: what changed stays marked until it is shown.
+    if (!isVisible())
+        return;
     Camera& camera = m_viewport.camera();
     const bool due = m_dirty || m_viewport.isDirty() || camera.isDirty() || m_grid->isDirty()
         || std::any_of(m_entities.begin(), m_entities.end(),
@@ -217,6 +220,24 @@ void VenueView3D::checkRepaint()
     m_repaintPending = true;
     ++m_repaintsRequested;
     update();
+}
+
+void VenueView3D::showEvent(QShowEvent* event)
+{
+    QOpenGLWidget::showEvent(event);
+    if (isValid() && !m_repaintTimer->isActive())
+        m_repaintTimer->start(kRepaintIntervalMs);
+    // Whatever changed while the view was hidden is drawn now.
+    askForRepaintCheck();
+}
+
+void VenueView3D::hideEvent(QHideEvent* event)
+{
+    // A hidden view never paints: its timer would lay the grid out again for
+    // frames that never come, and a frame asked for is not coming either.
+    m_repaintTimer->stop();
+    m_repaintPending = false;
+    QOpenGLWidget::hideEvent(event);
 }
 
 void VenueView3D::emitMouse(QMouseEvent* event, int type)

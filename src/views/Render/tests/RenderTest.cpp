@@ -3,12 +3,14 @@
 #include "src/views/Render/GridEntity.h"
 #include "src/views/Render/SelectionBoxEntity.h"
 #include "src/views/Render/tests/GlTestSupport.h"
+#include "testing/GlViewShown.h"
 #include "testing/LogCapture.h"
 #include "testing/MouseBeside.h"
 
 #include <QOpenGLFunctions>
 #include <QPainter>
 #include <QOpenGLTexture>
+#include <QTabWidget>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -36,6 +38,11 @@ bool reddish(QColor c)
 bool greenish(QColor c)
 {
     return c.green() > 200 && c.red() < 60 && c.blue() < 60;
+}
+
+bool bluish(QColor c)
+{
+    return c.blue() > 200 && c.red() < 60 && c.green() < 60;
 }
 
 std::shared_ptr<PieceEntity> redQuadEntity()
@@ -386,6 +393,83 @@ TEST(ViewRender, GridModeChangeRepaintsWithImperialLabels)
     EXPECT_FALSE(shown.view.grid()->metricGrid());
     const double stepFeet = shown.view.grid()->verticalStep() / 0.3048;
     EXPECT_NEAR(stepFeet, std::round(stepFeet), 1e-9);
+}
+
+// A view that is not shown paints nothing, so its timer must not lay out its
+// grid or ask for frames that never come; shown again, it draws what changed
+// meanwhile, laid out for the size it has then.
+TEST(ViewRender, HiddenViewDoesNoWorkAndDrawsWhatChangedOnceShownAgain)
+{
+    QTabWidget tabs;
+    auto* v = new view::VenueView3D;
+    v->setGridLabels("X", "Y", "PLAN VIEW");
+    v->viewport().camera().LookAt({0, 0, 5000}, {0, 0, 0}, {0, 1, 0});
+    v->viewport().setPixelsPerMeter(50);
+    tabs.addTab(v, "Plan");
+    tabs.addTab(new QWidget, "Other");
+    tabs.resize(300, 260);
+    tabs.show();
+    ASSERT_TRUE(test::shownWithContext(*v));
+    QSignalSpy frames(v, &QOpenGLWidget::frameSwapped);
+    auto e = std::make_shared<PieceEntity>("Changed while hidden");
+    v->addEntity(e);
+    const view::GridEntity& grid = *v->grid();
+    // The grid's corners sit at its margins for the view's size, zoom and camera.
+    auto laidOutForTheView = [&] {
+        if (grid.isDirty() || v->viewport().isDirty() || v->viewport().camera().isDirty())
+            return false;
+        const QMargins m = grid.margins();
+        const QPoint topLeft = v->viewport().WorldToScreen(grid.corner(0));
+        const QPoint bottomRight = v->viewport().WorldToScreen(grid.corner(2));
+        return (topLeft - QPoint(m.left(), m.top())).manhattanLength() <= 2
+            && (bottomRight - QPoint(v->width() - m.right() - 1, v->height() - m.bottom() - 1)).manhattanLength() <= 2;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> hide, show;
+        double zoom;
+        math::Vec3 corner;
+        QColor colour;
+        std::function<bool(QColor)> match;
+    };
+    const std::vector<Case> cases = {
+        {"its tab switched away", [&] { tabs.setCurrentIndex(1); }, [&] { tabs.setCurrentIndex(0); },
+         60, {-1.3, -1.1, 0}, Qt::green, greenish},
+        {"hidden itself", [&] { v->hide(); }, [&] { v->show(); }, 50, {0.3, 0.3, 0}, Qt::blue, bluish},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return e->IsDrawnBy(v->uniqueId()) && laidOutForTheView(); }));
+        c.hide();
+        ASSERT_FALSE(v->isVisible());
+        // The window grows while the view is hidden: the view learns its
+        // new size only when it is shown.
+        QWidget* page = tabs.currentWidget();
+        const QSize pageBefore = page->size();
+        tabs.resize(tabs.size() + QSize(40, 30));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->size() == pageBefore + QSize(40, 30); }));
+
+        const std::uint64_t layouts = grid.layoutCount(), requested = v->repaintsRequested();
+        e->add(test::quad(c.corner.x, c.corner.y, c.corner.x + 1, c.corner.y + 0.8, 0, c.colour));
+        e->markDirty();
+        v->viewport().setPixelsPerMeter(c.zoom);
+        QTest::qWait(view::VenueView3D::kRepaintIntervalMs * 8);
+        EXPECT_EQ(grid.layoutCount(), layouts);
+        EXPECT_EQ(v->repaintsRequested(), requested);
+        EXPECT_FALSE(e->IsDrawnBy(v->uniqueId()));
+
+        const int framesBefore = frames.count();
+        c.show();
+        ASSERT_TRUE(v->isVisible());
+        // Drawn by the view itself, before any grab below draws it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frames.count() > framesBefore && e->IsDrawnBy(v->uniqueId()); }));
+        EXPECT_TRUE(QTest::qWaitFor(laidOutForTheView))
+            << "grid " << grid.screenRect().width() << "x" << grid.screenRect().height() << " in a view "
+            << v->width() << "x" << v->height();
+        EXPECT_GT(countPixels(v->grabFramebuffer().convertToFormat(QImage::Format_RGB32), c.match), 1000);
+    }
 }
 
 } // namespace
