@@ -421,8 +421,9 @@ TEST(ViewRender, HiddenViewDoesNoWorkAndDrawsWhatChangedOnceShownAgain)
         const QMargins m = grid.margins();
         const QPoint topLeft = v->viewport().WorldToScreen(grid.corner(0));
         const QPoint bottomRight = v->viewport().WorldToScreen(grid.corner(2));
+        const QPoint bottomRightAtMargins(v->width() - m.right() - 1, v->height() - m.bottom() - 1);
         return (topLeft - QPoint(m.left(), m.top())).manhattanLength() <= 2
-            && (bottomRight - QPoint(v->width() - m.right() - 1, v->height() - m.bottom() - 1)).manhattanLength() <= 2;
+            && (bottomRight - bottomRightAtMargins).manhattanLength() <= 2;
     };
 
     struct Case
@@ -442,6 +443,7 @@ TEST(ViewRender, HiddenViewDoesNoWorkAndDrawsWhatChangedOnceShownAgain)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(QTest::qWaitFor([&] { return e->IsDrawnBy(v->uniqueId()) && laidOutForTheView(); }));
+        const QSize viewBefore = v->size();
         c.hide();
         ASSERT_FALSE(v->isVisible());
         // The window grows while the view is hidden: the view learns its
@@ -463,8 +465,10 @@ TEST(ViewRender, HiddenViewDoesNoWorkAndDrawsWhatChangedOnceShownAgain)
         const int framesBefore = frames.count();
         c.show();
         ASSERT_TRUE(v->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return v->size() == viewBefore + QSize(40, 30); }));
         // Drawn by the view itself, before any grab below draws it.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return frames.count() > framesBefore && e->IsDrawnBy(v->uniqueId()); }));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return frames.count() > framesBefore && e->IsDrawnBy(v->uniqueId()); }));
         EXPECT_TRUE(QTest::qWaitFor(laidOutForTheView))
             << "grid " << grid.screenRect().width() << "x" << grid.screenRect().height() << " in a view "
             << v->width() << "x" << v->height();
