@@ -2,7 +2,10 @@
 
 #include "acoustics/core/SimdTarget.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace quanvel::acoustics {
 
@@ -31,6 +34,45 @@ inline std::size_t pairsEnd(const double* t, std::size_t n, std::size_t j, std::
         ++end;
     return end;
 }
+
+// The delays of one band's arrivals, from the earliest to the latest: whether
+// every pair among them lies within the cross-term taper's inner part, below
+// one scale, at band centre f. The pair loop's arithmetic on a pair's delay
+// difference never decreases as the difference grows, so the widest pair
+// bounds every other; a delay that is not a number answers no.
+class DelaySpan
+{
+public:
+    // A scaled difference (|f dt| * 100) up to this rounds to an index of 275
+    // at most, and 2.75 cycles lie within one scale.
+    static constexpr double innerScaled = 275.0;
+    // From this on a pair rounds to an index of 276 or more, beyond one scale.
+    static constexpr double outerScaled = 275.5;
+
+    void take(const double* t, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            numbers_ = numbers_ && !std::isnan(t[i]);
+            earliest_ = std::min(earliest_, t[i]);
+            latest_ = std::max(latest_, t[i]);
+        }
+    }
+
+    bool inner(double f) const
+    {
+        if (!numbers_)
+            return false;
+        if (earliest_ > latest_)
+            return true; // no delay at all
+        return std::fabs(f * (latest_ - earliest_)) * 100.0 <= innerScaled;
+    }
+
+private:
+    double earliest_ = std::numeric_limits<double>::infinity();
+    double latest_ = -std::numeric_limits<double>::infinity();
+    bool numbers_ = true;
+};
 
 double crossAllPairs(const double* t, const double* in, const double* quad, std::size_t n, double f,
                      bool sorted);

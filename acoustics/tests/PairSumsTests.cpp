@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -127,6 +128,64 @@ TEST_F(ResetTarget, EveryInstructionSetAgreesWithAPlainLoopBetweenTwoSets)
                         << simdTargetName(target) << (sorted ? " sorted" : "") << ", " << na << " and " << nb
                         << " arrivals, f " << f;
                 }
+    }
+}
+
+// The loop takes a band whose pairs all lie within the taper's inner part, and
+// the pairs of a row in delay order that lie within one part, without the
+// other part's formula: pairs either side of that boundary (one scale, 2.754
+// cycles), of the table's end and of the range keep their own weights.
+TEST_F(ResetTarget, PairsEitherSideOfThePartsOfTheTaperKeepTheirWeights)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double f = 1000.0;
+    // Delay differences as the loop scales them, |f dt| * 100.
+    const double widths[] = {0.0, 100.0, 274.9, 275.0, 275.2, 275.5, 275.7, 276.0, 400.0, 550.9, 551.2, 600.0};
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> level(-1.0, 1.0);
+    for (const auto target : simdTargets())
+    {
+        forceSimdTarget(target);
+        for (const double width : widths)
+            // Two arrivals that far apart, then 40 spread evenly over that width.
+            for (const std::size_t n : {2u, 40u})
+            {
+                std::vector<double> t(n + pairPadding, nan), in(n + pairPadding, nan), quad(n + pairPadding, nan);
+                for (std::size_t i = 0; i < n; ++i)
+                {
+                    t[i] = 0.01 + width / (100.0 * f) * static_cast<double>(i) / static_cast<double>(n - 1);
+                    in[i] = level(random);
+                    quad[i] = level(random);
+                }
+                const double expected = plainCross(t, in, quad, n, f);
+                const double tolerance = 1e-12 * std::max(1.0, std::fabs(expected));
+                for (const bool sorted : {false, true})
+                    EXPECT_NEAR(crossAllPairs(t.data(), in.data(), quad.data(), n, f, sorted), expected, tolerance)
+                        << simdTargetName(target) << " width " << width << ", " << n << " arrivals"
+                        << (sorted ? ", sorted" : "");
+                // The same arrivals as two sets, every other one in each.
+                std::vector<double> ta, ia, qa, tb, ib, qb;
+                double between = 0.0;
+                for (std::size_t i = 0; i < n; ++i)
+                {
+                    auto [ts, is, qs] = i % 2 == 0 ? std::tie(ta, ia, qa) : std::tie(tb, ib, qb);
+                    ts.push_back(t[i]);
+                    is.push_back(in[i]);
+                    qs.push_back(quad[i]);
+                    for (std::size_t k = i % 2 == 0 ? 1 : 0; k < n; k += 2)
+                        if (i % 2 == 0)
+                            between += crossTermWeight(f * (t[i] - t[k]), 3) * (in[i] * in[k] + quad[i] * quad[k]);
+                }
+                const std::size_t na = ta.size(), nb = tb.size();
+                for (auto* v : {&ta, &ia, &qa, &tb, &ib, &qb})
+                    v->resize(v->size() + pairPadding, nan);
+                for (const bool sorted : {false, true})
+                    EXPECT_NEAR(crossBetween(ta.data(), ia.data(), qa.data(), na, tb.data(), ib.data(), qb.data(), nb,
+                                             f, sorted),
+                                between, 1e-12 * std::max(1.0, std::fabs(between)))
+                        << simdTargetName(target) << " width " << width << ", " << n << " arrivals in two sets"
+                        << (sorted ? ", sorted" : "");
+            }
     }
 }
 
