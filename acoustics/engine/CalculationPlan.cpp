@@ -288,15 +288,25 @@ private:
         bool held_ = false;
     };
 
-    // Until a whole quiet period has passed since the last change. A change
-    // that came during a period starts the next one; that period is counted
-    // from the change, not from the end of the last, so that a change that
-    // follows its edit at once (the points of a map made anew) costs no
-    // further wait.
+    // Until a whole quiet period has passed since the last change. Every
+    // period is counted from the change that started it, not from the end of
+    // the last one or from when this job began to run, so that neither a
+    // change that follows its edit at once (the points of a map made anew)
+    // nor the time the job took to reach a worker adds to the wait.
     bool waitForQuiet(std::int64_t changeTime, const std::atomic<bool>& cancelled)
     {
         const std::chrono::milliseconds quiet = engine_.quietPeriod();
-        std::chrono::milliseconds wait = quiet;
+        const auto restOfPeriodAfter = [quiet](std::int64_t changed) {
+            std::int64_t now = 0;
+            SteadyClockMs(now);
+            // Both times are whole milliseconds, so that their difference may
+            // be up to one more than has passed: one less is counted, and the
+            // wait never ends before a whole quiet period.
+            const std::chrono::milliseconds since(std::max<std::int64_t>(0, now - changed - 1));
+            return std::max(std::chrono::milliseconds(1), quiet - std::min(since, quiet));
+        };
+        // Without a change (a recalculation asked for), a whole period.
+        std::chrono::milliseconds wait = changeTime > 0 ? restOfPeriodAfter(changeTime) : quiet;
         std::int64_t previous = changeTime;
         for (int period = 0; period < kMaxQuietPeriods; ++period)
         {
@@ -307,13 +317,7 @@ private:
                 break;
             previous = changed;
             engine_.probe(PlanStep::QuietPeriodRestarted);
-            std::int64_t now = 0;
-            SteadyClockMs(now);
-            // Both times are whole milliseconds, so that their difference may
-            // be up to one more than has passed: one less is counted, and the
-            // wait never ends before a whole quiet period.
-            const std::chrono::milliseconds since(std::max<std::int64_t>(0, now - changed - 1));
-            wait = std::max(std::chrono::milliseconds(1), quiet - std::min(since, quiet));
+            wait = restOfPeriodAfter(changed);
         }
         return true;
     }

@@ -1,4 +1,5 @@
 #include "acoustics/beams/LoudspeakerClusterImpl.h"
+#include "acoustics/core/PropChangeCollection.h"
 #include "acoustics/engine/AcousticsRegistry.h"
 #include "acoustics/engine/ArrivalsSum.h"
 #include "acoustics/engine/DataSetImpl.h"
@@ -373,6 +374,42 @@ TEST(EnginePlanning, QuietPeriodBeforeEnabledCalculations)
     const auto started = std::find_if(calls.rbegin(), calls.rend(), [](const auto& c) { return c.kind == Kind::Started; });
     ASSERT_NE(started, calls.rend()) << e.listener.describe();
     EXPECT_GE(started->at - lastChange, quiet);
+    e->setEnabled(false);
+    e->removeLoudspeakerCluster(array);
+}
+
+// The quiet period runs from the change, however late its plan got under way:
+// a change that has already been quiet for most of a period waits only for
+// the rest of it, not for a whole period more.
+TEST(EnginePlanning, QuietPeriodCountsFromTheChange)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto quiet = std::chrono::milliseconds(300);
+    auto array = testing::standardArray(1, 0, 0.0, -3.0, 2.0);
+    ASSERT_TRUE(array);
+    Engine e;
+    e->addLoudspeakerCluster(array);
+    e->setFieldPoints(1, testing::grid(0, 0, 1.2, 1, 1, 1.0));
+    e->recalculate(true);
+    ASSERT_TRUE(e->getResult(1));
+    e->setEnabled(true);
+
+    std::atomic<Clock::rep> taken{0};
+    e->setPlanningProbe([&taken](VelkorAcousticsImpl::PlanStep step) {
+        if (step == VelkorAcousticsImpl::PlanStep::SceneTaken)
+            taken = Clock::now().time_since_epoch().count();
+    });
+    const auto changed = Clock::now();
+    PropChangeCollection change; // stamped with the time it was made
+    // The plan of that change starts most of a period later.
+    std::this_thread::sleep_for(quiet - std::chrono::milliseconds(20));
+    e->planCalculation(change, true);
+    e->setPlanningProbe({});
+    ASSERT_NE(taken.load(), 0) << "the plan took the scene";
+    const auto waited = Clock::time_point(Clock::duration(taken.load())) - changed;
+    // The change's time is kept in whole milliseconds.
+    EXPECT_GE(waited, quiet - std::chrono::milliseconds(1));
+    EXPECT_LT(waited, quiet + std::chrono::milliseconds(200)) << "a whole period was waited after the plan began";
     e->setEnabled(false);
     e->removeLoudspeakerCluster(array);
 }
