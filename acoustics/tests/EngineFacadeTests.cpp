@@ -330,20 +330,29 @@ TEST(EngineFacade, EnablingPlansOnlyWithoutResultsOrWithCollectedChanges)
     engine->removeCalcListener(&listener);
 }
 
+using Clock = std::chrono::steady_clock;
+// The engine's quiet period as it comes.
+constexpr auto quiet = std::chrono::milliseconds(300);
+
+// One array heard at one point, calculated once: the first calculation also
+// designs the filters, which a test of timing leaves out.
+void calculateOnePoint(Engine& e, std::shared_ptr<LoudspeakerCluster>& array)
+{
+    array = testing::standardArray(1, 0, 0.0, -3.0, 2.0);
+    ASSERT_TRUE(array);
+    e->addLoudspeakerCluster(array);
+    e->setFieldPoints(1, testing::grid(0, 0, 1.2, 1, 1, 1.0));
+    e->recalculate(true);
+    ASSERT_TRUE(e->getResult(1));
+}
+
 // An enabled engine calculates only once its scene has been quiet for a
 // whole period; a recalculate of a disabled engine starts at once.
 TEST(EnginePlanning, QuietPeriodBeforeEnabledCalculations)
 {
-    using Clock = std::chrono::steady_clock;
-    constexpr auto quiet = std::chrono::milliseconds(300);
-    auto array = testing::standardArray(1, 0, 0.0, -3.0, 2.0);
-    ASSERT_TRUE(array);
     Engine e;
-    e->addLoudspeakerCluster(array);
-    e->setFieldPoints(1, testing::grid(0, 0, 1.2, 1, 1, 1.0));
-
-    e->recalculate(true); // the first one also designs the filters
-    ASSERT_TRUE(e->getResult(1));
+    std::shared_ptr<LoudspeakerCluster> array;
+    ASSERT_NO_FATAL_FAILURE(calculateOnePoint(e, array));
 
     // From the call to the start of the calculation.
     const auto startDelay = [&e] {
@@ -383,15 +392,9 @@ TEST(EnginePlanning, QuietPeriodBeforeEnabledCalculations)
 // the rest of it, not for a whole period more.
 TEST(EnginePlanning, QuietPeriodCountsFromTheChange)
 {
-    using Clock = std::chrono::steady_clock;
-    constexpr auto quiet = std::chrono::milliseconds(300);
-    auto array = testing::standardArray(1, 0, 0.0, -3.0, 2.0);
-    ASSERT_TRUE(array);
     Engine e;
-    e->addLoudspeakerCluster(array);
-    e->setFieldPoints(1, testing::grid(0, 0, 1.2, 1, 1, 1.0));
-    e->recalculate(true);
-    ASSERT_TRUE(e->getResult(1));
+    std::shared_ptr<LoudspeakerCluster> array;
+    ASSERT_NO_FATAL_FAILURE(calculateOnePoint(e, array));
     e->setEnabled(true);
 
     std::atomic<Clock::rep> taken{0};
