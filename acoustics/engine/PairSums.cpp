@@ -131,17 +131,16 @@ static_assert(DelaySpan::outerScaled + 0.5 == static_cast<int>(DelaySpan::outerS
                   && DelaySpan::outerScaled + 0.5 >= 100.0 * detail::CrossTermTaperScale,
               "the smallest outer index lies beyond one scale");
 
-// Whether the pair (tj, tk) lies within the inner part, by the pair loop's
-// own arithmetic.
+// Whether the pair (tj, tk) lies within the inner part.
 inline bool innerPair(double f, double tj, double tk)
 {
-    return std::fabs(f * (tj - tk)) * 100.0 <= DelaySpan::innerScaled;
+    return scaledApart(f, tj, tk) <= DelaySpan::innerScaled;
 }
 
 // Whether it lies within the outer part.
 inline bool outerPair(double f, double tj, double tk)
 {
-    return std::fabs(f * (tj - tk)) * 100.0 >= DelaySpan::outerScaled;
+    return scaledApart(f, tj, tk) >= DelaySpan::outerScaled;
 }
 
 template <bool Inner>

@@ -35,6 +35,14 @@ inline std::size_t pairsEnd(const double* t, std::size_t n, std::size_t j, std::
     return end;
 }
 
+// A pair's delay difference as the pair loop scales it, |f (tj - tk)| * 100,
+// in the loop's own order of operations: the runs that lie within one part of
+// the taper are found by this very arithmetic.
+inline double scaledApart(double f, double tj, double tk)
+{
+    return std::fabs(f * (tj - tk)) * 100.0;
+}
+
 // The delays of one band's arrivals, from the earliest to the latest: whether
 // every pair among them lies within the cross-term taper's inner part, below
 // one scale, at band centre f. The pair loop's arithmetic on a pair's delay
@@ -65,7 +73,7 @@ public:
             return false;
         if (earliest_ > latest_)
             return true; // no delay at all
-        return std::fabs(f * (latest_ - earliest_)) * 100.0 <= innerScaled;
+        return scaledApart(f, latest_, earliest_) <= innerScaled;
     }
 
 private:
