@@ -151,11 +151,17 @@ function(_quanvel_test_target_settings TARGET LABELS PACKAGES DEFINITIONS)
   # combined unit every test file is an included file.
   set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   target_compile_options(${TARGET} PRIVATE -Wno-subobject-linkage)
-  # Instrumented builds run the libraries' code at -O1; the tests' own code
-  # gains nothing from it but a quarter more compile time. The engine's tests
-  # compute reference levels of their own, which stay optimised.
-  if(QUANVEL_SANITIZE AND NOT "engine" IN_LIST LABELS)
-    target_compile_options(${TARGET} PRIVATE -O0)
+  # The tests' own code gains nothing from the libraries' optimisation but
+  # compile time: instrumented builds (libraries at -O1) compile it at -O0, a
+  # quarter less; others at -O1, which halves it and keeps the warnings that
+  # need the optimiser's flow analysis. The engine's tests compute reference
+  # levels of their own, which stay optimised as the libraries are.
+  if(NOT "engine" IN_LIST LABELS)
+    if(QUANVEL_SANITIZE)
+      target_compile_options(${TARGET} PRIVATE -O0)
+    elseif(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+      target_compile_options(${TARGET} PRIVATE -O1)
+    endif()
   endif()
   target_compile_definitions(${TARGET} PRIVATE
     QUANVEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
