@@ -246,21 +246,9 @@ endfunction()
 
 # quanvel_gl_test_environment(<var>): the environment of a test that draws
 # with OpenGL: on X (xcb) under Xvfb with Mesa's llvmpipe at one vector width,
-# so that llvmpipe takes the same path on every CPU. Under AddressSanitizer
-# Mesa's driver is loaded up front (after the ASan runtime, which must come
-# first): unloaded before LeakSanitizer looks, it would turn what its globals
-# still hold into leaks.
+# so that llvmpipe takes the same path on every CPU. The programs set the same
+# themselves (testing/GlPlatform.cpp), so that they also run directly.
 function(quanvel_gl_test_environment VAR)
   set(_env QT_QPA_PLATFORM=xcb LP_NATIVE_VECTOR_WIDTH=128)
-  if("address" IN_LIST QUANVEL_SANITIZE)
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
-      OUTPUT_VARIABLE _asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
-    find_file(QUANVEL_MESA_DRIVER swrast_dri.so PATHS /usr/lib/x86_64-linux-gnu/dri /usr/lib64/dri /usr/lib/dri
-      NO_DEFAULT_PATH)
-    if(QUANVEL_MESA_DRIVER)
-      list(APPEND _env "LD_PRELOAD=${_asan_runtime}:${QUANVEL_MESA_DRIVER}")
-    endif()
-    list(APPEND _env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/testing/lsan-gl.supp")
-  endif()
   set(${VAR} ${_env} PARENT_SCOPE)
 endfunction()

@@ -4,7 +4,13 @@
 // that the control images match on every CPU. Without X (the build listing
 // the tests) the offscreen platform serves. Set before main, ahead of any
 // toolkit or Mesa call; variables already set win.
+#include "testing/AddressSanitizer.h"
+
 #include <xcb/xcb.h>
+
+#ifdef QUANVEL_ASAN
+#include <dlfcn.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -40,6 +46,16 @@ void holdDisplay()
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
+
+#ifdef QUANVEL_ASAN
+// Mesa's driver, loaded for good before the toolkit loads it: unloaded when
+// the last context goes, before the leak check at exit, it would turn what
+// its globals still hold into leaks.
+const bool kMesaDriverKept = [] {
+    dlopen(QUANVEL_MESA_DRIVER, RTLD_LAZY | RTLD_NODELETE);
+    return true;
+}();
+#endif
 
 const bool kGlEnvironment = [] {
     if (std::getenv("DISPLAY") != nullptr) {

@@ -1,16 +1,10 @@
 #pragma once
 
-// Leak suppressions for programs that run Qt on the offscreen platform under
-// AddressSanitizer: the tests, and our tools that draw with Qt at build time.
+// Leak suppressions for programs that run Qt under AddressSanitizer: the
+// tests, and our tools that draw with Qt at build time.
 // Include it in exactly one file of the program (the one with main()).
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUANVEL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUANVEL_ASAN 1
-#endif
-#endif
+#include "testing/AddressSanitizer.h"
 
 #ifdef QUANVEL_ASAN
 #include <QCoreApplication>
@@ -20,13 +14,15 @@
 #include <vector>
 
 // The offscreen platform plugin never frees its screen objects; that is Qt's
-// own leak, not ours.
+// own leak, not ours. On X, D-Bus keeps a connection buffer that it never
+// frees.
 extern "C" __attribute__((used)) const char* __lsan_default_suppressions()
 {
     return "leak:libqoffscreen.so\n"
            "leak:QScreen::QScreen\n"
            "leak:QPlatformScreen::QPlatformScreen\n"
-           "leak:QWindowSystemInterface::handleScreenAdded\n";
+           "leak:QWindowSystemInterface::handleScreenAdded\n"
+           "leak:libdbus-1.so\n";
 }
 
 // Every screen an application made, held from a global to the end of the
