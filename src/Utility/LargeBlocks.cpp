@@ -12,7 +12,7 @@ void KeepLargeBlocksOutOfTheHeap()
 {
 #if defined(__GLIBC__)
     // Setting the size at all keeps glibc from moving it.
-    constexpr int kLargeBlockBytes = 128 * 1024;
+    constexpr int kLargeBlockBytes = 1024 * 1024;
     mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
 #endif
 }

@@ -4,12 +4,15 @@ namespace quanvel {
 
 // Large blocks (an SPL map's points and results, the engine's buffers for
 // them) are taken from the system and given back to it when freed, from
-// glibc's default size of 128 KiB on. Left to itself, glibc raises that size
-// to the largest block freed so far; such blocks then come from the threads'
-// heaps, where the maps of every rebuild leave holes that stay resident, and
-// the process grows with each resolution change although no more memory is
-// live. Call once at start-up, before other threads run; elsewhere than glibc
-// it does nothing.
+// 1 MiB on. Left to itself, glibc raises that size to the largest block freed
+// so far; such blocks then come from the threads' heaps, where the maps of
+// every rebuild leave holes that stay resident, and the process grows with
+// each resolution change although no more memory is live. Smaller blocks stay
+// in the heaps: a software OpenGL driver takes and frees blocks of a few
+// hundred KiB for every piece it draws, and mapping each one afresh (its
+// pages faulted in and cleared, then unmapped on every processor) made up a
+// third of a frame. Call once at start-up, before other threads run;
+// elsewhere than glibc it does nothing.
 void KeepLargeBlocksOutOfTheHeap();
 
 // Gives the free memory of every thread's heap back to the system, as at the
