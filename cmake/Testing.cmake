@@ -159,6 +159,13 @@ function(_quanvel_test_target_settings TARGET LABELS PACKAGES DEFINITIONS)
   if(NOT "engine" IN_LIST LABELS)
     if(QUANVEL_SANITIZE)
       target_compile_options(${TARGET} PRIVATE -O0)
+      # The null and alignment checks of every access in the tests' own
+      # code, unoptimised, cost a third of their compile time. The libraries
+      # keep them, as they keep every other check (inline code of a header
+      # the tests also use may run as the tests compiled it).
+      if("undefined" IN_LIST QUANVEL_SANITIZE)
+        target_compile_options(${TARGET} PRIVATE -fno-sanitize=alignment,null)
+      endif()
     elseif(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
       target_compile_options(${TARGET} PRIVATE -O1)
     endif()
