@@ -102,12 +102,19 @@ void FieldEntity::SetSplValues(const std::vector<double>& levels, double min, do
 {
     if (!(min < max) || !colorFunction)
         return;
-    m_packedValues.clear();
-    m_packedValues.reserve(levels.size());
+    std::vector<QColor> packed;
+    packed.reserve(levels.size());
     for (double level : levels)
-        m_packedValues.push_back(PackedColor(PackLevel(level, min, max)));
+        packed.push_back(PackedColor(PackLevel(level, min, max)));
+    QImage colorMap = ColorMapImage(min, max, colorFunction);
+    // The engine hands a set's last levels back unchanged when nothing they
+    // depend on changed: what is on screen already shows them, and drawing
+    // them again would take the processors from the calculation still running.
+    if (!m_valuesDirty && !m_geometryDirty && m_meshBuilt && packed == m_packedValues && colorMap == m_colorMapImage)
+        return;
+    m_packedValues = std::move(packed);
     // Uploaded in the next rebuild: only the paint has a context current.
-    m_colorMapImage = ColorMapImage(min, max, colorFunction);
+    m_colorMapImage = std::move(colorMap);
     m_valuesDirty = true;
     markDirty();
 }

@@ -171,7 +171,6 @@ TEST(ViewRender, SplMapShowsEveryNewResultInEveryTile)
         {"in the column both tiles hold", sharedChanged, 74, 116, nullptr},
         {"the same levels on a wider range", sharedChanged, 60, 140, nullptr},
         {"the same levels and range on another scale", sharedChanged, 60, 140, &narrower},
-        {"the same result again", sharedChanged, 60, 140, &narrower},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,6 +187,16 @@ TEST(ViewRender, SplMapShowsEveryNewResultInEveryTile)
             EXPECT_LE(offBy(m.shown, frame, gridPoint(column, 1.5), colourOf(level)), 12);
         }
     }
+
+    // The same result handed back again asks for no frame: the one on screen
+    // shows it already.
+    const QImage shownBefore = m.shown.frame();
+    const int frames = m.shown.frames->count();
+    m.hand(sharedChanged, 60, 140, &narrower);
+    EXPECT_FALSE(m.map->isDirty());
+    m.shown.settle();
+    EXPECT_EQ(m.shown.frames->count(), frames);
+    EXPECT_EQ(m.shown.frame(), shownBefore);
 }
 
 } // namespace
