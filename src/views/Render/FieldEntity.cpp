@@ -102,17 +102,22 @@ void FieldEntity::SetSplValues(const std::vector<double>& levels, double min, do
 {
     if (!(min < max) || !colorFunction)
         return;
-    std::vector<QColor> packed;
-    packed.reserve(levels.size());
-    for (double level : levels)
-        packed.push_back(PackedColor(PackLevel(level, min, max)));
     QImage colorMap = ColorMapImage(min, max, colorFunction);
     // The engine hands a set's last levels back unchanged when nothing they
     // depend on changed: what is on screen already shows them, and drawing
     // them again would take the processors from the calculation still running.
-    if (!m_valuesDirty && !m_geometryDirty && m_meshBuilt && packed == m_packedValues && colorMap == m_colorMapImage)
-        return;
-    m_packedValues = std::move(packed);
+    // Values are packed over the held ones from the first that differs.
+    std::size_t same = 0;
+    if (!m_valuesDirty && !m_geometryDirty && m_meshBuilt && levels.size() == m_packedValues.size() &&
+        colorMap == m_colorMapImage) {
+        while (same < levels.size() && PackedColor(PackLevel(levels[same], min, max)) == m_packedValues[same])
+            ++same;
+        if (same == levels.size())
+            return;
+    }
+    m_packedValues.resize(levels.size());
+    for (std::size_t i = same; i < levels.size(); ++i)
+        m_packedValues[i] = PackedColor(PackLevel(levels[i], min, max));
     // Uploaded in the next rebuild: only the paint has a context current.
     m_colorMapImage = std::move(colorMap);
     m_valuesDirty = true;
