@@ -189,13 +189,14 @@ TEST(ViewRender, SplMapShowsEveryNewResultInEveryTile)
     }
 
     // The same result handed back again asks for no frame: the one on screen
-    // shows it already.
+    // shows it already. Counted as the view's own requests, since other
+    // windows on the display may bring frames of their own.
     const QImage shownBefore = m.shown.frame();
-    const int frames = m.shown.frames->count();
+    const auto requested = m.shown.view.repaintsRequested();
     m.hand(sharedChanged, 60, 140, &narrower);
     EXPECT_FALSE(m.map->isDirty());
     m.shown.settle();
-    EXPECT_EQ(m.shown.frames->count(), frames);
+    EXPECT_EQ(m.shown.view.repaintsRequested(), requested);
     EXPECT_EQ(m.shown.frame(), shownBefore);
 }
 
