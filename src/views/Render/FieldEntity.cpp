@@ -106,18 +106,18 @@ void FieldEntity::SetSplValues(const std::vector<double>& levels, double min, do
     // The engine hands a set's last levels back unchanged when nothing they
     // depend on changed: what is on screen already shows them, and drawing
     // them again would take the processors from the calculation still running.
-    // Values are packed over the held ones from the first that differs.
-    std::size_t same = 0;
-    if (!m_valuesDirty && !m_geometryDirty && m_meshBuilt && levels.size() == m_packedValues.size() &&
-        colorMap == m_colorMapImage) {
-        while (same < levels.size() && PackedColor(PackLevel(levels[same], min, max)) == m_packedValues[same])
-            ++same;
-        if (same == levels.size())
-            return;
-    }
+    bool changed = m_valuesDirty || m_geometryDirty || !m_meshBuilt || levels.size() != m_packedValues.size() ||
+                   colorMap != m_colorMapImage;
     m_packedValues.resize(levels.size());
-    for (std::size_t i = same; i < levels.size(); ++i)
-        m_packedValues[i] = PackedColor(PackLevel(levels[i], min, max));
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const QColor packed = PackedColor(PackLevel(levels[i], min, max));
+        if (packed != m_packedValues[i]) {
+            m_packedValues[i] = packed;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
     // Uploaded in the next rebuild: only the paint has a context current.
     m_colorMapImage = std::move(colorMap);
     m_valuesDirty = true;
