@@ -79,6 +79,8 @@ public:
     virtual void LoadVenue();
     virtual bool AllowSelection(const std::vector<Id>& current, const std::vector<Id>& proposed, bool fromView);
     virtual void HandleSelectionChanged(const std::vector<Id>& previous, const std::vector<Id>& proposed);
+    // After a rename has been applied (also by its undo or redo).
+    virtual void HandleItemRenamed(const Node::Ptr& node);
     // The property tables of a node, one per value type (null or an empty
     // table when the kind has none).
     virtual const PropertyField<int>* IntProperties(const Node::Ptr& node, int propertyId) = 0;

@@ -101,10 +101,14 @@ void ModelAdapter::SetStringValue(const Node::Ptr& node, int propertyId, const s
 {
     ProcessGenericValue<std::string>(node, propertyId, value, undoable, StringProperties(node, propertyId),
                                      &ModelAdapter::SetStringValue, &ModelAdapter::UpdateEntityListString);
-    // The side view's title names the one selected item. An undoable call
-    // applies through its step's redo, which comes back here unrecorded.
+    // An undoable call applies through its step's redo, which comes back here
+    // unrecorded.
     if (!undoable && propertyId == BoundProperty::Entity_Name)
-        UpdateViewTitle(sideView);
+        HandleItemRenamed(node);
+}
+
+void ModelAdapter::HandleItemRenamed(const Node::Ptr&)
+{
 }
 
 namespace {

@@ -167,6 +167,7 @@ public:
     // otherwise shows every array from the default side.
     void UpdateSpeakerSideView();
     void HandleSelectionChanged(const std::vector<Id>& previous, const std::vector<Id>& proposed) override;
+    void HandleItemRenamed(const Node::Ptr& node) override;
     void onBoundPropertyChanged(BoundPropertyEvent eventType, const QString& name, const QVariant& value) override;
 
     WldFileTransferer& Transferer() { return transferer; }

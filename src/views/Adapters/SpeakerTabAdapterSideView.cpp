@@ -142,6 +142,13 @@ void SpeakerTabAdapter::setSpeakersToMaxGain()
         UndoManager::Instance().EndMacro();
 }
 
+// Only this tab's side view is titled with the array it shows; the venue
+// tab's keeps its own title.
+void SpeakerTabAdapter::HandleItemRenamed(const Node::Ptr&)
+{
+    UpdateViewTitle(sideView);
+}
+
 void SpeakerTabAdapter::HandleSelectionChanged(const std::vector<Id>&, const std::vector<Id>&)
 {
     UpdateSpeakerSideView();

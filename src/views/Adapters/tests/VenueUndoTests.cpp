@@ -327,10 +327,18 @@ TEST(VenueUndo, DispatchEdgesAndValuesPushedBack)
     }
 
     // A name typed for the surface carries its old name in the step.
+    const std::string sideTitle = f.side->title();
+    EXPECT_EQ(sideTitle, "SIDE VIEW");
     f.rowEdit(node, "Entity_Name", QStringLiteral("Balcony"));
     ASSERT_EQ(stack().count(), 1);
     EXPECT_EQ(stack().text(0), QStringLiteral("Modify Surface 1 name"));
     EXPECT_EQ(node->name(), "Balcony");
+    // Only the loudspeakers tab titles its side view with an item's name.
+    EXPECT_EQ(f.side->title(), sideTitle);
+    stack().undo();
+    EXPECT_EQ(f.side->title(), sideTitle);
+    stack().redo();
+    EXPECT_EQ(f.side->title(), sideTitle);
 
     // The panel's angle is absolute: 90 degrees on a surface at 30 turns it by 60.
     f.adapter->RotateQuad(node, kPi / 6, false, true);
