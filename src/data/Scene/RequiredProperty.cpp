@@ -15,9 +15,10 @@ void logPropertyOutsideVenue(const PropertyMap& map, const std::string& key)
 {
     const auto found = map.find(key);
     const QString text = found == map.end() ? QString() : QString::fromStdString(found->second);
-    TidewellLogger::instance().log(4, QStringLiteral("Unable to read property %1: %2 lies more than %3 m from the origin")
-                                          .arg(QString::fromStdString(key), text)
-                                          .arg(kFileCoordinateLimit));
+    const QString message = QStringLiteral("Unable to read property %1: %2 lies more than %3 m from the origin")
+                                .arg(QString::fromStdString(key), text)
+                                .arg(kFileCoordinateLimit);
+    TidewellLogger::instance().log(LogLevel::Error, message);
 }
 
 } // namespace quanvel
