@@ -24,7 +24,9 @@ include(GoogleTest)
 #     [GL]                         draws with OpenGL: runs on X (xcb) under Xvfb
 #                                  with Mesa, label gl
 #     [PACKAGES]                   loads the generated loudspeaker packages
-#     [ENVIRONMENT <var=value>...] [DEFINITIONS <macro>...] [TIMEOUT <s>]
+#     [ENVIRONMENT <var=value>...] [DEFINITIONS <macro>...]
+#     [TIMEOUT <s>]                the limit of each case (default 300 s; four
+#                                  times the given limit in a sanitizer build)
 #     [RESOURCE_LOCK <lock> LOCKED_TESTS <regex>])
 #
 # Every TEST is its own ctest case. The program's files are compiled as one
@@ -53,6 +55,11 @@ function(quanvel_test_program NAME)
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
+  elseif(QUANVEL_SANITIZE)
+    # A test's own limit is measured on the normal build: sanitized code runs
+    # several times slower, a busy machine slower again. Still a limit, so a
+    # hang is reported rather than waited out.
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
   endif()
   _quanvel_take_test_files(_files "${T_FILES}")
   list(APPEND T_LIBS ${QUANVEL_TEST_FOLDER_LIBRARY})
