@@ -18,7 +18,7 @@ namespace quanvel {
 namespace view {
 class BeamSpeakerEntity;
 }
-class ArrayState;
+class ArrayStepState;
 
 using LoudspeakerClusterNodePtr = std::shared_ptr<LoudspeakerClusterNode>;
 
@@ -189,7 +189,7 @@ public slots:
 
 private:
     // The array, its entity and the panel as the state holds them.
-    void RestoreArrayState(const Node::Ptr& node, const ArrayState& state);
+    void RestoreArrayState(const Node::Ptr& node, const ArrayStepState& state);
     std::shared_ptr<view::BeamSpeakerEntity> BeamEntityOf(const Node::Ptr& node) const;
     // Reads the beams back from the engine into the entity and the panel.
     void ShowBeamValues(const std::shared_ptr<BeamSpeakerClusterNode>& array,

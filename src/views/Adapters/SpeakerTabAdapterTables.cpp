@@ -6,7 +6,7 @@
 #include "src/data/Logging/TidewellLogger.h"
 #include "src/data/Undo/BaseCommand.h"
 #include "src/data/Undo/UndoManager.h"
-#include "src/views/Adapters/ArrayState.h"
+#include "src/views/Adapters/ArrayStepState.h"
 #include "src/views/Adapters/GenericFunctorCommand.h"
 #include "src/views/Adapters/PropertyFieldLookup.h"
 #include "src/views/Render/Beam.h"
@@ -197,9 +197,9 @@ bool SpeakerTabAdapter::MakeCommand(const Node::Ptr& node, int propertyId, bool 
     // nothing. The engine may change more than the edit names (a beam or
     // module change lowers the gain to the new maximum), so undo and redo
     // replay the edit and then put back the whole state of before or after.
-    const ArrayState before = ArrayState::of(*array);
+    const ArrayStepState before = ArrayStepState::of(*array);
     doFn();
-    const ArrayState after = ArrayState::of(*array);
+    const ArrayStepState after = ArrayStepState::of(*array);
     if (after.sameAs(before))
         return true;
     const QPointer<SpeakerTabAdapter> self(this);
@@ -223,7 +223,7 @@ bool SpeakerTabAdapter::MakeCommand(const Node::Ptr& node, int propertyId, bool 
     return true;
 }
 
-void SpeakerTabAdapter::RestoreArrayState(const Node::Ptr& node, const ArrayState& state)
+void SpeakerTabAdapter::RestoreArrayState(const Node::Ptr& node, const ArrayStepState& state)
 {
     const auto array = arrayOf(node);
     if (!array)

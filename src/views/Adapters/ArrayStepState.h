@@ -10,10 +10,10 @@ namespace quanvel {
 // Everything of one array that an edit can change, the engine's own
 // consequences included: an edit of a beam or of the modules may lower the
 // array's gain to its new maximum, and only the whole state brings that back.
-class ArrayState
+class ArrayStepState
 {
 public:
-    static ArrayState of(const BeamSpeakerClusterNode& array);
+    static ArrayStepState of(const BeamSpeakerClusterNode& array);
 
     // The engine's side of the state put back: beam count, each beam's shape,
     // throw, smoothing and gain, then the array's gain, delay and mute. The
@@ -22,7 +22,7 @@ public:
     void restoreEngine(BeamSpeakerClusterNode& array) const;
 
     // The same saved form and every engine value equal within the float tolerance.
-    bool sameAs(const ArrayState& other) const;
+    bool sameAs(const ArrayStepState& other) const;
 
     int modules() const { return moduleCount; }
 

@@ -1,4 +1,4 @@
-#include "src/views/Adapters/ArrayState.h"
+#include "src/views/Adapters/ArrayStepState.h"
 
 #include "src/math/FloatCompare.h"
 
@@ -6,9 +6,9 @@
 
 namespace quanvel {
 
-ArrayState ArrayState::of(const BeamSpeakerClusterNode& array)
+ArrayStepState ArrayStepState::of(const BeamSpeakerClusterNode& array)
 {
-    ArrayState s;
+    ArrayStepState s;
     array.getProperties(s.saved);
     s.moduleCount = array.childCount();
     s.muted = array.isMuted();
@@ -30,7 +30,7 @@ ArrayState ArrayState::of(const BeamSpeakerClusterNode& array)
     return s;
 }
 
-void ArrayState::restoreEngine(BeamSpeakerClusterNode& array) const
+void ArrayStepState::restoreEngine(BeamSpeakerClusterNode& array) const
 {
     // One beam added or removed per call.
     for (int step = 0; step < 2 && array.getBeamCount() != beams.size(); ++step)
@@ -48,7 +48,7 @@ void ArrayState::restoreEngine(BeamSpeakerClusterNode& array) const
     array.setMuted(muted);
 }
 
-bool ArrayState::sameAs(const ArrayState& other) const
+bool ArrayStepState::sameAs(const ArrayStepState& other) const
 {
     if (saved != other.saved || moduleCount != other.moduleCount || muted != other.muted ||
         values.size() != other.values.size())
