@@ -204,8 +204,6 @@ void EntitySelectionControl::executeUglyPatch()
     setGeometry(current);
 }
 
-// A visible table lays out every cell widget again for each row inserted and
-// for each change of its geometry: hidden, it waits until it is shown.
 EntitySelectionControl::RowPlace::RowPlace(EntitySelectionControl* list, int row)
     : m_list(list), m_previous(list ? list->m_insertRow : -1)
 {
@@ -219,6 +217,8 @@ EntitySelectionControl::RowPlace::~RowPlace()
         m_list->m_insertRow = m_previous;
 }
 
+// A visible table lays out every cell widget again for each row inserted and
+// for each change of its geometry: hidden, it waits until it is shown.
 EntitySelectionControl::Batch::Batch(EntitySelectionControl* list) : m_list(list)
 {
     if (!m_list || m_list->m_batches++ > 0)
