@@ -3,6 +3,8 @@
 #include "src/data/Scene/RequiredProperty.h"
 #include "src/data/Scene/TreeIter.h"
 
+#include <algorithm>
+
 namespace quanvel {
 
 Node::Node() = default;
@@ -45,6 +47,26 @@ void Node::getProperties(PropertyMap& map) const
 bool Node::setProperties(const PropertyMap& map)
 {
     return readRequiredProperty(map, kName, name_);
+}
+
+void Node::moveChild(int from, int to)
+{
+    const int count = childCount();
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+        return;
+    const auto first = children_.begin();
+    if (from < to)
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    else
+        std::rotate(first + to, first + from, first + from + 1);
+}
+
+int Node::indexOfChild(const Ptr& child) const
+{
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        if (children_[i] == child)
+            return static_cast<int>(i);
+    return -1;
 }
 
 bool Node::removeChildNode(const Ptr& child)

@@ -49,6 +49,12 @@ public:
     // children; nothing by default.
     virtual void onLoaded();
 
+    // Moves the child at from to the place to among its siblings; it stays
+    // attached. Indexes outside the children change nothing.
+    void moveChild(int from, int to);
+    // The child's place among this node's children; -1 when it is none of them.
+    int indexOfChild(const Ptr& child) const;
+
     bool removeChildNode(const Ptr& child);
     // This node's subtree, the node itself first; empty when nothing matches.
     Ptr findById(std::uint64_t id) const;

@@ -144,6 +144,12 @@ void ModelAdapter::RemoveNode(const Node::Ptr& node, bool undoable, bool unlockF
     const QPointer<ModelAdapter> self(this);
     const BatchPosition reversed = ReverseBatchPosition(position);
     const bool relock = unlockFirst && wasLocked;
+    // Undo brings the item back where it stood in the venue and in the list.
+    // The steps of a run are undone last first, so each finds its place as
+    // it was when it was taken.
+    const Node::Ptr parent = undoable ? node->parent() : nullptr;
+    const int treeIndex = parent ? parent->indexOfChild(node) : -1;
+    const int listRow = undoable && entityList ? entityList->rowOfEntity(node->id()) : -1;
     const bool handled = MakeDeleteCommand(
         node, undoable,
         QCoreApplication::translate("ModelAdapter", "Delete %1").arg(QString::fromUtf8(node->name().c_str())),
@@ -151,12 +157,17 @@ void ModelAdapter::RemoveNode(const Node::Ptr& node, bool undoable, bool unlockF
             if (self)
                 self->RemoveNode(node, false, false, true, position);
         },
-        [self, node, reversed, relock] {
+        [self, node, reversed, relock, treeIndex, listRow] {
             if (!self)
                 return;
             if (relock)
                 self->SetNodeLocked(node, true);
-            self->AddNode(node, false, true, true, reversed);
+            {
+                const EntitySelectionControl::RowPlace place(self->entityList, listRow);
+                self->AddNode(node, false, true, true, reversed);
+            }
+            if (const Node::Ptr root = venueRoot())
+                root->moveChild(root->indexOfChild(node), treeIndex);
         });
     if (handled)
         return;

@@ -18,6 +18,7 @@ namespace quanvel {
 namespace view {
 class BeamSpeakerEntity;
 }
+class ArrayStepState;
 
 using LoudspeakerClusterNodePtr = std::shared_ptr<LoudspeakerClusterNode>;
 
@@ -91,8 +92,9 @@ public:
     void SetBeamDoubleValue(const Node::Ptr& node, int propertyId, double value, bool undoable);
     void SetBeamBoolValue(const Node::Ptr& node, int propertyId, bool value, bool undoable);
 
-    // The gate of every array edit: true when handled (refused by CanModify
-    // or recorded as one undo step), false when the caller applies it.
+    // The gate of every array edit: true when handled (refused by CanModify,
+    // recorded as one undo step, or leaving the array as it was, which
+    // records none), false when the caller applies it.
     bool MakeCommand(const Node::Ptr& node, int propertyId, bool undoable, const QString& text,
                      std::function<void()> doFn, std::function<void()> undoFn);
 
@@ -187,6 +189,8 @@ public slots:
     void SplEntityUpdate(bool sideView, bool add, quanvel::view::EntityPtr entity);
 
 private:
+    // The array, its entity and the panel as the state holds them.
+    void RestoreArrayState(const Node::Ptr& node, const ArrayStepState& state);
     std::shared_ptr<view::BeamSpeakerEntity> BeamEntityOf(const Node::Ptr& node) const;
     // Reads the beams back from the engine into the entity and the panel.
     void ShowBeamValues(const std::shared_ptr<BeamSpeakerClusterNode>& array,

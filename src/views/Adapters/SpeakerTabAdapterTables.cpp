@@ -1,13 +1,22 @@
 // The loudspeaker tab's property tables, the per-beam variant of the generic
-// value road and the gate every array edit passes.
+// value road and the gate every array edit passes, which makes each step
+// bring back the whole array as it was before or after it.
 #include "src/views/Adapters/SpeakerTabAdapter.h"
 
 #include "src/data/Logging/TidewellLogger.h"
+#include "src/data/Undo/BaseCommand.h"
+#include "src/data/Undo/UndoManager.h"
+#include "src/views/Adapters/ArrayStepState.h"
+#include "src/views/Adapters/GenericFunctorCommand.h"
 #include "src/views/Adapters/PropertyFieldLookup.h"
 #include "src/views/Render/Beam.h"
 #include "src/views/Render/BeamSpeakerBuilder.h"
 #include "src/views/Render/BeamSpeakerEntity.h"
 #include "src/views/GridControl/BoundPropertyId.h"
+
+#include <QPointer>
+
+#include <utility>
 
 namespace quanvel {
 
@@ -176,7 +185,60 @@ const BeamPropertyField<bool>* SpeakerTabAdapter::BeamBoolProperties(const Node:
 bool SpeakerTabAdapter::MakeCommand(const Node::Ptr& node, int propertyId, bool undoable, const QString& text,
                                     std::function<void()> doFn, std::function<void()> undoFn)
 {
-    return MakeValueCommand(node, propertyId, undoable, text, std::move(doFn), std::move(undoFn));
+    const auto array = arrayOf(node);
+    // Refused, left to the caller, or asked for from inside a replay (which the
+    // stack refuses to record): nothing is done here.
+    if (!array || !undoable || !CanModify(node, propertyId) || BaseCommand::isReplaying())
+        return MakeValueCommand(node, propertyId, undoable, text, std::move(doFn), std::move(undoFn));
+
+    // The edit is done first and the array compared with what it was: a value
+    // the engine keeps as it was (a gain above the maximum, modules beyond
+    // what the array takes) is no step, or the next undo would seem to do
+    // nothing. The engine may change more than the edit names (a beam or
+    // module change lowers the gain to the new maximum), so undo and redo
+    // replay the edit and then put back the whole state of before or after.
+    const ArrayStepState before = ArrayStepState::of(*array);
+    doFn();
+    const ArrayStepState after = ArrayStepState::of(*array);
+    if (after.sameAs(before))
+        return true;
+    const QPointer<SpeakerTabAdapter> self(this);
+    auto firstRun = std::make_shared<bool>(true);
+    GenericFunctorCommand command(
+        text,
+        [self, node, doFn, after, firstRun] {
+            // Pushing the step runs it once more: it is already done.
+            if (std::exchange(*firstRun, false))
+                return;
+            doFn();
+            if (self)
+                self->RestoreArrayState(node, after);
+        },
+        [self, node, undoFn, before] {
+            undoFn();
+            if (self)
+                self->RestoreArrayState(node, before);
+        });
+    UndoManager::Instance().Execute(command);
+    return true;
+}
+
+void SpeakerTabAdapter::RestoreArrayState(const Node::Ptr& node, const ArrayStepState& state)
+{
+    const auto array = arrayOf(node);
+    if (!array)
+        return;
+    const bool modules = array->childCount() != state.modules();
+    if (modules)
+        ResizeArrayModules(node, state.modules());
+    state.restoreEngine(*array);
+    if (auto entity = speakerOf(links.EntityForId(node->id()))) {
+        view::UpdateBeamSpeakerEntity(array, entity);
+        entity->markDirty();
+        UpdateEntityProperties(entity);
+    }
+    if (modules)
+        emit entitiesChanged();
 }
 
 template <typename T>

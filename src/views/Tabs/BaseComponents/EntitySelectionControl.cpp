@@ -116,15 +116,16 @@ EntitySelectionControl::~EntitySelectionControl()
 void EntitySelectionControl::addEntity(Id id, const QString& name, bool transparent, bool visible, bool locked,
                                        const QColor& color, bool muted)
 {
+    // At the end, or where a RowPlace puts it.
+    const int index = m_insertRow >= 0 && m_insertRow < rowCount() ? m_insertRow : rowCount();
     try {
         auto row = std::make_shared<EntitySelectionData>(id, name, this, transparent, visible, locked, color, muted);
         CheckAlloc(row);
 
-        const int index = rowCount();
         const bool surfaces = m_mode == Surfaces;
         {
             const QScopedValueRollback<bool> fromModel(m_nameChangeFromModel, true);
-            setRowCount(index + 1);
+            insertRow(index);
 
             row->transparencyContainer()->setToolTip(surfaces ? tr("Toggle surface transparency")
                                                               : tr("Toggle loudspeaker transparency"));
@@ -149,16 +150,18 @@ void EntitySelectionControl::addEntity(Id id, const QString& name, bool transpar
         }
         emit entitiesSelected(1);
 
-        m_rows.push_back(row);
+        m_rows.insert(m_rows.begin() + index, row);
+        if (m_insertRow >= 0)
+            ++m_insertRow;
         row->onThemeChanged(m_dayTheme ? UiTypes::Day : UiTypes::Night);
     } catch (const std::exception& e) {
         TidewellLogger::instance().logException(e, kSource, "addEntity", 149);
         if (rowCount() > static_cast<int>(m_rows.size()))
-            removeRow(rowCount() - 1);
+            removeRow(index);
     } catch (...) {
         TidewellLogger::instance().logUnknownException(kSource, "addEntity", 153);
         if (rowCount() > static_cast<int>(m_rows.size()))
-            removeRow(rowCount() - 1);
+            removeRow(index);
     }
     executeUglyPatch();
 }
@@ -199,6 +202,19 @@ void EntitySelectionControl::executeUglyPatch()
     const QRect current = geometry();
     setGeometry(current.adjusted(0, 0, -1, 0));
     setGeometry(current);
+}
+
+EntitySelectionControl::RowPlace::RowPlace(EntitySelectionControl* list, int row)
+    : m_list(list), m_previous(list ? list->m_insertRow : -1)
+{
+    if (m_list)
+        m_list->m_insertRow = row;
+}
+
+EntitySelectionControl::RowPlace::~RowPlace()
+{
+    if (m_list)
+        m_list->m_insertRow = m_previous;
 }
 
 // A visible table lays out every cell widget again for each row inserted and

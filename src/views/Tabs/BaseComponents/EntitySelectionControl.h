@@ -83,6 +83,22 @@ public:
         EntitySelectionControl* m_list;
     };
 
+    // Rows added while one lives go in at the given row, each next one below
+    // the last, instead of at the end (an item brought back by undo takes its
+    // old place). A row beyond the last, or a null list, changes nothing.
+    class RowPlace
+    {
+    public:
+        RowPlace(EntitySelectionControl* list, int row);
+        ~RowPlace();
+        RowPlace(const RowPlace&) = delete;
+        RowPlace& operator=(const RowPlace&) = delete;
+
+    private:
+        EntitySelectionControl* m_list;
+        int m_previous;
+    };
+
     // Read by tests and the GUI-test interface.
     int mode() const { return m_mode; }
     Id activeId() const { return m_activeId; }
@@ -138,6 +154,8 @@ private:
     // The open name editor, if any.
     QPointer<QWidget> m_nameEditor;
     int m_batches = 0;
+    // Where addEntity puts its row; -1 at the end.
+    int m_insertRow = -1;
     bool m_hiddenForBatch = false;
     bool m_patchPending = false;
 };
