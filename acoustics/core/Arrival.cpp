@@ -42,13 +42,15 @@ std::uint64_t nextSerial()
 }
 } // namespace
 
-Arrival::Arrival(const math::Vec3& source, const math::Vec3& receiver, BandSpectrum spectrum)
+Arrival::Arrival(const math::Vec3& source, const math::Vec3& receiver, BandSpectrum spectrum, double gain)
     : serial_(nextSerial()), source_(source), receiver_(receiver), spectrum_(std::move(spectrum))
 {
     spectrum_.convert(LevelUnit::Amplitude, PhaseUnit::Delay);
     delay_ = spectrum_.getPhase();
     delay_ += CepstralBasis::groupDelayFromLevel(spectrum_);
     phase_ = CepstralBasis::phaseFromGroupDelay(delay_, 3);
+    if (gain != 1.0)
+        spectrum_.getLevel() *= gain;
 }
 
 Arrival::Arrival(const Arrival& other)

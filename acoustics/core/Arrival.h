@@ -15,8 +15,9 @@ namespace quanvel::acoustics
 class Arrival
 {
 public:
-    // Takes the spectrum over and derives delay and phase from it.
-    Arrival(const math::Vec3& source, const math::Vec3& receiver, BandSpectrum spectrum);
+    // Takes the spectrum over and derives delay and phase from it; then
+    // scales its level by gain (an array's gain, which moves no delay).
+    Arrival(const math::Vec3& source, const math::Vec3& receiver, BandSpectrum spectrum, double gain = 1.0);
 
     // A copy is a new arrival with a serial of its own; a move keeps the serial.
     Arrival(const Arrival& other);

@@ -24,6 +24,7 @@ void PropChangeCollection::propChanged(int code)
 {
     std::lock_guard<std::recursive_timed_mutex> lock(mutex_);
     changeTime_.store(Now());
+    ++changeCount_;
     codes_.insert(code);
     const std::vector<PropsChangedListener*> snapshot(listeners_.begin(), listeners_.end());
     for (PropsChangedListener* listener : snapshot)
@@ -73,12 +74,26 @@ bool PropChangeCollection::hasChanges() const
 
 void PropChangeCollection::clear()
 {
+    clearUnless({});
+}
+
+bool PropChangeCollection::clearUnlessChangedSince(std::uint64_t count)
+{
+    return clearUnless(count);
+}
+
+bool PropChangeCollection::clearUnless(std::optional<std::uint64_t> changedSince)
+{
     // A notifying thread holds its notifier's lock and waits for ours; so never
     // wait for a notifier while holding ours: try them all, else back off.
     // Holding our lock throughout keeps every watched notifier registered, and
     // its owner unwatches before destroying it, so none can vanish meanwhile.
+    // A code comes under our lock too, so none can slip in after the count is
+    // compared.
     for (;;) {
         std::unique_lock<std::recursive_timed_mutex> own(mutex_);
+        if (changedSince && changeCount_.load() != *changedSince)
+            return false;
         std::vector<std::unique_lock<std::recursive_timed_mutex>> held;
         held.reserve(watched_.size());
         for (PropChange* source : watched_) {
@@ -92,7 +107,7 @@ void PropChangeCollection::clear()
             for (PropChange* source : watched_)
                 source->clearChangeBits();
             codes_.clear();
-            return;
+            return true;
         }
         held.clear();
         own.unlock();

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace quanvel::acoustics {
@@ -38,13 +39,22 @@ public:
     // the collector's lock by the planning job on another thread.
     std::int64_t getChangeTime() const { return changeTime_.load(); }
 
+    // How many codes have come so far, to tell later whether any came since.
+    std::uint64_t getChangeCount() const { return changeCount_.load(); }
+
     // Forgets the collected codes and zeroes every watched notifier's bits;
     // registrations and watches stay.
     void clear();
+    // The same, unless a code came after getChangeCount answered count: then
+    // nothing is forgotten and the answer is false.
+    bool clearUnlessChangedSince(std::uint64_t count);
 
 private:
+    bool clearUnless(std::optional<std::uint64_t> changedSince);
+
     mutable std::recursive_timed_mutex mutex_;
     std::atomic<std::int64_t> changeTime_;
+    std::atomic<std::uint64_t> changeCount_{0};
     std::set<PropChange*> watched_;
     std::set<int> codes_;
     std::set<PropsChangedListener*> listeners_;

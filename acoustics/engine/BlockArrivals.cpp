@@ -145,9 +145,10 @@ struct Tables
 };
 
 // Writes one arrival (levels and delays of its spectrum, and the group-delay
-// terms of its levels) into the block: its total delay and its phase term.
-void emit(const Tables& tables, const Bands& level, const Bands& delay, const Bands& terms, ArrivalBlock& block,
-          std::size_t point)
+// terms of its levels) into the block: its total delay and its phase term,
+// and its levels times the array's gain.
+void emit(const Tables& tables, const Bands& level, double gain, const Bands& delay, const Bands& terms,
+          ArrivalBlock& block, std::size_t point)
 {
     const std::size_t j = block.add(point);
     const std::size_t stride = block.capacity();
@@ -163,7 +164,7 @@ void emit(const Tables& tables, const Bands& level, const Bands& delay, const Ba
         const double total = delay[b] + 0.001 * terms[b];
         sum += b == 0 ? tables.weights[0] * total : tables.weights[b] * (total - previous);
         previous = total;
-        l[b * stride] = level[b];
+        l[b * stride] = level[b] * gain;
         t[b * stride] = total;
         p[b * stride] = 1000.0 * sum;
     }
@@ -180,7 +181,15 @@ void arrayArrivals(const ArraySnapshot& array, const Tables& tables, const std::
     for (const auto& transducer : array.transducers)
     {
         const Polar& polar = *transducer.polar;
+        // The array's gain scales the levels after their group delay is taken:
+        // a gain moves no delay, not even by rounding, which could bring two
+        // arrivals' interference to another step of its weight. A change of
+        // gains then scales the arrivals and nothing else, as the reuse of a
+        // sum's parts assumes. No such change touches the transducer's gain.
         const double k = array.gain * transducer.gain;
+        const bool scales = k != 1.0 && k != 0.0;
+        const double transducerGain = scales ? transducer.gain : 1.0;
+        const double arrayGain = scales ? array.gain : 1.0;
         for (std::size_t i = 0; i < points.size(); ++i)
         {
             const math::Vec3 q = math::TransformPoint(transducer.toTransducer, points[i]);
@@ -212,9 +221,9 @@ void arrayArrivals(const ArraySnapshot& array, const Tables& tables, const std::
             if (array.absorb)
                 for (std::size_t b = 0; b < BandCount; ++b)
                     level[b] *= std::pow(10.0, array.absorption[b] * d / 20.0);
-            if (k != 1.0 && k != 0.0)
+            if (transducerGain != 1.0)
                 for (double& v : level)
-                    v *= k;
+                    v *= transducerGain;
             if (array.delay > 0.0)
                 for (double& v : delay)
                     v += array.delay;
@@ -223,7 +232,7 @@ void arrayArrivals(const ArraySnapshot& array, const Tables& tables, const std::
             if (array.beams == 0)
             {
                 groupDelayTerms(level.data(), LevelUnit::Amplitude, terms.data());
-                emit(tables, level, delay, terms, block, slot);
+                emit(tables, level, arrayGain, delay, terms, block, slot);
                 continue;
             }
             for (std::size_t beam = 0; beam < transducer.beams.size(); ++beam)
@@ -244,7 +253,7 @@ void arrayArrivals(const ArraySnapshot& array, const Tables& tables, const std::
                 // alike share it, bit for bit.
                 if (filter.sameLevelAs == beam)
                     groupDelayTerms(beamLevel.data(), LevelUnit::Amplitude, beamTerms[beam].data());
-                emit(tables, beamLevel, beamDelay, beamTerms[filter.sameLevelAs], block, slot);
+                emit(tables, beamLevel, arrayGain, beamDelay, beamTerms[filter.sameLevelAs], block, slot);
             }
         }
     }

@@ -210,9 +210,15 @@ public:
     {
         if (engine_.enabled_ && !waitForQuiet(changeTime, cancelled))
             return;
+        // Only the changes counted before the scene is taken are this plan's
+        // to forget. One after that cancels it and plans anew, and the newer
+        // plan waits a quiet period from its time: clearing it would read as
+        // a change long past, however late this plan gets to clearing.
+        const std::uint64_t changes = engine_.collector_.getChangeCount();
         if (cancelled || !engine_.takeScene(generation_, reuse_))
             return;
-        engine_.collector_.clear();
+        engine_.probe(PlanStep::ClearingChanges);
+        engine_.collector_.clearUnlessChangedSince(changes);
         engine_.probe(PlanStep::SceneTaken);
 
         std::vector<std::uint64_t> ids;

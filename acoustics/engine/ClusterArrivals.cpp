@@ -34,8 +34,26 @@ struct ArrayState
     math::Matrix4T transform;
 };
 
+// The gains of a transducer's arrivals: its own, taken into the level its
+// group delay comes from, and the array's, applied after that (a gain moves
+// no delay). Neither where the two together are 1 or 0.
+struct Gains
+{
+    double transducer = 1.0;
+    double array = 1.0;
+};
+
+Gains gainsOf(double arrayGain, double transducerGain)
+{
+    const double k = arrayGain * transducerGain;
+    if (k == 1.0 || k == 0.0)
+        return {};
+    return {transducerGain, arrayGain};
+}
+
 // The transducer's direct sound at p (world frame) seen from q (p in the
-// transducer's frame) before any beam filter; false when it has none there.
+// transducer's frame) before any beam filter and the array's gain; false when
+// it has none there.
 bool directSound(const Polar& polar, const math::Vec3& q, double transducerGain,
                  const ArrayState& array, BandSpectrum& s)
 {
@@ -57,9 +75,8 @@ bool directSound(const Polar& polar, const math::Vec3& q, double transducerGain,
         for (std::size_t b = 0; b < level.getCount(); ++b)
             level[b] *= std::pow(10.0, array.absorption[b] * d / 20.0);
 
-    const double k = array.gain * transducerGain;
-    if (k != 1.0 && k != 0.0)
-        level *= k;
+    if (transducerGain != 1.0)
+        level *= transducerGain;
     if (array.delay > 0.0)
         s.getPhase() += array.delay;
     return true;
@@ -127,18 +144,18 @@ std::vector<std::vector<Arrival>> computeArrivals(const LoudspeakerClusterImpl& 
                 // here would end the worker thread's job.
                 continue;
             }
-            const double transducerGain = transducer->getGainFactor();
+            const Gains gains = gainsOf(array.gain, transducer->getGainFactor());
             const int transducerIndex = transducer->getIndex();
 
             for (std::size_t i = 0; i < points.size(); ++i)
             {
                 const math::Vec3& p = points[i];
                 const math::Vec3 q = math::TransformPoint(toTransducer, p);
-                if (!directSound(*polar, q, transducerGain, array, direct))
+                if (!directSound(*polar, q, gains.transducer, array, direct))
                     continue;
                 if (array.beams == 0)
                 {
-                    result[i].emplace_back(q, p, std::move(direct));
+                    result[i].emplace_back(q, p, std::move(direct), gains.array);
                     continue;
                 }
                 for (std::size_t b = 0; b < array.beams; ++b)
@@ -147,7 +164,7 @@ std::vector<std::vector<Arrival>> computeArrivals(const LoudspeakerClusterImpl& 
                     cluster.applyBeamFilter(beam, b, moduleIndex, transducerIndex);
                     if (beam.getLevel().getCount() == bandGains.getLevel().getCount())
                         beam.getLevel() *= bandGains.getLevel();
-                    result[i].emplace_back(q, p, std::move(beam));
+                    result[i].emplace_back(q, p, std::move(beam), gains.array);
                 }
             }
         }

@@ -67,13 +67,14 @@ public:
     // interleaving with other threads: a plan or cancellation finding another
     // one in its critical section (and about to wait for it), after the
     // generation was bumped, after the jobs were cancelled (just before a
-    // master job is handed in), after a master job took the scene and cleared
-    // the collected changes, and after it handed in every set. Also, for
+    // master job is handed in), after a master job took the scene (before and
+    // after it cleared the collected changes), and after it handed in every
+    // set. Also, for
     // counting, each time a waiting master job found a change that came
     // during its quiet period and so waits a further period, and each time a
     // set took its last result again because nothing it depends on changed.
-    enum class PlanStep { WaitingForAnother, GenerationBumped, JobsCancelled, SceneTaken, SetsHandedIn,
-                          QuietPeriodRestarted, SetReused, SetRescaled };
+    enum class PlanStep { WaitingForAnother, GenerationBumped, JobsCancelled, ClearingChanges, SceneTaken,
+                          SetsHandedIn, QuietPeriodRestarted, SetReused, SetRescaled };
     // The probe may be set or cleared at any time; the quiet period is set
     // before the engine is used from other threads.
     void setPlanningProbe(std::function<void(PlanStep)> probe);

@@ -42,13 +42,16 @@ struct Scene
 };
 
 // Two beams on an array with a muted module, an array without beams, and a
-// surface that hides the points more than 12 m from an array's centre.
+// surface that hides the points more than 12 m from an array's centre. The
+// arrays' gains are not 0 dB, so that the order in which gains apply counts.
 void makeScene(Scene& s)
 {
     auto beams = testing::standardArray(3, 2, 2.0, -3.0, 2.5);
     auto plain = testing::standardArray(2, 0, 9.0, -3.0, 4.0);
     if (!beams || !plain)
         return;
+    beams->setGain(-5.0);
+    plain->setGain(-1.5);
     auto modules = std::dynamic_pointer_cast<LoudspeakerClusterImpl>(beams)->getChildren<LoudspeakerImpl>();
     (*std::next(modules.begin()))->setMuted(true);
     s.arrays = {beams, plain};
@@ -195,6 +198,47 @@ TEST(BlockArrivalsBeams, ShareTheGroupDelayOnlyWhereTheLevelIsTheSameBitForBit)
     for (auto& t : overShared[1].transducers)
         t.beams[1].sameLevelAs = 0;
     EXPECT_NE(withSharing, blockOf(overShared, surfaces, *points));
+}
+
+// An array's gain scales its arrivals' levels and moves neither their delays
+// nor their phases, not even by rounding: a change of gains must scale a sum's
+// parts and nothing else. Far away in absorbing air, where levels are small.
+TEST(BlockArrivalsGain, ScalesTheLevelsAndMovesNoDelay)
+{
+    const testing::ScopedAir air(true, 22.0, 50.0);
+    auto array = testing::standardArray(3, 2, -3.0, -2.0, 5.0);
+    ASSERT_TRUE(array);
+    array->getBeamSteerAt(1)->setGain(-4.5);
+    const auto points = testing::grid(-20.0, 60.0, 1.2, 5, 4, 10.0);
+    const Surfaces surfaces;
+    const auto atUnity = takeSnapshots({array}, kEveryArray);
+    ASSERT_EQ(atUnity.size(), 1u);
+    ArrivalBlock unity;
+    computeBlockArrivals(atUnity, surfaces, points->getPoints(), 0, points->size(), unity);
+    for (const double gain : {std::pow(10.0, -60.0 / 20.0), std::pow(10.0, -7.3 / 20.0), std::pow(10.0, 9.0 / 20.0)})
+    {
+        auto regained = atUnity;
+        regained[0].gain = gain;
+        ArrivalBlock block;
+        computeBlockArrivals(regained, surfaces, points->getPoints(), 0, points->size(), block);
+        ASSERT_EQ(block.points(), unity.points());
+        std::size_t arrivals = 0;
+        for (std::size_t p = 0; p < block.points(); ++p)
+        {
+            const auto a = unity.view(p);
+            const auto b = block.view(p);
+            ASSERT_EQ(a.count, b.count);
+            arrivals += a.count;
+            for (std::size_t band = 0; band < BandCount; ++band)
+                for (std::size_t j = 0; j < a.count; ++j)
+                {
+                    ASSERT_EQ(b.delay[band * b.stride + j], a.delay[band * a.stride + j]) << gain << " point " << p;
+                    ASSERT_EQ(b.phase[band * b.stride + j], a.phase[band * a.stride + j]) << gain << " point " << p;
+                    ASSERT_EQ(b.level[band * b.stride + j], a.level[band * a.stride + j] * gain) << gain << " point " << p;
+                }
+        }
+        EXPECT_GT(arrivals, 0u);
+    }
 }
 
 TEST(ArrivalBlock, GrowingKeepsTheArrivalsAlreadyThere)

@@ -224,6 +224,31 @@ TEST(PropChangeCollection, ClearResetsCodesTimeAndNotifierBitsButKeepsRegistrati
     collection.unwatch(&second);
 }
 
+// A clear that belongs to the changes counted before it leaves a later one,
+// its time and its notifier's bits alone.
+TEST(PropChangeCollection, ClearUnlessChangedSinceKeepsALaterChange)
+{
+    PropChangeCollection collection;
+    PropChange watched;
+    collection.watch(&watched);
+    watched.notify(MuteChanged);
+    const std::uint64_t counted = collection.getChangeCount();
+    watched.notify(GainChanged);
+    EXPECT_EQ(collection.getChangeCount(), counted + 1);
+    const std::int64_t time = collection.getChangeTime();
+
+    EXPECT_FALSE(collection.clearUnlessChangedSince(counted));
+    EXPECT_TRUE(collection.hasChanges());
+    EXPECT_EQ(collection.getChangeTime(), time);
+    EXPECT_TRUE(watched.getChangeBits().test(GainChanged));
+
+    EXPECT_TRUE(collection.clearUnlessChangedSince(collection.getChangeCount()));
+    EXPECT_FALSE(collection.hasChanges());
+    EXPECT_EQ(collection.getChangeTime(), 0);
+    EXPECT_TRUE(watched.getChangeBits().none());
+    collection.unwatch(&watched);
+}
+
 TEST(PropChangeCollection, DirectCodesCountWithoutSettingNotifierBits)
 {
     for (int code : {ClusterAdded, ClusterRemoved, SurfaceAdded, SurfaceRemoved, FieldPointsChanged}) {

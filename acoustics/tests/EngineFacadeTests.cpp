@@ -417,6 +417,50 @@ TEST(EnginePlanning, QuietPeriodCountsFromTheChange)
     e->removeLoudspeakerCluster(array);
 }
 
+// A plan cancelled by a change just after it took the scene must not forget
+// that change, nor the ones that come while the newer plan waits: the
+// calculation that delivers the result starts a whole quiet period after the
+// last of them, however late the cancelled plan gets to clearing.
+TEST(EnginePlanning, QuietPeriodFollowsTheChangesThatCancelledAPlan)
+{
+    Engine e;
+    std::shared_ptr<LoudspeakerCluster> array;
+    ASSERT_NO_FATAL_FAILURE(calculateOnePoint(e, array));
+    e->setEnabled(true);
+
+    std::atomic<bool> held{false};
+    std::atomic<Clock::rep> lastChange{0};
+    std::atomic<Clock::rep> taken{0};
+    e->setPlanningProbe([&](VelkorAcousticsImpl::PlanStep step) {
+        if (step == VelkorAcousticsImpl::PlanStep::ClearingChanges && !held.exchange(true))
+        {
+            // The first plan, held before it clears: a change cancels it and
+            // plans anew; another comes halfway through the newer plan's wait.
+            array->setGain(-2.0);
+            std::this_thread::sleep_for(quiet / 2);
+            lastChange = Clock::now().time_since_epoch().count();
+            array->setGain(-3.0);
+        }
+        else if (step == VelkorAcousticsImpl::PlanStep::SceneTaken)
+            taken = Clock::now().time_since_epoch().count();
+    });
+    e.listener.clear();
+    array->setGain(-1.0);
+    ASSERT_TRUE(e.listener.waitFor(Kind::Ready)) << e.listener.describe();
+    e->setPlanningProbe({});
+    ASSERT_TRUE(held.load());
+    const auto waited = Clock::time_point(Clock::duration(taken.load()))
+        - Clock::time_point(Clock::duration(lastChange.load()));
+    // The change's time is kept in whole milliseconds.
+    EXPECT_GE(waited, quiet - std::chrono::milliseconds(1))
+        << "started " << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()
+        << " ms after the last change";
+    EXPECT_EQ(testing::levels(e->getResult(1)), fromScratch({array}, {}, *e->getResult(1)))
+        << "the result is that of the last change";
+    e->setEnabled(false);
+    e->removeLoudspeakerCluster(array);
+}
+
 TEST(EngineFacade, ArrayFilterAndMuteChooseTheContributingArrays)
 {
     auto a = testing::standardArray(1, 1, 0.0, -3.0, 2.0);

@@ -5,10 +5,15 @@
 // whether the set was calculated or reused, and a set is reused only where
 // that holds.
 
+#include "acoustics/beams/BeamConstraints.h"
+#include "acoustics/beams/BeamSteer.h"
 #include "acoustics/beams/LoudspeakerCluster.h"
+#include "acoustics/core/SimdTarget.h"
+#include "acoustics/engine/DataSetImpl.h"
 #include "acoustics/engine/FieldPointsData.h"
 #include "acoustics/engine/VelkorAcousticsImpl.h"
 #include "acoustics/tests/EngineTestSupport.h"
+#include "acoustics/tests/ScopedAir.h"
 #include "src/math/Ray.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <iomanip>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -127,12 +133,13 @@ void PrintTo(const EditOfTheVenue& change, std::ostream* out)
     *out << change.name;
 }
 
-// The venue's engine, counting the sets that take their last levels again;
+// A venue's engine, counting the sets that take their last levels again;
 // the arrays leave it at the end.
-class ReuseCounting
+template <typename Venue>
+class ReuseCountingIn
 {
 public:
-    ReuseCounting()
+    ReuseCountingIn()
     {
         engine->setPlanningProbe([this](PlanStep step) {
             if (step == PlanStep::SetReused)
@@ -142,7 +149,7 @@ public:
         });
         engine->addCalcListener(&listener);
     }
-    ~ReuseCounting()
+    ~ReuseCountingIn()
     {
         engine->removeCalcListener(&listener);
         engine->setPlanningProbe({});
@@ -151,11 +158,13 @@ public:
     }
 
     testing::RecordingListener listener;
-    TwoSetVenue venue;
+    Venue venue;
     std::shared_ptr<VelkorAcousticsImpl> engine = venue.engine();
     std::atomic<int> reused{0};
     std::atomic<int> rescaled{0};
 };
+
+using ReuseCounting = ReuseCountingIn<TwoSetVenue>;
 
 class AfterAChangeWhileCalculatingAutomatically : public ::testing::TestWithParam<EditOfTheVenue>, public ReuseCounting
 {
@@ -263,6 +272,156 @@ TEST_F(GainsChangedOneAfterTheOther, EachEqualsACalculationFromScratch)
         EXPECT_TRUE(testing::sameLevels(bothSetsLevels(*engine), bothSetsFromScratch(venue))) << "step " << i;
     }
 }
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QUANVEL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QUANVEL_SANITIZED 1
+#endif
+#endif
+
+// The instruction sets to compare on: every one this processor runs, but
+// under a sanitizer only the one in use, as no instruction set changes what
+// the sanitizer checks.
+std::vector<std::int64_t> instructionSets()
+{
+#ifdef QUANVEL_SANITIZED
+    return {simdTarget()};
+#else
+    return simdTargets();
+#endif
+}
+
+// Two arrays of smoothed beams heard from 90 m away through absorbing air, at
+// one point. There the top bands' arrivals lie cycles apart, and the weight of
+// two arrivals' interference changes in steps of a hundredth of a cycle of
+// their delay difference: a delay that moved by rounding with a gain would
+// show in the levels.
+struct FarFieldVenue
+{
+    static constexpr std::uint64_t kSet = 1;
+
+    const testing::ScopedAir air{true, 22.0, 50.0};
+    std::vector<std::shared_ptr<LoudspeakerCluster>> arrays{testing::standardArray(3, 2, -3.0, -2.0, 5.0),
+                                                           testing::standardArray(2, 1, 4.0, -2.0, 4.0)};
+    std::shared_ptr<FieldPoints> points = testing::grid(0.0, 90.0, 1.2, 1, 1, 1.0);
+
+    FarFieldVenue()
+    {
+        for (const auto& array : arrays)
+            for (std::uint64_t b = 0; array && b < array->getBeamSteerCount(); ++b)
+                array->getBeamSteerAt(b)->getConstraints()->setSmoothing(true);
+    }
+
+    std::shared_ptr<VelkorAcousticsImpl> engine() const
+    {
+        auto e = std::make_shared<VelkorAcousticsImpl>();
+        for (const auto& array : arrays)
+            e->addLoudspeakerCluster(array);
+        e->setFieldPoints(kSet, points);
+        return e;
+    }
+};
+
+// Every band of every point of a set, in power units.
+std::vector<double> everyBand(VelkorAcousticsImpl& engine, std::uint64_t set)
+{
+    std::vector<double> out;
+    const auto data = engine.getResult(set);
+    const auto result = data ? std::dynamic_pointer_cast<DataSetImpl>(data->getDataSet()) : nullptr;
+    for (std::size_t i = 0; result && i < result->size(); ++i)
+    {
+        const auto& spectrum = result->getResult(i).spectrum;
+        if (spectrum.getLevelUnit() != LevelUnit::Power)
+            return {};
+        out.insert(out.end(), spectrum.getLevel().data(), spectrum.getLevel().data() + spectrum.getLevel().getCount());
+    }
+    return out;
+}
+
+std::vector<double> everyBandFromScratch(const FarFieldVenue& venue)
+{
+    auto fresh = venue.engine();
+    fresh->recalculate(true);
+    auto levels = everyBand(*fresh, FarFieldVenue::kSet);
+    for (const auto& array : venue.arrays)
+        fresh->removeLoudspeakerCluster(array);
+    return levels;
+}
+
+struct GainsOfTheFirstArray
+{
+    std::string name;
+    std::vector<double> gains; // dB, set one after the other
+};
+
+void PrintTo(const GainsOfTheFirstArray& sequence, std::ostream* out)
+{
+    *out << sequence.name;
+}
+
+class AfterGainChangesFarAway : public ::testing::TestWithParam<GainsOfTheFirstArray>
+{
+};
+
+// The first change of gains calculates the set, keeping its sums in parts;
+// every one after it scales those parts. Each must give every band that a
+// calculation from scratch of the same scene gives, on every instruction set.
+TEST_P(AfterGainChangesFarAway, EveryBandEqualsACalculationFromScratch)
+{
+    struct BestInstructionSetAfterwards
+    {
+        ~BestInstructionSetAfterwards() { forceSimdTarget(0); }
+    } const reset;
+    for (const auto target : instructionSets())
+    {
+        forceSimdTarget(target);
+        const std::string on = simdTargetName(target);
+        {
+            ReuseCountingIn<FarFieldVenue> counting;
+            auto& venue = counting.venue;
+            auto& engine = counting.engine;
+            ASSERT_TRUE(venue.arrays[0] && venue.arrays[1]);
+            for (const auto& array : venue.arrays)
+                for (std::uint64_t b = 0; b < array->getBeamSteerCount(); ++b)
+                    ASSERT_TRUE(array->getBeamSteerAt(b)->getConstraints()->getSmoothing()) << on;
+            engine->setQuietPeriod(std::chrono::milliseconds(5));
+            engine->setEnabled(true);
+            ASSERT_TRUE(counting.listener.waitFor(testing::RecordingListener::Kind::Finished))
+                << on << ": " << counting.listener.describe();
+            int rescaled = 0;
+            for (const double gain : GetParam().gains)
+            {
+                counting.listener.clear();
+                counting.rescaled = 0;
+                venue.arrays[0]->setGain(gain);
+                ASSERT_TRUE(counting.listener.waitFor(testing::RecordingListener::Kind::Finished))
+                    << on << ": " << counting.listener.describe();
+                rescaled += counting.rescaled.load();
+                const std::vector<double> after = everyBand(*engine, FarFieldVenue::kSet);
+                const std::vector<double> expected = everyBandFromScratch(venue);
+                ASSERT_EQ(after.size(), BandCount) << on;
+                ASSERT_EQ(expected.size(), after.size()) << on;
+                for (std::size_t b = 0; b < after.size(); ++b)
+                    EXPECT_LE(std::abs(after[b] - expected[b]),
+                              1e-9 * std::max(std::abs(after[b]), std::abs(expected[b])))
+                        << on << ", at " << gain << " dB, band " << b << ": " << std::setprecision(17)
+                        << after[b] << " against " << expected[b];
+            }
+            engine->setEnabled(false);
+            EXPECT_EQ(rescaled, static_cast<int>(GetParam().gains.size()) - 1)
+                << on << ": every change after the first must scale the parts, or the test shows nothing";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, AfterGainChangesFarAway,
+    ::testing::Values(GainsOfTheFirstArray{"DownToMinus60AndBack", {-60.0, 0.0}},
+                      GainsOfTheFirstArray{"StepsDownToMinus60AndBack",
+                                           {-3.0, -12.0, -27.5, -41.0, -60.0, -52.0, -33.0, -18.0, -6.0, 0.0}}),
+    [](const ::testing::TestParamInfo<GainsOfTheFirstArray>& info) { return info.param.name; });
 
 // An explicit recalculation calculates every set, even when nothing changed.
 TEST_F(ExplicitRecalculation, ReusesNoSet)
