@@ -16,6 +16,7 @@
 #include "src/views/Adapters/GenericFunctorCommand.h"
 #include "src/views/Adapters/PlacementTracker.h"
 #include "src/views/Adapters/SplAdapter.h"
+#include "src/views/Adapters/WaitCursor.h"
 #include "src/views/Render/QuadEntity.h"
 #include "src/views/Render/VenueView3D.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QPointer>
+#include <QTimer>
 
 namespace quanvel {
 
@@ -69,6 +71,41 @@ ModelAdapter::BatchPosition ModelAdapter::PositionInRun(std::size_t index, std::
     return Middle;
 }
 
+ModelAdapter::RunStep::RunStep(ModelAdapter& adapter, BatchPosition position) : adapter(adapter), position(position)
+{
+    if (position == Only || adapter.runHold)
+        return;
+    adapter.runHold = std::make_shared<EntitySelectionControl::Batch>(adapter.entityList);
+    QTimer::singleShot(0, &adapter, [self = QPointer<ModelAdapter>(&adapter)] {
+        if (self)
+            self->EndRun();
+    });
+}
+
+ModelAdapter::RunStep::~RunStep()
+{
+    if (position == Last)
+        adapter.EndRun();
+}
+
+void ModelAdapter::SelectAdded(const view::EntityPtr& entity, BatchPosition position)
+{
+    if (runHold && position != Only)
+        runSelection = entity;
+    else
+        SetSelection(true, {entity}, true, false);
+}
+
+void ModelAdapter::EndRun()
+{
+    const view::EntityPtr selected = std::move(runSelection);
+    runSelection.reset();
+    // An item taken out again within the run is not selected.
+    if (selected && links.EntityForId(selected->uniqueId()) == selected)
+        SetSelection(true, {selected}, true, false);
+    runHold.reset();
+}
+
 // ---- Adding and removing ----------------------------------------------------
 
 void ModelAdapter::AddNode(const Node::Ptr& node, bool undoable, bool addToModel, bool select,
@@ -76,6 +113,7 @@ void ModelAdapter::AddNode(const Node::Ptr& node, bool undoable, bool addToModel
 {
     if (!node || !IsKnownNode(node))
         return;
+    const RunStep run(*this, position);
 
     if (undoable) {
         // The stack outlives the adapter: a step left behind by a closed tab
@@ -125,7 +163,7 @@ void ModelAdapter::AddNode(const Node::Ptr& node, bool undoable, bool addToModel
             splAdapter->NodeChanged(2, node);
         selection.Add(entity->uniqueId());
         if (select && IsSelectable(entity))
-            SetSelection(true, {entity}, true, false);
+            SelectAdded(entity, position);
     }
 
     placement->Remember(node);
@@ -136,6 +174,7 @@ void ModelAdapter::RemoveNode(const Node::Ptr& node, bool undoable, bool unlockF
 {
     if (!node)
         return;
+    const RunStep run(*this, position);
 
     const bool wasLocked = IsNodeLocked(node);
     if (unlockFirst)
@@ -216,6 +255,7 @@ void ModelAdapter::DeleteSelected(bool undoable)
     const std::vector<Id> ids = selection.Selected();
     if (ids.empty())
         return;
+    const WaitCursor busy(WaitCursor::isLong(ids.size()));
     const EntitySelectionControl::Batch rows(entityList);
     UndoManager::Instance().BeginMacro(QCoreApplication::translate("ModelAdapter", "Delete"));
     for (std::size_t i = 0; i < ids.size(); ++i)

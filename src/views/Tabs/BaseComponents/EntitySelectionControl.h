@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace quanvel {
@@ -68,9 +69,10 @@ public:
     void onPropertyFocusChanged(const QString& propertyName, bool hasFocus) override;
 
     // Many rows added or removed in one go (a project opened or closed, a
-    // paste): while the outermost batch is open the table is hidden and its
-    // cell widgets are laid out once, when it ends, instead of after every
-    // row. A null list makes an empty batch.
+    // paste, a delete, their undo and redo): while the outermost batch is open
+    // the table is hidden and its cell widgets are laid out once, when it
+    // ends, instead of after every row. A null list makes an empty batch, and
+    // a batch that outlives its list ends without it.
     class Batch
     {
     public:
@@ -80,7 +82,7 @@ public:
         Batch& operator=(const Batch&) = delete;
 
     private:
-        EntitySelectionControl* m_list;
+        QPointer<EntitySelectionControl> m_list;
     };
 
     // Read by tests and the GUI-test interface.
@@ -120,6 +122,11 @@ private:
     // Applies a lock to the row without the name cell reporting a rename.
     void lockRow(EntitySelectionData& row, bool locked);
     void enablePanelFor(bool locked);
+    // Removes adjacent rows in one step: a table removes each row with a pass
+    // over every cell widget and index it keeps, whatever the count.
+    void removeRowRange(int first, int count);
+    // The rows removed during a batch, in as few steps as they allow.
+    void removeLeavingRows();
 
     std::vector<std::shared_ptr<EntitySelectionData>> m_rows;
     int m_mode;
@@ -138,6 +145,8 @@ private:
     // The open name editor, if any.
     QPointer<QWidget> m_nameEditor;
     int m_batches = 0;
+    // Rows removed during the open batch: still in the table, no longer found.
+    std::unordered_set<const EntitySelectionData*> m_leaving;
     bool m_hiddenForBatch = false;
     bool m_patchPending = false;
 };
