@@ -334,7 +334,8 @@ private:
     // One node operation of a run. The undo stack replays a step of many
     // items one operation at a time: the run's first operation holds back
     // what each operation would otherwise redo for every item (the entity
-    // list's layout, the selection of each added item in turn), and its last
+    // list's layout, the visibility of all SPL maps, the selection of each
+    // added item in turn), and its last
     // releases it; when the last never comes (an item refused), the end of
     // the undo or redo does, or else the next turn of the event loop.
     class RunStep

@@ -71,11 +71,22 @@ ModelAdapter::BatchPosition ModelAdapter::PositionInRun(std::size_t index, std::
     return Middle;
 }
 
+namespace {
+// What a run holds back: the list's layout, and the visibility pass over all
+// SPL maps that each added or removed map would otherwise make.
+struct RunHold
+{
+    RunHold(EntitySelectionControl* list, SplAdapter* spl) : rows(list), maps(spl) {}
+    EntitySelectionControl::Batch rows;
+    SplAdapter::VisibilityBatch maps;
+};
+} // namespace
+
 ModelAdapter::RunStep::RunStep(ModelAdapter& adapter, BatchPosition position) : adapter(adapter), position(position)
 {
     if (position == Only || adapter.runHold)
         return;
-    adapter.runHold = std::make_shared<EntitySelectionControl::Batch>(adapter.entityList);
+    adapter.runHold = std::make_shared<RunHold>(adapter.entityList, adapter.splAdapter);
     QTimer::singleShot(0, &adapter, [self = QPointer<ModelAdapter>(&adapter)] {
         if (self)
             self->EndRun();
