@@ -13,6 +13,13 @@
 //             tab; one iteration pastes them through the tab's adapter, timed
 //             to the end of the frame that shows them, then undoes the paste
 //             untimed.
+//   Edits/<N> a venue of N surfaces of 30 m x 20 m on a grid and two arrays,
+//             every surface selected in the venue tab and copied. One
+//             iteration times, each to the end of the frame that shows it:
+//             the paste of the N copies, its undo and its redo (undone again
+//             untimed), then the delete of all N surfaces and its undo, as
+//             the venue tab's keys run them. The iteration's time is the sum;
+//             each edit has its own counter.
 // Counters: "command ms" the command itself; "ui cpu ms" the user-interface
 // thread's processor time from the command to the frame; "settled ms" until
 // every surface's map has been tessellated and handed to the engine side;
@@ -60,6 +67,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace quanvel;
@@ -86,6 +94,41 @@ double threadCpuMs()
 int arraysFor(int surfaces)
 {
     return std::max(2, surfaces * 3 / 100);
+}
+
+// A venue of 30 m x 20 m surfaces on a square grid, 2 m apart, around the
+// origin, and two arrays 10 m up behind them, written as a project file.
+void writeGridProject(const QString& path, int surfaces)
+{
+    ProjectDefinition& project = ProjectDefinition::instance();
+    project.clear(false);
+    project.venue().removeAllNodes();
+    const auto& root = project.venue().root();
+    int columns = 1;
+    while (columns * columns < surfaces)
+        ++columns;
+    const int rows = (surfaces + columns - 1) / columns;
+    const double x0 = -columns * 32.0 / 2;
+    const double y0 = -rows * 22.0 / 2;
+    for (int i = 0; i < surfaces; ++i) {
+        const double x = x0 + (i % columns) * 32.0;
+        const double y = y0 + (i / columns) * 22.0;
+        auto quad = QuadNode::create("Surface " + std::to_string(i + 1), {x, y, 0}, {x + 30, y, 0},
+                                     {x + 30, y + 20, 0}, {x, y + 20, 0}, Qt::gray, 1.2, 0.0);
+        root->addChild(quad);
+    }
+    for (int a = 0; a < 2; ++a) {
+        auto array = BeamSpeakerClusterNode::create(acoustics::createLoudspeakerCluster());
+        array->setName("Array " + std::to_string(a + 1));
+        for (int m = 0; m < 2; ++m)
+            array->addChild(LoudspeakerNode::create("Pyxo10"));
+        array->setTransform(math::MakeTranslation(a == 0 ? -20.0 : 20.0, y0 - 10.0, 10.0));
+        root->addChild(array);
+    }
+    if (!project.saveAs(path))
+        throw std::runtime_error("could not write " + path.toStdString());
+    project.venue().removeAllNodes();
+    project.clear(false);
 }
 
 // A venue of surfaces in rows of 20 (8 m x 5 m, 2 m apart, every other row
@@ -137,6 +180,11 @@ public:
             writeProject(path, surfaces, arraysFor(surfaces));
             written_[path] = true;
         }
+        for (int surfaces : {600, 1200}) {
+            const QString path = gridPathFor(surfaces);
+            writeGridProject(path, surfaces);
+            written_[path] = true;
+        }
         window_ = std::make_unique<MainWindow>();
         window_->resize(1600, 1000);
         window_->show();
@@ -162,10 +210,21 @@ public:
         return written_.count(path) ? path : QString();
     }
 
+    // The grid venue of this size; empty when it was not written.
+    QString gridProject(int surfaces) const
+    {
+        const QString path = gridPathFor(surfaces);
+        return written_.count(path) ? path : QString();
+    }
+
 private:
     QString pathFor(int surfaces, int arrays) const
     {
         return folder_.filePath(QStringLiteral("venue_%1_%2.at").arg(surfaces).arg(arrays));
+    }
+    QString gridPathFor(int surfaces) const
+    {
+        return folder_.filePath(QStringLiteral("grid_%1.at").arg(surfaces));
     }
 
 public:
@@ -338,6 +397,76 @@ void Paste150(benchmark::State& state)
     figures.report(state);
 }
 
+// One edit timed to the frame that shows it, once the maps of the edit
+// before have settled; its time goes to the counter and is returned (-1 when
+// it did not show or did not do what it should).
+double timeEdit(benchmark::State& state, Program& p, Figures& figures, const char* counter,
+                const std::function<void()>& edit, const std::function<bool()>& done)
+{
+    Program::waitFor([&p] { return p.mapsSettled(); });
+    double commandMs = 0, shownMs = 0, cpuMs = 0;
+    if (!p.untilShown(edit, commandMs, shownMs, cpuMs) || !done()) {
+        state.SkipWithError((std::string(counter) + ": the edit did not complete and show").c_str());
+        return -1;
+    }
+    figures.add(counter, shownMs);
+    figures.add((std::string(counter) + " cpu").c_str(), cpuMs);
+    return shownMs;
+}
+
+void Edits(benchmark::State& state)
+{
+    Program* p = programOrSkip(state);
+    if (!p)
+        return;
+    const int surfaces = int(state.range(0));
+    VenueTabAdapter& adapter = p->venueAdapter();
+    if (!p->window().openProject(p->gridProject(surfaces))) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    Program::waitFor([p] { return p->mapsSettled(); });
+    adapter.SelectAll();
+    adapter.CopySelected(false, 0);
+    const auto root = ProjectDefinition::instance().venue().root();
+    const std::size_t venue = root->children().size();
+    const auto items = [root](std::size_t count) { return [root, count] { return root->children().size() == count; }; };
+    // As the tab's keys and tool bar run them.
+    const auto key = [&adapter](const char* name) {
+        return [&adapter, name] { adapter.onBoundPropertyChanged(ValueChanged, QString::fromLatin1(name), true); };
+    };
+    Figures figures;
+    for (auto _ : state) {
+        double total = 0;
+        for (const auto& [counter, edit, count] :
+             std::vector<std::tuple<const char*, std::function<void()>, std::size_t>>{
+                 {"paste ms", [&adapter] { adapter.Paste(); }, venue + surfaces},
+                 {"paste undo ms", key("Toolbar_Undo"), venue},
+                 {"paste redo ms", key("Toolbar_Redo"), venue + surfaces}}) {
+            const double ms = timeEdit(state, *p, figures, counter, edit, items(count));
+            if (ms < 0)
+                return;
+            total += ms;
+        }
+        UndoManager::Instance().Stack()->undo();
+        Program::waitFor([p] { return p->mapsSettled(); });
+        adapter.SelectAll();
+        for (const auto& [counter, edit, count] :
+             std::vector<std::tuple<const char*, std::function<void()>, std::size_t>>{
+                 {"delete ms", key("Toolbar_DeleteEntity"), venue - surfaces},
+                 {"delete undo ms", key("Toolbar_Undo"), venue}}) {
+            const double ms = timeEdit(state, *p, figures, counter, edit, items(count));
+            if (ms < 0)
+                return;
+            total += ms;
+        }
+        adapter.SelectAll();
+        state.SetIterationTime(total / 1000.0);
+    }
+    state.counters["surfaces"] = surfaces;
+    figures.report(state);
+}
+
 BENCHMARK(Load)
     ->ArgNames({"surfaces", "arrays"})
     ->Args({150, arraysFor(150)})
@@ -347,6 +476,13 @@ BENCHMARK(Load)
     ->UseManualTime()
     ->Iterations(3);
 BENCHMARK(Paste150)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(Edits)
+    ->ArgName("surfaces")
+    ->Arg(600)
+    ->Arg(1200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 } // namespace
 

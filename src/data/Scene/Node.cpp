@@ -96,7 +96,18 @@ Node::Ptr Node::findById(std::uint64_t id) const
 
 bool Node::removeById(std::uint64_t id)
 {
-    Ptr node = findById(id);
+    // The venue's items sit right under its root: looked for there first, a
+    // run of removals does not walk the whole tree for each (identifiers are
+    // unique, so the node found is the same).
+    Ptr node;
+    for (const Ptr& child : children_) {
+        if (child->id() == id) {
+            node = child;
+            break;
+        }
+    }
+    if (!node)
+        node = findById(id);
     if (!node)
         return false;
     Ptr parent = node->parent();

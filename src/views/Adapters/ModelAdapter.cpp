@@ -41,6 +41,12 @@ ModelAdapter::ModelAdapter(EntitySelectionControl* list, QObject* tab)
     QUndoStack* stack = UndoManager::Instance().Stack();
     undoAction = makeHiddenAction(stack->createUndoAction(this, QString()));
     redoAction = makeHiddenAction(stack->createRedoAction(this, QString()));
+    // A replayed step ends here, also when the last item of its run was
+    // refused and never came.
+    connect(stack, &QUndoStack::indexChanged, this, [this] {
+        if (runHold)
+            EndRun();
+    });
     RegisterShortcuts();
 }
 

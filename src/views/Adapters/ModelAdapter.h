@@ -333,6 +333,32 @@ protected:
     KeyboardShortcutHandler shortcuts;
 
 private:
+    // One node operation of a run. The undo stack replays a step of many
+    // items one operation at a time: the run's first operation holds back
+    // what each operation would otherwise redo for every item (the entity
+    // list's layout, the visibility of all SPL maps, the selection of each
+    // added item in turn), and its last
+    // releases it; when the last never comes (an item refused), the end of
+    // the undo or redo does, or else the next turn of the event loop.
+    class RunStep
+    {
+    public:
+        RunStep(ModelAdapter& adapter, BatchPosition position);
+        ~RunStep();
+        RunStep(const RunStep&) = delete;
+        RunStep& operator=(const RunStep&) = delete;
+
+    private:
+        ModelAdapter& adapter;
+        BatchPosition position;
+    };
+    // An added item becomes the only selected one; within a run only the
+    // last one so selected is, once, when the run ends.
+    void SelectAdded(const view::EntityPtr& entity, BatchPosition position);
+    void EndRun();
+    std::shared_ptr<void> runHold;
+    view::EntityPtr runSelection;
+
     // The tab's fifteen keys: select all, zoom, nudging, cut, copy, paste.
     void RegisterShortcuts();
     // Forwards a visibility edit to the SPL map of the node.

@@ -3,13 +3,20 @@
 // from them, with new names, on free spots, as one undo step.
 #include "src/views/Adapters/ModelAdapter.h"
 
+#include "src/data/Project/ProjectDefinition.h"
+#include "src/data/Project/Venue.h"
 #include "src/data/Scene/NodeFactory.h"
 #include "src/data/Scene/PhysicalNode.h"
+#include "src/data/Scene/TreeIter.h"
 #include "src/data/Undo/UndoManager.h"
 #include "src/views/Adapters/NodeClipboard.h"
 #include "src/views/Adapters/PlacementTracker.h"
+#include "src/views/Adapters/WaitCursor.h"
 #include "src/views/Render/VenueView3D.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
+
+#include <string>
+#include <unordered_set>
 
 namespace quanvel {
 
@@ -37,15 +44,41 @@ Node::Ptr ModelAdapter::RestoreNode(const NodeSnapshot& snapshot)
     return node;
 }
 
-QString ModelAdapter::UniqueCopyName(const QString& name) const
+namespace {
+// The names of the venue's nodes, each as often as it is used: a paste names
+// every copy, and looking each name up in the tree walks the whole venue.
+using NameCount = std::unordered_multiset<std::string>;
+
+NameCount venueNames()
 {
-    if (!FindNodeByName(name.toStdString(), 0))
+    NameCount names;
+    if (const Node::Ptr root = ProjectDefinition::instance().venue().root())
+        for (TreeIterT<Node::Ptr> it(root); !it.atEnd(); it.next())
+            names.insert(it.current()->name());
+    return names;
+}
+
+void countSubtree(NameCount& names, const Node::Ptr& node)
+{
+    for (TreeIterT<Node::Ptr> it(node); !it.atEnd(); it.next())
+        names.insert(it.current()->name());
+}
+
+QString uniqueCopyName(const QString& name, const NameCount& names)
+{
+    if (names.count(name.toStdString()) == 0)
         return name;
     for (int n = 1;; ++n) {
         const QString candidate = QStringLiteral("Copy %1 of %2").arg(n).arg(name);
-        if (!FindNodeByName(candidate.toStdString(), 0))
+        if (names.count(candidate.toStdString()) == 0)
             return candidate;
     }
+}
+} // namespace
+
+QString ModelAdapter::UniqueCopyName(const QString& name) const
+{
+    return uniqueCopyName(name, venueNames());
 }
 
 void ModelAdapter::CopySelected(bool skipLocked, int cutFlag)
@@ -69,9 +102,13 @@ void ModelAdapter::Paste()
     if (snapshots.empty())
         return;
 
+    const WaitCursor busy(WaitCursor::isLong(snapshots.size()));
     const EntitySelectionControl::Batch rows(entityList);
     bool macro = false;
     std::vector<Node::Ptr> placed;
+    // Kept as the venue changes below.
+    NameCount names = venueNames();
+    const Node::Ptr root = ProjectDefinition::instance().venue().root();
     for (const NodeSnapshot& snapshot : snapshots) {
         const Node::Ptr node = RestoreNode(snapshot);
         // Both tabs share the clipboard; each pastes only its own kinds.
@@ -86,9 +123,17 @@ void ModelAdapter::Paste()
             placed.push_back(node);
         else
             AddNode(node, true, true, true, Only);
-        const QString name = UniqueCopyName(QString::fromStdString(node->name()));
-        if (name.toStdString() != node->name())
+        const bool inVenue = root && node->parent() == root;
+        if (inVenue)
+            countSubtree(names, node);
+        const QString name = uniqueCopyName(QString::fromStdString(node->name()), names);
+        if (name.toStdString() != node->name()) {
+            if (inVenue) {
+                names.erase(names.find(node->name()));
+                names.insert(name.toStdString());
+            }
             node->setName(name.toStdString());
+        }
     }
 
     if (placement && planView && !placed.empty()) {

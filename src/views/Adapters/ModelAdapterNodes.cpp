@@ -16,6 +16,7 @@
 #include "src/views/Adapters/GenericFunctorCommand.h"
 #include "src/views/Adapters/PlacementTracker.h"
 #include "src/views/Adapters/SplAdapter.h"
+#include "src/views/Adapters/WaitCursor.h"
 #include "src/views/Render/QuadEntity.h"
 #include "src/views/Render/VenueView3D.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QPointer>
+#include <QTimer>
 
 namespace quanvel {
 
@@ -69,6 +71,52 @@ ModelAdapter::BatchPosition ModelAdapter::PositionInRun(std::size_t index, std::
     return Middle;
 }
 
+namespace {
+// What a run holds back: the list's layout, and the visibility pass over all
+// SPL maps that each added or removed map would otherwise make.
+struct RunHold
+{
+    RunHold(EntitySelectionControl* list, SplAdapter* spl) : rows(list), maps(spl) {}
+    EntitySelectionControl::Batch rows;
+    SplAdapter::VisibilityBatch maps;
+};
+} // namespace
+
+ModelAdapter::RunStep::RunStep(ModelAdapter& adapter, BatchPosition position) : adapter(adapter), position(position)
+{
+    if (position == Only || adapter.runHold)
+        return;
+    adapter.runHold = std::make_shared<RunHold>(adapter.entityList, adapter.splAdapter);
+    QTimer::singleShot(0, &adapter, [self = QPointer<ModelAdapter>(&adapter)] {
+        if (self)
+            self->EndRun();
+    });
+}
+
+ModelAdapter::RunStep::~RunStep()
+{
+    if (position == Last)
+        adapter.EndRun();
+}
+
+void ModelAdapter::SelectAdded(const view::EntityPtr& entity, BatchPosition position)
+{
+    if (runHold && position != Only)
+        runSelection = entity;
+    else
+        SetSelection(true, {entity}, true, false);
+}
+
+void ModelAdapter::EndRun()
+{
+    const view::EntityPtr selected = std::move(runSelection);
+    runSelection.reset();
+    // An item taken out again within the run is not selected.
+    if (selected && links.EntityForId(selected->uniqueId()) == selected)
+        SetSelection(true, {selected}, true, false);
+    runHold.reset();
+}
+
 // ---- Adding and removing ----------------------------------------------------
 
 void ModelAdapter::AddNode(const Node::Ptr& node, bool undoable, bool addToModel, bool select,
@@ -76,6 +124,7 @@ void ModelAdapter::AddNode(const Node::Ptr& node, bool undoable, bool addToModel
 {
     if (!node || !IsKnownNode(node))
         return;
+    const RunStep run(*this, position);
 
     if (undoable) {
         // The stack outlives the adapter: a step left behind by a closed tab
@@ -125,7 +174,7 @@ void ModelAdapter::AddNode(const Node::Ptr& node, bool undoable, bool addToModel
             splAdapter->NodeChanged(2, node);
         selection.Add(entity->uniqueId());
         if (select && IsSelectable(entity))
-            SetSelection(true, {entity}, true, false);
+            SelectAdded(entity, position);
     }
 
     placement->Remember(node);
@@ -136,6 +185,7 @@ void ModelAdapter::RemoveNode(const Node::Ptr& node, bool undoable, bool unlockF
 {
     if (!node)
         return;
+    const RunStep run(*this, position);
 
     const bool wasLocked = IsNodeLocked(node);
     if (unlockFirst)
@@ -149,7 +199,7 @@ void ModelAdapter::RemoveNode(const Node::Ptr& node, bool undoable, bool unlockF
     // it was when it was taken.
     const Node::Ptr parent = undoable ? node->parent() : nullptr;
     const int treeIndex = parent ? parent->indexOfChild(node) : -1;
-    const int listRow = undoable && entityList ? entityList->rowOfEntity(node->id()) : -1;
+    const int listRow = undoable && entityList ? entityList->placeOfEntity(node->id()) : -1;
     const bool handled = MakeDeleteCommand(
         node, undoable,
         QCoreApplication::translate("ModelAdapter", "Delete %1").arg(QString::fromUtf8(node->name().c_str())),
@@ -227,6 +277,7 @@ void ModelAdapter::DeleteSelected(bool undoable)
     const std::vector<Id> ids = selection.Selected();
     if (ids.empty())
         return;
+    const WaitCursor busy(WaitCursor::isLong(ids.size()));
     const EntitySelectionControl::Batch rows(entityList);
     UndoManager::Instance().BeginMacro(QCoreApplication::translate("ModelAdapter", "Delete"));
     for (std::size_t i = 0; i < ids.size(); ++i)

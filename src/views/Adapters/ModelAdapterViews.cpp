@@ -5,7 +5,9 @@
 
 #include "src/data/Logging/TidewellLogger.h"
 #include "src/data/Project/ProjectDefinition.h"
+#include "src/data/Undo/UndoManager.h"
 #include "src/math/FloatCompare.h"
+#include "src/views/Adapters/WaitCursor.h"
 #include "src/views/Adapters/ZoomScale.h"
 #include "src/views/Render/GridEntity.h"
 #include "src/views/Render/ListenerPlaneAdorner.h"
@@ -13,6 +15,7 @@
 #include "src/views/Render/VenueView3D.h"
 
 #include <QCoreApplication>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +30,16 @@ constexpr double kDefaultZoomLevel = 60.0;
 // A view's usable height that is less than a tenth of the other's does not
 // limit the fit.
 constexpr double kMinUsableRatio = 0.1;
+
+// The items of the step an undo (offset -1) or a redo (offset 0) of the
+// process-wide stack would replay: one for a plain step, its parts for a
+// step made of many.
+std::size_t stepSize(int offset)
+{
+    const QUndoStack* stack = UndoManager::Instance().Stack();
+    const QUndoCommand* step = stack ? stack->command(stack->index() + offset) : nullptr;
+    return step ? std::size_t(std::max(1, step->childCount())) : 0;
+}
 
 std::string translated(const char* text)
 {
@@ -300,8 +313,10 @@ void ModelAdapter::onBoundPropertyChanged(BoundPropertyEvent eventType, const QS
     } else if (name == QLatin1String("Toolbar_DeleteEntity")) {
         DeleteSelected(true);
     } else if (name == QLatin1String("Toolbar_Undo")) {
+        const WaitCursor busy(WaitCursor::isLong(stepSize(-1)));
         undoAction->trigger();
     } else if (name == QLatin1String("Toolbar_Redo")) {
+        const WaitCursor busy(WaitCursor::isLong(stepSize(0)));
         redoAction->trigger();
     } else if (name == QLatin1String("Toolbar_LinkViews")) {
         zoomPaired = value.toBool();

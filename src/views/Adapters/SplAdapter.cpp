@@ -53,19 +53,17 @@ constexpr double kMovedDistance = 5.551115123125783e-15;
 
 } // namespace
 
-class SplAdapter::VisibilityBatch
+SplAdapter::VisibilityBatch::VisibilityBatch(SplAdapter* adapter) : adapter_(adapter)
 {
-public:
-    explicit VisibilityBatch(SplAdapter& adapter) : adapter_(adapter) { ++adapter_.visibilityBatches_; }
-    ~VisibilityBatch()
-    {
-        if (--adapter_.visibilityBatches_ == 0 && adapter_.visibilityPending_)
-            adapter_.UpdateVisibilityAll();
-    }
+    if (adapter_)
+        ++adapter_->visibilityBatches_;
+}
 
-private:
-    SplAdapter& adapter_;
-};
+SplAdapter::VisibilityBatch::~VisibilityBatch()
+{
+    if (adapter_ && --adapter_->visibilityBatches_ == 0 && adapter_->visibilityPending_)
+        adapter_->UpdateVisibilityAll();
+}
 
 SplAdapter::SplAdapter(SplPropertiesControl* control, QObject* parent)
     : AdapterBase(parent), splPropertiesControl_(control)
@@ -433,7 +431,7 @@ void SplAdapter::CleanSplMaps(bool destroying)
     }
     // At destruction nobody is left to receive removals: the broker goes with us.
     const bool post = !destroying;
-    const VisibilityBatch batch(*this);
+    const VisibilityBatch batch(this);
     while (!pairings_.empty()) {
         const PairingPtr last = pairings_.back();
         const std::size_t before = pairings_.size();
@@ -460,7 +458,7 @@ void SplAdapter::UpdateSplMaps(bool keepCurrentSpeaker)
     const std::shared_ptr<Node> current = currentSpeaker_;
     {
         // Ends before the current array comes back, as each map's own update did.
-        const VisibilityBatch batch(*this);
+        const VisibilityBatch batch(this);
         CleanSplMaps(false);
         // What the maps of the rebuild before this one left free.
         GiveFreeMemoryBack();

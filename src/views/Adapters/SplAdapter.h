@@ -10,6 +10,7 @@
 #include "src/views/GridControl/IBindablePropertyEventListener.h"
 #include "src/views/Render/Entity.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <array>
@@ -132,6 +133,23 @@ signals:
 public:
     void UpdateChunkToEntity(const field::FieldChunkPtr& chunk);
 
+    // Many maps added or removed in one go (every map rebuilt or cleared, a
+    // run of surfaces pasted, deleted, undone or redone): the visibility of
+    // all maps is updated once, when the outermost batch ends, rather than
+    // after each map. A null adapter makes an empty batch, and a batch that
+    // outlives its adapter ends without it.
+    class VisibilityBatch
+    {
+    public:
+        explicit VisibilityBatch(SplAdapter* adapter);
+        ~VisibilityBatch();
+        VisibilityBatch(const VisibilityBatch&) = delete;
+        VisibilityBatch& operator=(const VisibilityBatch&) = delete;
+
+    private:
+        QPointer<SplAdapter> adapter_;
+    };
+
 private:
     std::uint64_t takeStamp() { return stampCounter_++; }
     PairingPtr FindPairing(const std::shared_ptr<Node>& node, const field::FieldChunkPtr& chunk,
@@ -156,9 +174,6 @@ private:
     void UpdateVisibility(const PairingPtr& pairing);
     void UpdateVisibility(const PairingPtr& pairing, bool allowed);
     void UpdateVisibilityAll();
-    // Rebuilding or clearing every map updates the visibility of all maps
-    // once, at its end, rather than after each map it adds or removes.
-    class VisibilityBatch;
     void PushColourMapToControl();
     void SetSplRange(double lower, double upper);
     bool ResultIsCurrent(const UpdatePairing& pairing) const;

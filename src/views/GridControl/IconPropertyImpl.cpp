@@ -33,13 +33,21 @@ void IconPropertyImpl::setIconRenderer(const IconRenderer& renderer, bool checka
 {
     if (&renderer != &m_renderer)
         m_renderer = renderer;
+    m_shownMode = -1;
     setCheckable(checkable);
 }
 
 void IconPropertyImpl::setSelected(bool selected)
 {
+    // Every selection change styles every row of a list: an icon that already
+    // shows what it would show again is left alone.
+    const bool same = selected == m_selected && m_shownMode >= 0 && m_shownChecked == isChecked() &&
+                      m_shownMode == (selected ? QIcon::Selected
+                                               : !isEnabled() ? QIcon::Disabled
+                                                              : m_hovered ? QIcon::Active : QIcon::Normal);
     m_selected = selected;
-    refreshIcon(isChecked());
+    if (!same)
+        refreshIcon(isChecked());
 }
 
 void IconPropertyImpl::refreshIcon(bool checked)
@@ -52,6 +60,8 @@ void IconPropertyImpl::refreshIcon(bool checked)
     else if (m_hovered)
         mode = QIcon::Active;
     m_renderer.applyIcon(this, mode, checked ? QIcon::On : QIcon::Off);
+    m_shownMode = mode;
+    m_shownChecked = checked;
     if (icon().isNull())
         return;
     const QString sheet = buildStyleSheet(QStringLiteral("QPushButton"), {{QStringLiteral("background-color"), QStringLiteral("none")},

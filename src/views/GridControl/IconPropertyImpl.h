@@ -50,6 +50,9 @@ private:
     Qt::FocusPolicy m_savedFocusPolicy = Qt::TabFocus;
     bool m_selected = false;
     bool m_hovered = false;
+    // What the last refresh showed (mode, then 1 for On); -1 for nothing yet.
+    int m_shownMode = -1;
+    bool m_shownChecked = false;
 };
 
 } // namespace quanvel

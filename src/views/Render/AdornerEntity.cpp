@@ -23,7 +23,7 @@ AdornerEntity::AdornerEntity(const std::string& name, Viewport* viewport, Entity
     : Entity(name), m_viewport(viewport), m_adorned(std::move(adorned)), m_lift(lift)
 {
     if (viewport) {
-        viewport->UpdateBoundingBox();
+        viewport->RefreshBoundingBox();
         m_visibleBox = viewport->visibleBox();
         const double ppm = std::max(viewport->pixelsPerMeter(), 0.001);
         if (!math::AlmostEqual(ppm, 1.0))

@@ -74,6 +74,22 @@ QPoint Viewport::WorldToScreen(const Vec3& p)
 
 void Viewport::UpdateBoundingBox()
 {
+    m_visibleBox = ComputeVisibleBox();
+    emit boundingBoxChanged(m_visibleBox);
+}
+
+void Viewport::RefreshBoundingBox()
+{
+    const math::BBox box = ComputeVisibleBox();
+    const auto same = [](const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    if (same(box.min, m_visibleBox.min) && same(box.max, m_visibleBox.max))
+        return;
+    m_visibleBox = box;
+    emit boundingBoxChanged(m_visibleBox);
+}
+
+math::BBox Viewport::ComputeVisibleBox()
+{
     math::BBox box;
     bool first = true;
     const std::pair<int, int> corners[] = {{0, 0}, {m_windowWidth, 0}, {0, m_windowHeight},
@@ -85,8 +101,7 @@ void Viewport::UpdateBoundingBox()
             first = false;
         }
     }
-    m_visibleBox = box;
-    emit boundingBoxChanged(m_visibleBox);
+    return box;
 }
 
 void Viewport::setPixelsPerMeter(double ppm)

@@ -34,6 +34,10 @@ public:
     // Truncated toward zero, within plus or minus kPixelLimit (PixelRange.h).
     QPoint WorldToScreen(const math::Vec3& p);
     void UpdateBoundingBox();
+    // The same, telling only when the box moved: every adorner listens, and
+    // each new adorner asks for the box, so telling all of them of a box that
+    // stayed where it was costs as much as there are adorners.
+    void RefreshBoundingBox();
     void SetZoomAnchor(const math::Vec3& point, const math::Vec3& fractions);
     void ApplyZoomAnchor();
     void Pan(const math::Vec3& offset);
@@ -65,6 +69,8 @@ private:
     math::Mat4 m_screenToWorld;
     math::Mat4 m_projection;
     Camera m_camera;
+    math::BBox ComputeVisibleBox();
+
     math::BBox m_visibleBox;
     math::Vec3 m_zoomAnchorPoint;
     math::Vec3 m_zoomAnchorFractions{-1, -1, -1};

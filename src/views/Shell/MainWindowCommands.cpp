@@ -11,6 +11,7 @@
 #include "src/views/Adapters/SpeakerTabAdapter.h"
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/Adapters/VenueTabAdapter.h"
+#include "src/views/Adapters/WaitCursor.h"
 #include "src/views/Dashboard/Dashboard.h"
 #include "src/views/Dashboard/SettingsPage.h"
 #include "src/views/GridControl/BindableProperty.h"
@@ -228,16 +229,23 @@ void MainWindow::showOpenProjectDialog()
 
 bool MainWindow::openProject(const QString& path)
 {
-    clearProject(false);
     ProjectDefinition& project = ProjectDefinition::instance();
-    if (!project.load(path)) {
+    bool loaded = false;
+    {
+        // Closing the old project and reading the new one take their time too;
+        // the box that tells of a failure comes with the normal cursor.
+        const WaitCursor busy;
+        clearProject(false);
+        loaded = project.load(path);
+    }
+    if (!loaded) {
         showWarningMessage(loadFailureText(path, project.loadFailureReasons()), trMain("File Load Error"));
         // The project is the empty one that the attempt began with: nothing
         // in it to save.
         updateWindowTitle();
         return false;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor busy;
     setCurrentPage(VenuePage);
     m_splAdapter->NodeChanged(1, nullptr);
     {
@@ -256,7 +264,6 @@ bool MainWindow::openProject(const QString& path)
             disconnect(c);
     }
     m_splAdapter->PushSettingsToControl();
-    QApplication::restoreOverrideCursor();
     m_tabToolBar->updateBoundPropertyValue(QStringLiteral("buttonVenueTab"), true);
     setCurrentPage(VenuePage);
     return true;

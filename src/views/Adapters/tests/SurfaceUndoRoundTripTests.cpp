@@ -46,11 +46,6 @@ struct Case
     std::function<void(VenueFixture&, const std::vector<Node::Ptr>&)> edit;
 };
 
-void toolbar(VenueFixture& f, const char* button)
-{
-    f.adapter->onBoundPropertyChanged(ValueChanged, QString::fromLatin1(button), true);
-}
-
 } // namespace
 
 // One window for the whole table; the surfaces are made anew for each case.
@@ -72,14 +67,23 @@ TEST(SurfaceUndoRoundTrip, UndoAndRedoGiveBackTheWholeProjectAsItWasBeforeAndAft
         {"front width", [](VenueFixture& f, const Nodes&) { f.panelEdit("Quad_FrontWidth", 20.0); }},
         {"corner", [](VenueFixture& f, const Nodes&) { f.panelEdit("Quad_P1X", 4.0); }},
         {"rotation", [](VenueFixture& f, const Nodes&) { f.panelEdit("Quad_Rotation", kPi / 2); }},
-        {"delete of one surface", [](VenueFixture& f, const Nodes&) { toolbar(f, "Toolbar_DeleteEntity"); }},
+        {"delete of one surface", [](VenueFixture& f, const Nodes&) { f.toolbar("Toolbar_DeleteEntity"); }},
         {"delete of two surfaces",
          [](VenueFixture& f, const Nodes& n) {
              f.adapter->SetSelection(true,
                                      {f.adapter->Links().EntityForId(n[0]->id()),
                                       f.adapter->Links().EntityForId(n[2]->id())},
                                      true, false);
-             toolbar(f, "Toolbar_DeleteEntity");
+             f.toolbar("Toolbar_DeleteEntity");
+         }},
+        // Rows taken out in one run leave the list together at its end.
+        {"delete of two neighbouring surfaces",
+         [](VenueFixture& f, const Nodes& n) {
+             f.adapter->SetSelection(true,
+                                     {f.adapter->Links().EntityForId(n[0]->id()),
+                                      f.adapter->Links().EntityForId(n[1]->id())},
+                                     true, false);
+             f.toolbar("Toolbar_DeleteEntity");
          }},
     };
 

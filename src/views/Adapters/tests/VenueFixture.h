@@ -92,6 +92,11 @@ struct VenueFixture : EngineVenueFixture
     {
         list->onBoundPropertyChanged(ValueChanged, QString::fromUtf8(property), value);
     }
+    // A button of the tab's tool bars pressed.
+    void toolbar(const char* button)
+    {
+        adapter->onBoundPropertyChanged(ValueChanged, QString::fromLatin1(button), true);
+    }
     // A value changed in the surface's own list row.
     void rowEdit(const Node::Ptr& node, const char* property, const QVariant& value)
     {

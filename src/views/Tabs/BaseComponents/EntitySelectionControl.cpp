@@ -117,7 +117,7 @@ void EntitySelectionControl::addEntity(Id id, const QString& name, bool transpar
                                        const QColor& color, bool muted)
 {
     // At the end, or where a RowPlace puts it.
-    const int index = m_insertRow >= 0 && m_insertRow < rowCount() ? m_insertRow : rowCount();
+    const int index = m_insertRow >= 0 ? rowOfPlace(m_insertRow) : rowCount();
     try {
         auto row = std::make_shared<EntitySelectionData>(id, name, this, transparent, visible, locked, color, muted);
         CheckAlloc(row);
@@ -172,9 +172,44 @@ void EntitySelectionControl::removeEntity(Id id)
     const int index = rowOfEntity(id);
     if (index < 0)
         return;
-    m_rows.erase(m_rows.begin() + index);
-    removeRow(index);
+    if (m_batches > 0) {
+        m_leaving.insert(m_rows[static_cast<std::size_t>(index)].get());
+        m_patchPending = true;
+        return;
+    }
+    removeRowRange(index, 1);
     executeUglyPatch();
+}
+
+void EntitySelectionControl::removeRowRange(int first, int count)
+{
+    const QScopedValueRollback<bool> fromModel(m_nameChangeFromModel, true);
+    // The items leave the table before their rows delete them: an item deleted
+    // while in the table is looked for among all of the table's items.
+    for (int row = first; row < first + count; ++row)
+        for (int column = 0; column < columnCount(); ++column)
+            takeItem(row, column);
+    m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
+    model()->removeRows(first, count);
+}
+
+void EntitySelectionControl::removeLeavingRows()
+{
+    if (m_leaving.empty())
+        return;
+    const QScopedValueRollback<bool> suppress(m_selectionHandlingSuppressed, true);
+    const auto leaving = [this](int row) { return m_leaving.count(m_rows[static_cast<std::size_t>(row)].get()) != 0; };
+    // From the bottom up, so that the rows above keep their places.
+    for (int last = static_cast<int>(m_rows.size()) - 1; last >= 0; --last) {
+        if (!leaving(last))
+            continue;
+        int first = last;
+        while (first > 0 && leaving(first - 1))
+            --first;
+        removeRowRange(first, last - first + 1);
+        last = first;
+    }
+    m_leaving.clear();
 }
 
 void EntitySelectionControl::removeAllEntities()
@@ -189,6 +224,7 @@ void EntitySelectionControl::removeAllEntities()
         for (int column = 0; column < columnCount(); ++column)
             takeItem(row, column);
     m_rows.clear();
+    m_leaving.clear();
     setRowCount(0);
     executeUglyPatch();
 }
@@ -232,8 +268,22 @@ EntitySelectionControl::Batch::~Batch()
 {
     if (!m_list || --m_list->m_batches > 0)
         return;
+    m_list->removeLeavingRows();
+    // Placed while hidden: a cell widget that comes in shows first where a
+    // new widget sits, inside the visible part of the table, and every such
+    // widget is painted with a pass over all the others.
     if (m_list->m_hiddenForBatch)
+        m_list->updateEditorGeometries();
+    if (m_list->m_hiddenForBatch) {
         m_list->show();
+        // Every cell widget shown asks for a repaint of its own on a later
+        // turn, and the window then paints each of them with a pass over all
+        // the others: the windows are repainted once instead.
+        QCoreApplication::removePostedEvents(nullptr, QEvent::UpdateLater);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                window->update();
+    }
     m_list->m_hiddenForBatch = false;
     if (m_list->m_patchPending) {
         m_list->m_patchPending = false;
@@ -414,9 +464,33 @@ BindableProperty* EntitySelectionControl::getBoundProperty(const QString& proper
 int EntitySelectionControl::rowOfEntity(Id id) const
 {
     for (std::size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i]->id() == id)
+        if (m_rows[i]->id() == id && (m_leaving.empty() || m_leaving.count(m_rows[i].get()) == 0))
             return static_cast<int>(i);
     return -1;
+}
+
+int EntitySelectionControl::placeOfEntity(Id id) const
+{
+    int place = 0;
+    for (const auto& row : m_rows) {
+        if (!m_leaving.empty() && m_leaving.count(row.get()) != 0)
+            continue;
+        if (row->id() == id)
+            return place;
+        ++place;
+    }
+    return -1;
+}
+
+int EntitySelectionControl::rowOfPlace(int place) const
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (!m_leaving.empty() && m_leaving.count(m_rows[i].get()) != 0)
+            continue;
+        if (place-- == 0)
+            return static_cast<int>(i);
+    }
+    return rowCount();
 }
 
 EntitySelectionData* EntitySelectionControl::rowData(Id id) const

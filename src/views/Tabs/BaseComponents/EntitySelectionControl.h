@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace quanvel {
@@ -58,6 +59,9 @@ public:
     bool updatePropertyValue(const QString& propertyName, const QVariant& value);
     BindableProperty* getBoundProperty(const QString& propertyName) const;
     int rowOfEntity(Id id) const;
+    // The entity's place among the rows that stay: a row removed during an
+    // open batch still stands in the table until the batch ends. -1 for none.
+    int placeOfEntity(Id id) const;
     void setPropertiesGrid(BoundPropertiesGrid* grid);
     void setEntityChangeListener(IEntityChangeListener* listener);
     void setEntitySelectionListener(IEntitySelectionListener* listener);
@@ -68,9 +72,10 @@ public:
     void onPropertyFocusChanged(const QString& propertyName, bool hasFocus) override;
 
     // Many rows added or removed in one go (a project opened or closed, a
-    // paste): while the outermost batch is open the table is hidden and its
-    // cell widgets are laid out once, when it ends, instead of after every
-    // row. A null list makes an empty batch.
+    // paste, a delete, their undo and redo): while the outermost batch is open
+    // the table is hidden and its cell widgets are laid out once, when it
+    // ends, instead of after every row. A null list makes an empty batch, and
+    // a batch that outlives its list ends without it.
     class Batch
     {
     public:
@@ -80,12 +85,13 @@ public:
         Batch& operator=(const Batch&) = delete;
 
     private:
-        EntitySelectionControl* m_list;
+        QPointer<EntitySelectionControl> m_list;
     };
 
-    // Rows added while one lives go in at the given row, each next one below
-    // the last, instead of at the end (an item brought back by undo takes its
-    // old place). A row beyond the last, or a null list, changes nothing.
+    // Rows added while one lives go in at the given place (as placeOfEntity
+    // counts), each next one below the last, instead of at the end (an item
+    // brought back by undo takes its old place). A place beyond the last, or a
+    // null list, changes nothing.
     class RowPlace
     {
     public:
@@ -136,6 +142,14 @@ private:
     // Applies a lock to the row without the name cell reporting a rename.
     void lockRow(EntitySelectionData& row, bool locked);
     void enablePanelFor(bool locked);
+    // Removes adjacent rows in one step: a table removes each row with a pass
+    // over every cell widget and index it keeps, whatever the count.
+    void removeRowRange(int first, int count);
+    // The rows removed during a batch, in as few steps as they allow.
+    void removeLeavingRows();
+    // The table row of a place as placeOfEntity counts it; past the last,
+    // the row count.
+    int rowOfPlace(int place) const;
 
     std::vector<std::shared_ptr<EntitySelectionData>> m_rows;
     int m_mode;
@@ -156,6 +170,8 @@ private:
     int m_batches = 0;
     // Where addEntity puts its row; -1 at the end.
     int m_insertRow = -1;
+    // Rows removed during the open batch: still in the table, no longer found.
+    std::unordered_set<const EntitySelectionData*> m_leaving;
     bool m_hiddenForBatch = false;
     bool m_patchPending = false;
 };
