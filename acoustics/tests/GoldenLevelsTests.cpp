@@ -5,6 +5,7 @@
 #include "acoustics/beams/LoudspeakerRegistry.h"
 #include "acoustics/engine/PairSums.h"
 #include "acoustics/tests/GoldenVenues.h"
+#include "acoustics/tests/SimdTargetsToCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -24,26 +25,6 @@ namespace {
 // Rounding only: summing the same terms in another order or with fused
 // multiply-adds moves a sum by a few units in the last place per term.
 constexpr double kRelativeTolerance = 1e-9;
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QUANVEL_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QUANVEL_SANITIZED 1
-#endif
-#endif
-
-// The instruction sets to compare on: every one this processor runs, except
-// under a sanitizer, whose checks of memory and threads no instruction set
-// changes and whose slowness would make every further one costly.
-std::vector<std::int64_t> targetsToCompare()
-{
-#ifdef QUANVEL_SANITIZED
-    return {simdTarget()};
-#else
-    return simdTargets();
-#endif
-}
 
 using Golden = std::map<std::string, std::vector<golden::PointLevels>>;
 
@@ -93,7 +74,7 @@ TEST_P(GoldenLevels, MatchTheEarlierEngineOnEveryInstructionSet)
     const auto stored = goldenLevels().find(c.name);
     ASSERT_NE(stored, goldenLevels().end()) << "no golden levels of case " << c.name;
     const auto& expected = stored->second;
-    for (const auto target : targetsToCompare())
+    for (const auto target : testing::simdTargetsToCompare())
     {
         forceSimdTarget(target);
         const std::string path = simdTargetName(target);

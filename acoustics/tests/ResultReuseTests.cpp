@@ -14,6 +14,7 @@
 #include "acoustics/engine/VelkorAcousticsImpl.h"
 #include "acoustics/tests/EngineTestSupport.h"
 #include "acoustics/tests/ScopedAir.h"
+#include "acoustics/tests/SimdTargetsToCompare.h"
 #include "src/math/Ray.h"
 
 #include <gtest/gtest.h>
@@ -273,26 +274,6 @@ TEST_F(GainsChangedOneAfterTheOther, EachEqualsACalculationFromScratch)
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QUANVEL_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QUANVEL_SANITIZED 1
-#endif
-#endif
-
-// The instruction sets to compare on: every one this processor runs, but
-// under a sanitizer only the one in use, as no instruction set changes what
-// the sanitizer checks.
-std::vector<std::int64_t> instructionSets()
-{
-#ifdef QUANVEL_SANITIZED
-    return {simdTarget()};
-#else
-    return simdTargets();
-#endif
-}
-
 // Two arrays of smoothed beams heard from 90 m away through absorbing air, at
 // one point. There the top bands' arrivals lie cycles apart, and the weight of
 // two arrivals' interference changes in steps of a hundredth of a cycle of
@@ -374,7 +355,7 @@ TEST_P(AfterGainChangesFarAway, EveryBandEqualsACalculationFromScratch)
     {
         ~BestInstructionSetAfterwards() { forceSimdTarget(0); }
     } const reset;
-    for (const auto target : instructionSets())
+    for (const auto target : testing::simdTargetsToCompare())
     {
         forceSimdTarget(target);
         const std::string on = simdTargetName(target);
