@@ -157,6 +157,10 @@ public:
     // undoable is false and the caller applies the edit itself.
     bool MakeValueCommand(const Node::Ptr& node, int propertyId, bool undoable, const QString& text,
                           std::function<void()> doFn, std::function<void()> undoFn);
+    // The gate of a property edit of the generic road; a tab whose items the
+    // engine can keep as they were puts its own gate here.
+    virtual bool MakePropertyCommand(const Node::Ptr& node, int propertyId, bool undoable, const QString& text,
+                                     std::function<void()> doFn, std::function<void()> undoFn);
     // The same gate for the "Delete %1" command of a node.
     bool MakeDeleteCommand(const Node::Ptr& node, bool undoable, const QString& text, std::function<void()> doFn,
                            std::function<void()> undoFn);

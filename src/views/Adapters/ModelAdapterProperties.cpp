@@ -36,7 +36,7 @@ void ModelAdapter::ProcessGenericValue(const Node::Ptr& node, int propertyId, co
         (self.data()->*setter)(node, propertyId, held, false);
         (self.data()->*listUpdate)(node, propertyId, held);
     };
-    const bool handled = MakeValueCommand(
+    const bool handled = MakePropertyCommand(
         node, propertyId, undoable, text, [replay, value] { replay(value); }, [replay, old] { replay(old); });
     if (handled)
         return;
@@ -150,6 +150,12 @@ bool ModelAdapter::MakeValueCommand(const Node::Ptr& node, int propertyId, bool 
     GenericFunctorCommand command(text, std::move(doFn), std::move(undoFn));
     UndoManager::Instance().Execute(command);
     return true;
+}
+
+bool ModelAdapter::MakePropertyCommand(const Node::Ptr& node, int propertyId, bool undoable, const QString& text,
+                                       std::function<void()> doFn, std::function<void()> undoFn)
+{
+    return MakeValueCommand(node, propertyId, undoable, text, std::move(doFn), std::move(undoFn));
 }
 
 bool ModelAdapter::MakeDeleteCommand(const Node::Ptr& node, bool undoable, const QString& text,

@@ -97,6 +97,9 @@ public:
     // records none), false when the caller applies it.
     bool MakeCommand(const Node::Ptr& node, int propertyId, bool undoable, const QString& text,
                      std::function<void()> doFn, std::function<void()> undoFn);
+    // An array's name, delay, mute, lock and visibility pass the same gate.
+    bool MakePropertyCommand(const Node::Ptr& node, int propertyId, bool undoable, const QString& text,
+                             std::function<void()> doFn, std::function<void()> undoFn) override;
 
     // ---- Array edits -----------------------------------------------------
     // Snapshots of beams, held by the undo steps of edits that replace or

@@ -200,8 +200,11 @@ bool SpeakerTabAdapter::MakeCommand(const Node::Ptr& node, int propertyId, bool 
     const ArrayStepState before = ArrayStepState::of(*array);
     doFn();
     const ArrayStepState after = ArrayStepState::of(*array);
-    if (after.sameAs(before))
+    if (after.sameAs(before)) {
+        // The view and the panel show what the array kept, not what was asked.
+        RestoreArrayState(node, before);
         return true;
+    }
     const QPointer<SpeakerTabAdapter> self(this);
     auto firstRun = std::make_shared<bool>(true);
     GenericFunctorCommand command(
@@ -221,6 +224,12 @@ bool SpeakerTabAdapter::MakeCommand(const Node::Ptr& node, int propertyId, bool 
         });
     UndoManager::Instance().Execute(command);
     return true;
+}
+
+bool SpeakerTabAdapter::MakePropertyCommand(const Node::Ptr& node, int propertyId, bool undoable, const QString& text,
+                                            std::function<void()> doFn, std::function<void()> undoFn)
+{
+    return MakeCommand(node, propertyId, undoable, text, std::move(doFn), std::move(undoFn));
 }
 
 void SpeakerTabAdapter::RestoreArrayState(const Node::Ptr& node, const ArrayStepState& state)

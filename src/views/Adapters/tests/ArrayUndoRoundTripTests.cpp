@@ -246,6 +246,8 @@ const std::vector<Case>& cases()
         // Edits that leave the project as it was.
         {"gain 5 dB above the maximum", nullptr, true,
          [](ThreeArrays& f, const Array& n) { f.panelEdit("Cluster_Gain", n->getGain() + 5.0); }, 0},
+        {"delay below zero, kept at zero", nullptr, true,
+         [](ThreeArrays& f, const Array&) { f.panelEdit("Cluster_Delay", -5.0); }, 0},
         {"modules 3 to 5, kept at 3", nullptr, true,
          [](ThreeArrays& f, const Array& n) { f.adapter->SetModuleCount(n, 5, nullptr, true); }, 0},
         {"spreading beyond the maximum, kept there",
@@ -284,6 +286,9 @@ TEST(ArrayUndoRoundTrip, UndoAndRedoGiveBackTheWholeProjectAsItWasBeforeAndAfter
         if (c.steps == 0) {
             EXPECT_EQ(stack().count(), 0);
             EXPECT_TRUE(same(after, before));
+            // The panel shows what the array kept, not what was asked.
+            EXPECT_NEAR(f.panelValue("Cluster_Delay").toDouble(), node->getDelay(), 1e-9);
+            EXPECT_NEAR(f.panelValue("Cluster_Gain").toDouble(), node->getGain(), 1e-9);
             continue;
         }
         EXPECT_EQ(stack().count(), 1);

@@ -286,10 +286,13 @@ TEST(SpeakerTabGl, ArraysPanelAndMapsFollowTheTab)
              ASSERT_TRUE(QTest::qWaitFor([&] { return map->entity->isVisible(); }, kCalculationMs));
              const auto first = levelsOf(map->chunk);
              ASSERT_FALSE(first.empty());
-             const int before = stack().count();
+             // The step undone before is dropped by the new one.
+             const int before = stack().index();
              const double gain = array->getGain();
              ASSERT_TRUE(test::typeIntoField(tab.arrayPanel(), "Cluster_Gain", QString::number(gain - 6.0)));
-             ASSERT_TRUE(QTest::qWaitFor([&] { return stack().count() == before + 1; }, kWaitMs));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return stack().index() == before + 1; }, kWaitMs));
+             EXPECT_EQ(stack().count(), before + 1);
+             EXPECT_EQ(stack().text(before), QStringLiteral("Modify Pyxo10 Array 1 gain"));
              EXPECT_DOUBLE_EQ(array->getGain(), gain - 6.0);
              ASSERT_TRUE(QTest::qWaitFor(
                  [&] {
