@@ -1,9 +1,10 @@
 #include "src/Utility/LargeBlocks.h"
 
-#include <QThreadPool>
-
-#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -20,9 +21,55 @@ void trimHeaps()
 #endif
 }
 
-// Requests not yet served by a finished give-back; the request that finds
-// none starts the pool task, which runs until it has served every request.
-std::atomic<int> pendingRequests{0};
+// One thread of its own, started at the first request and joined at exit:
+// requests made while it gives memory back are served together by one more
+// run after it.
+class MemoryGiver
+{
+public:
+    ~MemoryGiver()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    void request(void (*giveBack)())
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            pending_ = giveBack;
+            if (!thread_.joinable())
+                thread_ = std::thread([this] { run(); });
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return pending_ || stopping_; });
+            if (stopping_)
+                return;
+            void (*giveBack)() = std::exchange(pending_, nullptr);
+            lock.unlock();
+            giveBack();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    void (*pending_)() = nullptr;
+    bool stopping_ = false;
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -42,17 +89,8 @@ void GiveFreeMemoryBack()
 
 void GiveFreeMemoryBack(void (*giveBack)())
 {
-    if (pendingRequests.fetch_add(1) != 0)
-        return;
-    QThreadPool::globalInstance()->start([giveBack] {
-        int served = pendingRequests.load();
-        for (;;) {
-            giveBack();
-            // A request made while this ran frees what came after it.
-            if (pendingRequests.compare_exchange_strong(served, 0))
-                return;
-        }
-    });
+    static MemoryGiver giver;
+    giver.request(giveBack);
 }
 
 } // namespace quanvel

@@ -17,9 +17,9 @@ void KeepLargeBlocksOutOfTheHeap();
 
 // Gives the free memory of every thread's heap back to the system, as at the
 // end of a rebuild of all maps, when the old maps' smaller blocks are free.
-// That takes tens of milliseconds, longer than a frame, so it runs on a pool
-// thread and the caller does not wait; requests made while it runs are
-// served together by one more run after it.
+// That takes tens of milliseconds, longer than a frame, so it runs on a
+// thread of its own and the caller does not wait; requests made while it
+// runs are served together by one more run after it.
 void GiveFreeMemoryBack();
 
 // The same with another way of giving the memory back.

@@ -1,11 +1,10 @@
 #include "src/Utility/LargeBlocks.h"
 
-#include <QThreadPool>
-
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -14,44 +13,51 @@ using namespace quanvel;
 namespace {
 
 std::mutex gate;
-std::condition_variable opened;
+std::condition_variable changed;
 bool released = false;
-std::atomic<int> runs{0};
+int started = 0;
+int finished = 0;
 std::thread::id runner;
 
+// Holds each run until the test releases the gate.
 void blockingGiveBack()
 {
     std::unique_lock<std::mutex> lock(gate);
     runner = std::this_thread::get_id();
-    opened.wait(lock, [] { return released; });
-    ++runs;
+    ++started;
+    changed.notify_all();
+    changed.wait(lock, [] { return released; });
+    ++finished;
+    changed.notify_all();
+}
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    std::unique_lock<std::mutex> lock(gate);
+    return changed.wait_for(lock, std::chrono::seconds(30), condition);
 }
 
 } // namespace
 
 // The caller (the user-interface thread) never waits for the heaps to be
-// trimmed, and a burst of requests during one trim costs one more trim, not
+// given back, and the requests made during one run cost one more run, not
 // one each.
 TEST(LargeBlocksTest, GivingMemoryBackRunsElsewhereAndCoalesces)
 {
-    GiveFreeMemoryBack(&blockingGiveBack); // returns although the trim blocks
+    GiveFreeMemoryBack(&blockingGiveBack); // returns although the run blocks
+    ASSERT_TRUE(waitFor([] { return started == 1; }));
+    EXPECT_NE(runner, std::this_thread::get_id());
     GiveFreeMemoryBack(&blockingGiveBack);
     GiveFreeMemoryBack(&blockingGiveBack);
     {
-        std::lock_guard<std::mutex> lock(gate);
+        const std::lock_guard<std::mutex> lock(gate);
         released = true;
     }
-    opened.notify_all();
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(30000));
-    EXPECT_NE(runner, std::this_thread::get_id());
-    // The first request's run, then one for the two made while it ran; or a
-    // single run when the task had not yet begun when they came.
-    EXPECT_GE(runs.load(), 1);
-    EXPECT_LE(runs.load(), 2);
+    changed.notify_all();
+    ASSERT_TRUE(waitFor([] { return finished == 2; }));
 
-    // The next request after that starts a run again.
+    // A request after that starts a run again.
     GiveFreeMemoryBack(&blockingGiveBack);
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(30000));
-    EXPECT_LE(runs.load(), 3);
-    EXPECT_GE(runs.load(), 2);
+    ASSERT_TRUE(waitFor([] { return finished == 3; }));
+    EXPECT_EQ(started, 3);
 }
