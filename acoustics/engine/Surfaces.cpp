@@ -1,6 +1,7 @@
 #include "acoustics/engine/Surfaces.h"
 
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 
 namespace quanvel {
@@ -11,21 +12,64 @@ void Surfaces::add(const std::weak_ptr<ISurface>& surface)
     std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
     if (m_surfaces.size() >= m_surfaces.max_size())
         throw std::length_error("list too long");
-    m_surfaces.push_back(surface);
+    const auto live = surface.lock();
+    const auto entry = m_surfaces.insert(m_surfaces.end(), Entry{surface, live.get()});
+    try
+    {
+        m_index.emplace(live.get(), entry);
+    }
+    catch (...)
+    {
+        m_surfaces.erase(entry);
+        throw;
+    }
+}
+
+void Surfaces::erase(List::iterator entry)
+{
+    auto [first, last] = m_index.equal_range(entry->key);
+    for (; first != last; ++first)
+        if (first->second == entry)
+        {
+            m_index.erase(first);
+            break;
+        }
+    m_surfaces.erase(entry);
 }
 
 void Surfaces::remove(const std::weak_ptr<ISurface>& surface)
 {
     std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
     const auto wanted = surface.lock();
-    m_surfaces.remove_if([&wanted](const std::weak_ptr<ISurface>& entry) {
-        return entry.lock() == wanted;
-    });
+    if (!wanted)
+    {
+        for (auto entry = m_surfaces.begin(); entry != m_surfaces.end();)
+        {
+            const auto next = std::next(entry);
+            if (!entry->surface.lock())
+                erase(entry);
+            entry = next;
+        }
+        return;
+    }
+    auto [first, last] = m_index.equal_range(wanted.get());
+    while (first != last)
+    {
+        const auto entry = first->second;
+        if (entry->surface.lock() != wanted)
+        {
+            ++first;
+            continue;
+        }
+        first = m_index.erase(first);
+        m_surfaces.erase(entry);
+    }
 }
 
 void Surfaces::clear()
 {
     std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+    m_index.clear();
     m_surfaces.clear();
 }
 
@@ -34,7 +78,7 @@ bool Surfaces::intersects(const math::Ray& ray, double maxDistance) const
     std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
     for (const auto& entry : m_surfaces)
     {
-        const auto surface = entry.lock();
+        const auto surface = entry.surface.lock();
         if (!surface)
             continue;
         try

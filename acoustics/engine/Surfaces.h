@@ -5,6 +5,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 namespace quanvel {
 namespace acoustics {
@@ -19,8 +20,8 @@ public:
     // maximum size.
     void add(const std::weak_ptr<ISurface>& surface);
 
-    // Removes every entry of the same surface; an expired or empty pointer
-    // removes every expired entry.
+    // Removes every entry of the same surface, in a time that does not grow
+    // with the list; an expired or empty pointer removes every expired entry.
     void remove(const std::weak_ptr<ISurface>& surface);
 
     void clear();
@@ -34,8 +35,22 @@ public:
     std::size_t size() const;
 
 private:
+    struct Entry
+    {
+        std::weak_ptr<ISurface> surface;
+        // The surface's address when it was added (null for one already
+        // gone): the key under which m_index finds the entry.
+        const ISurface* key;
+    };
+    using List = std::list<Entry>;
+
+    void erase(List::iterator entry);
+
     mutable std::recursive_timed_mutex m_lock;
-    std::list<std::weak_ptr<ISurface>> m_surfaces;
+    List m_surfaces;
+    // Every entry under its key. An address may come back for a new surface
+    // once the old one is gone, so an entry found here is still compared.
+    std::unordered_multimap<const ISurface*, List::iterator> m_index;
 };
 
 } // namespace acoustics

@@ -106,6 +106,34 @@ TEST(Surfaces, RemoveTakesEveryEntryOfThatSurfaceOnly)
     EXPECT_EQ(surfaces.size(), 0u);
 }
 
+// A surface made where a removed one stood shares its address: removing it
+// leaves the other's expired entry, and removing expired entries leaves it.
+TEST(Surfaces, SurfaceAtTheAddressOfAnExpiredOneIsRemovedApart)
+{
+    FakeSurface place(1.0);
+    const auto keep = [](ISurface*) {};
+    std::shared_ptr<ISurface> gone(&place, keep);
+    Surfaces surfaces;
+    surfaces.add(gone);
+    gone.reset();
+    std::shared_ptr<ISurface> live(&place, keep);
+    surfaces.add(live);
+    ASSERT_EQ(surfaces.size(), 2u);
+
+    surfaces.remove(std::weak_ptr<ISurface>());
+    EXPECT_EQ(surfaces.size(), 1u);
+    EXPECT_TRUE(surfaces.intersects(kRay, 10.0));
+
+    std::shared_ptr<ISurface> again(&place, keep);
+    surfaces.add(again);
+    again.reset();
+    surfaces.remove(live);
+    EXPECT_EQ(surfaces.size(), 1u); // the expired entry stays
+    EXPECT_FALSE(surfaces.intersects(kRay, 10.0));
+    surfaces.remove(std::weak_ptr<ISurface>());
+    EXPECT_EQ(surfaces.size(), 0u);
+}
+
 TEST(Surfaces, FailingSurfaceBlocksNothingAndOthersAreStillTested)
 {
     auto failing = std::make_shared<FakeSurface>(1.0, true);

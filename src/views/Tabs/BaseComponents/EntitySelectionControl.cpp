@@ -307,6 +307,14 @@ void EntitySelectionControl::styleAllRowsUnselected()
         styleRow(*row, false);
 }
 
+// Each row once, in the state it ends in: a row styled unselected and then
+// selected again polishes every container twice.
+void EntitySelectionControl::styleRows(const std::unordered_set<const EntitySelectionData*>& selected)
+{
+    for (const auto& row : m_rows)
+        styleRow(*row, selected.count(row.get()) != 0);
+}
+
 void EntitySelectionControl::lockRow(EntitySelectionData& row, bool locked)
 {
     const QScopedValueRollback<bool> fromModel(m_nameChangeFromModel, true);
@@ -325,10 +333,10 @@ void EntitySelectionControl::handleItemSelectionChanged()
         return;
     if (m_propertiesGrid)
         m_propertiesGrid->clearPropertyFocus();
-    styleAllRowsUnselected();
 
     const int keyColumn = m_mode == Surfaces ? 1 : 0;
     QList<Id> ids;
+    std::unordered_set<const EntitySelectionData*> selected;
     const QModelIndexList indexes = selectedIndexes();
     for (const QModelIndex& index : indexes) {
         if (index.column() != keyColumn)
@@ -336,9 +344,10 @@ void EntitySelectionControl::handleItemSelectionChanged()
         const int row = index.row();
         if (row < 0 || row >= static_cast<int>(m_rows.size()))
             continue;
-        styleRow(*m_rows[static_cast<std::size_t>(row)], true);
+        selected.insert(m_rows[static_cast<std::size_t>(row)].get());
         ids.append(m_rows[static_cast<std::size_t>(row)]->id());
     }
+    styleRows(selected);
     setSelectedEntity(ids);
     m_selectionListener->onEntitiesSelected(std::vector<Id>(ids.begin(), ids.end()));
 }
@@ -364,10 +373,11 @@ void EntitySelectionControl::setSelectedEntity(const QList<Id>& idList)
 void EntitySelectionControl::setSelectedEntities(const QList<Id>& ids)
 {
     m_selectionHandlingSuppressed = true;
-    clearSelectedEntities();
+    unselectAll();
     // One selection of every row: selecting the rows one by one reads the
     // whole selection again for each.
     QItemSelection rows;
+    std::unordered_set<const EntitySelectionData*> selected;
     int last = -1;
     for (Id id : ids) {
         const int index = rowOfEntity(id);
@@ -376,9 +386,10 @@ void EntitySelectionControl::setSelectedEntities(const QList<Id>& ids)
             continue;
         }
         rows.select(model()->index(index, 0), model()->index(index, columnCount() - 1));
-        styleRow(*m_rows[static_cast<std::size_t>(index)], true);
+        selected.insert(m_rows[static_cast<std::size_t>(index)].get());
         last = index;
     }
+    styleRows(selected);
     if (last >= 0 && selectionModel()) {
         selectionModel()->setCurrentIndex(model()->index(last, 0), QItemSelectionModel::NoUpdate);
         selectionModel()->select(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -393,6 +404,14 @@ void EntitySelectionControl::clearSelectedEntities()
 {
     clearSelection();
     styleAllRowsUnselected();
+    clearFocus();
+    if (m_activeId != kNoId)
+        setSelectedEntity({});
+}
+
+void EntitySelectionControl::unselectAll()
+{
+    clearSelection();
     clearFocus();
     // The table reports nothing while its handling is suppressed: the panel
     // and the tab must not go on showing an entity that is no longer selected.

@@ -139,6 +139,9 @@ private:
     void watchNameEditor(QWidget* editor);
     void styleRow(EntitySelectionData& row, bool selected);
     void styleAllRowsUnselected();
+    void styleRows(const std::unordered_set<const EntitySelectionData*>& selected);
+    // Clears the selection and the active entity; the rows keep their style.
+    void unselectAll();
     // Applies a lock to the row without the name cell reporting a rename.
     void lockRow(EntitySelectionData& row, bool locked);
     void enablePanelFor(bool locked);
