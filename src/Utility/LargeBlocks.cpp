@@ -1,6 +1,5 @@
 #include "src/Utility/LargeBlocks.h"
 
-#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -21,55 +20,62 @@ void trimHeaps()
 #endif
 }
 
-// One thread of its own, started at the first request and joined at exit:
-// requests made while it gives memory back are served together by one more
-// run after it.
+// A thread of its own while there is memory to give back: requests made
+// while it runs are served together by one more run after it, and it ends
+// when none is left.
 class MemoryGiver
 {
 public:
-    ~MemoryGiver()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_one();
-        if (thread_.joinable())
-            thread_.join();
-    }
+    ~MemoryGiver() { finish(); }
 
     void request(void (*giveBack)())
     {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        pending_ = giveBack;
+        if (running_)
+            return;
+        // Ended already: it has left the lock for good.
+        if (thread_.joinable())
+            thread_.join();
+        running_ = true;
+        thread_ = std::thread([this] { run(); });
+    }
+
+    void finish()
+    {
+        std::thread ending;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            pending_ = giveBack;
-            if (!thread_.joinable())
-                thread_ = std::thread([this] { run(); });
+            ending = std::move(thread_);
         }
-        wake_.notify_one();
+        if (ending.joinable())
+            ending.join();
     }
 
 private:
     void run()
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return pending_ || stopping_; });
-            if (stopping_)
-                return;
+        while (pending_) {
             void (*giveBack)() = std::exchange(pending_, nullptr);
             lock.unlock();
             giveBack();
             lock.lock();
         }
+        running_ = false;
     }
 
     std::mutex mutex_;
-    std::condition_variable wake_;
     void (*pending_)() = nullptr;
-    bool stopping_ = false;
+    bool running_ = false;
     std::thread thread_;
 };
+
+MemoryGiver& giver()
+{
+    static MemoryGiver instance;
+    return instance;
+}
 
 } // namespace
 
@@ -89,8 +95,12 @@ void GiveFreeMemoryBack()
 
 void GiveFreeMemoryBack(void (*giveBack)())
 {
-    static MemoryGiver giver;
-    giver.request(giveBack);
+    giver().request(giveBack);
+}
+
+void FinishGivingMemoryBack()
+{
+    giver().finish();
 }
 
 } // namespace quanvel

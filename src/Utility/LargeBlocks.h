@@ -25,4 +25,7 @@ void GiveFreeMemoryBack();
 // The same with another way of giving the memory back.
 void GiveFreeMemoryBack(void (*giveBack)());
 
+// Waits until the memory asked for is given back and its thread has ended.
+void FinishGivingMemoryBack();
+
 } // namespace quanvel

@@ -58,6 +58,7 @@ TEST(LargeBlocksTest, GivingMemoryBackRunsElsewhereAndCoalesces)
 
     // A request after that starts a run again.
     GiveFreeMemoryBack(&blockingGiveBack);
-    ASSERT_TRUE(waitFor([] { return finished == 3; }));
+    FinishGivingMemoryBack();
     EXPECT_EQ(started, 3);
+    EXPECT_EQ(finished, 3);
 }

@@ -67,6 +67,7 @@ void VelkorApp::shutdown(VelkorApp* app)
     }
     app->setEngine(nullptr);
     acoustics::releaseAcousticsInstance(kEngineId);
+    FinishGivingMemoryBack();
     delete app;
 }
 
