@@ -19,7 +19,8 @@
 //             the paste of the N copies, its undo and its redo (undone again
 //             untimed), then the delete of all N surfaces and its undo, as
 //             the venue tab's keys run them. The iteration's time is the sum;
-//             each edit has its own counter.
+//             each edit has its own counter, with "<edit> cpu" and
+//             "<edit> command" beside it.
 // Counters: "command ms" the command itself; "ui cpu ms" the user-interface
 // thread's processor time from the command to the frame; "settled ms" until
 // every surface's map has been tessellated and handed to the engine side;
@@ -411,6 +412,7 @@ double timeEdit(benchmark::State& state, Program& p, Figures& figures, const cha
     }
     figures.add(counter, shownMs);
     figures.add((std::string(counter) + " cpu").c_str(), cpuMs);
+    figures.add((std::string(counter) + " command").c_str(), commandMs);
     return shownMs;
 }
 

@@ -41,6 +41,7 @@ const std::map<BoundPropertyId, std::vector<int>>& quadHighlights()
 }
 
 constexpr int kNoKey = 0;
+constexpr int kHandleSegments = 16;
 constexpr double kFeet = 0.3048;
 
 } // namespace
@@ -87,12 +88,12 @@ void QuadAdornerEntity::addHandle(opengl::GeometryGL& piece, const math::Vec3& p
     const math::Vec3 u = s.cross(n) * size;
     const math::Vec3 v = s * size;
     const math::Vec3 centre = point + offset;
-    piece.AddDisc(centre, u, v, colour, 16);
+    piece.AddDisc(centre, u, v, colour, kHandleSegments);
     if (key != kNoKey) {
         const auto entry = quadHighlights().find(m_mode);
         if (entry != quadHighlights().end()
             && std::find(entry->second.begin(), entry->second.end(), key) != entry->second.end())
-            piece.AddRing(centre, u * 1.5, v * 1.5, 0.2 * size, colour, 16);
+            piece.AddRing(centre, u * 1.5, v * 1.5, 0.2 * size, colour, kHandleSegments);
     }
     if (part != 0)
         m_handles.push_back({centre, 2.0 * size, part});
@@ -127,6 +128,9 @@ bool QuadAdornerEntity::RebuildGeometry()
 
     if (!quad->isLocked()) {
         auto handles = std::make_shared<opengl::GeometryGL>();
+        // Room for the ten discs at once: grown disc by disc, the vertices of
+        // every selected surface are copied again several times over.
+        handles->ReserveTriangles(10 * kHandleSegments);
         const math::Vec3 offset = lifted * 1.01;
         const QColor& colour = quad->color();
         for (int i = 0; i < 4; ++i)

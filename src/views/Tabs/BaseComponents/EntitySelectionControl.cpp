@@ -17,6 +17,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -134,18 +135,9 @@ void EntitySelectionControl::addEntity(Id id, const QString& name, bool transpar
             row->muteContainer()->setToolTip(tr("Mute/unmute loudspeaker"));
             row->colorContainer()->setToolTip(tr("Set surface color"));
 
-            // The table parents the containers it shows; the others stay the row's.
-            if (surfaces) {
-                setCellWidget(index, 0, row->colorContainer());
-                setItem(index, 1, row->nameItem());
-                setCellWidget(index, 2, row->transparencyContainer());
-            } else {
+            if (!surfaces)
                 setItem(index, 0, row->makeFillerItem());
-                setItem(index, 1, row->nameItem());
-                setCellWidget(index, 2, row->muteContainer());
-            }
-            setCellWidget(index, 3, row->visibilityContainer());
-            setCellWidget(index, 4, row->lockContainer());
+            setItem(index, 1, row->nameItem());
             setItem(index, 5, row->makeFillerItem());
         }
         emit entitiesSelected(1);
@@ -154,6 +146,12 @@ void EntitySelectionControl::addEntity(Id id, const QString& name, bool transpar
         if (m_insertRow >= 0)
             ++m_insertRow;
         row->onThemeChanged(m_dayTheme ? UiTypes::Day : UiTypes::Night);
+        // The table parents the containers it shows; the others stay the row's.
+        if (m_batches == 0) {
+            const auto [first, last] = rowsInView();
+            if (index >= first && index <= last)
+                placeRow(index);
+        }
     } catch (const std::exception& e) {
         TidewellLogger::instance().logException(e, kSource, "addEntity", 149);
         if (rowCount() > static_cast<int>(m_rows.size()))
@@ -178,6 +176,7 @@ void EntitySelectionControl::removeEntity(Id id)
         return;
     }
     removeRowRange(index, 1);
+    placeRowsInView();
     executeUglyPatch();
 }
 
@@ -269,6 +268,7 @@ EntitySelectionControl::Batch::~Batch()
     if (!m_list || --m_list->m_batches > 0)
         return;
     m_list->removeLeavingRows();
+    m_list->placeRowsInView();
     // Placed while hidden: a cell widget that comes in shows first where a
     // new widget sits, inside the visible part of the table, and every such
     // widget is painted with a pass over all the others.
@@ -298,21 +298,122 @@ QString EntitySelectionControl::formatSelectionColor(const QString& color)
 
 void EntitySelectionControl::styleRow(EntitySelectionData& row, bool selected)
 {
+    row.clearPendingStyle();
     row.setStyle(formatSelectionColor(selected ? m_selectedRowColor : m_rowColor), selected);
+}
+
+void EntitySelectionControl::styleRowAt(int index, bool selected, int firstInView, int lastInView)
+{
+    EntitySelectionData& row = *m_rows[static_cast<std::size_t>(index)];
+    if (index >= firstInView && index <= lastInView)
+        styleRow(row, selected);
+    else
+        row.setPendingStyle(selected);
+}
+
+std::pair<int, int> EntitySelectionControl::rowsInView() const
+{
+    const int count = std::min(rowCount(), static_cast<int>(m_rows.size()));
+    if (count == 0)
+        return {0, -1};
+    int first = rowAt(0);
+    if (first < 0)
+        first = 0;
+    int last = rowAt(std::max(0, viewport()->height() - 1));
+    if (last < 0 || last >= count)
+        last = count - 1;
+    return {first, last};
+}
+
+void EntitySelectionControl::styleRowsInView()
+{
+    const auto [first, last] = rowsInView();
+    for (int index = first; index <= last; ++index) {
+        EntitySelectionData& row = *m_rows[static_cast<std::size_t>(index)];
+        if (row.hasPendingStyle())
+            styleRow(row, row.pendingSelected());
+    }
+}
+
+void EntitySelectionControl::placeRow(int index)
+{
+    EntitySelectionData& row = *m_rows[static_cast<std::size_t>(index)];
+    if (row.isPlaced())
+        return;
+    row.setPlaced();
+    if (m_mode == Surfaces) {
+        setCellWidget(index, 0, row.colorContainer());
+        setCellWidget(index, 2, row.transparencyContainer());
+    } else {
+        setCellWidget(index, 2, row.muteContainer());
+    }
+    setCellWidget(index, 3, row.visibilityContainer());
+    setCellWidget(index, 4, row.lockContainer());
+}
+
+void EntitySelectionControl::placeRowsInView()
+{
+    if (m_batches > 0)
+        return;
+    const auto [first, last] = rowsInView();
+    for (int index = first; index <= last; ++index)
+        placeRow(index);
+}
+
+void EntitySelectionControl::paintEvent(QPaintEvent* event)
+{
+    styleRowsInView();
+    // Rows can come into view in ways no other hook sees (a change of row
+    // height): they are placed on the next turn rather than in the middle of
+    // a paint.
+    if (!m_placementQueued && m_batches == 0) {
+        const auto [first, last] = rowsInView();
+        for (int index = first; index <= last; ++index) {
+            if (m_rows[static_cast<std::size_t>(index)]->isPlaced())
+                continue;
+            m_placementQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_placementQueued = false;
+                placeRowsInView();
+            });
+            break;
+        }
+    }
+    QTableWidget::paintEvent(event);
+}
+
+void EntitySelectionControl::scrollContentsBy(int dx, int dy)
+{
+    QTableWidget::scrollContentsBy(dx, dy);
+    placeRowsInView();
+}
+
+void EntitySelectionControl::resizeEvent(QResizeEvent* event)
+{
+    QTableWidget::resizeEvent(event);
+    placeRowsInView();
+}
+
+void EntitySelectionControl::showEvent(QShowEvent* event)
+{
+    QTableWidget::showEvent(event);
+    placeRowsInView();
 }
 
 void EntitySelectionControl::styleAllRowsUnselected()
 {
-    for (const auto& row : m_rows)
-        styleRow(*row, false);
+    const auto [first, last] = rowsInView();
+    for (int index = 0; index < static_cast<int>(m_rows.size()); ++index)
+        styleRowAt(index, false, first, last);
 }
 
 // Each row once, in the state it ends in: a row styled unselected and then
 // selected again polishes every container twice.
 void EntitySelectionControl::styleRows(const std::unordered_set<const EntitySelectionData*>& selected)
 {
-    for (const auto& row : m_rows)
-        styleRow(*row, selected.count(row.get()) != 0);
+    const auto [first, last] = rowsInView();
+    for (int index = 0; index < static_cast<int>(m_rows.size()); ++index)
+        styleRowAt(index, selected.count(m_rows[static_cast<std::size_t>(index)].get()) != 0, first, last);
 }
 
 void EntitySelectionControl::lockRow(EntitySelectionData& row, bool locked)

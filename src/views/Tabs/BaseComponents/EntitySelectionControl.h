@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace quanvel {
@@ -132,6 +133,13 @@ protected:
     // name shown but never recorded, or recorded in the middle of its own edit.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Rows come into view by scrolling, resizing, showing and rows added or
+    // removed above them: each paint first styles the rows it is to show.
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 protected slots:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
@@ -140,6 +148,16 @@ private:
     void styleRow(EntitySelectionData& row, bool selected);
     void styleAllRowsUnselected();
     void styleRows(const std::unordered_set<const EntitySelectionData*>& selected);
+    // Only the rows in view are styled at once; the others when they come
+    // into view (styleRowsInView).
+    void styleRowAt(int index, bool selected, int firstInView, int lastInView);
+    void styleRowsInView();
+    // The first and last table rows the viewport shows; last < first for none.
+    std::pair<int, int> rowsInView() const;
+    // Hands the row's containers to the table (once).
+    void placeRow(int index);
+    // Places every row in view; nothing while a batch is open (its end does).
+    void placeRowsInView();
     // Clears the selection and the active entity; the rows keep their style.
     void unselectAll();
     // Applies a lock to the row without the name cell reporting a rename.
@@ -177,6 +195,8 @@ private:
     std::unordered_set<const EntitySelectionData*> m_leaving;
     bool m_hiddenForBatch = false;
     bool m_patchPending = false;
+    // A paint found a row in view not yet placed.
+    bool m_placementQueued = false;
 };
 
 } // namespace quanvel

@@ -44,6 +44,16 @@ public:
     bool isLocked() const;
     // Row styling: the containers' background and the controls' selected look.
     void setStyle(const QString& styleSheet, bool selected);
+    // The look the row is to take when it next comes into view: restyling a
+    // row's widgets costs as much out of view as in it.
+    void setPendingStyle(bool selected) { m_pendingStyle = selected ? 1 : 0; }
+    void clearPendingStyle() { m_pendingStyle = -1; }
+    bool hasPendingStyle() const { return m_pendingStyle >= 0; }
+    bool pendingSelected() const { return m_pendingStyle == 1; }
+    // Whether the table holds the row's containers: it takes them when the
+    // row first comes into view, as each one costs a layout and a polish.
+    bool isPlaced() const { return m_placed; }
+    void setPlaced() { m_placed = true; }
 
     // Makes a plain, not editable cell item kept by the row.
     QTableWidgetItem* makeFillerItem();
@@ -81,6 +91,9 @@ private:
     BindableProperty* m_mute = nullptr;
     QWidget* m_muteContainer = nullptr;
     bool m_dayTheme = false;
+    // -1 none, else the selected state still to be shown.
+    int m_pendingStyle = -1;
+    bool m_placed = false;
     std::vector<QWidget*> m_containers;
     std::vector<BindableProperty*> m_properties;
     std::vector<QTableWidgetItem*> m_fillerItems;

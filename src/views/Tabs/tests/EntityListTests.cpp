@@ -16,12 +16,14 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 using namespace quanvel;
@@ -395,6 +397,72 @@ TEST_F(EntityList, BatchShowsRowsLaidOutWhenItEnds)
     }
     EXPECT_FALSE(list.isVisible());
     const EntitySelectionControl::Batch none(nullptr);
+}
+
+// Rows out of view take their controls and their look when they are
+// scrolled into view: after a selection of every row, a selection of one and
+// a change of theme, every row the list shows has its controls in its cells
+// and the look of its state.
+TEST_F(EntityList, RowsScrolledIntoViewShowTheirControlsAndSelection)
+{
+    constexpr Id kFirst = 100;
+    constexpr int kRows = 40;
+    for (Id id = kFirst; id < kFirst + kRows; ++id)
+        list.addEntity(id, QStringLiteral("S%1").arg(id), false, true, false, QColor(1, 2, 3), false);
+    QScrollBar& bar = *list.verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0) << "the fixture must hold more rows than the list shows";
+
+    const auto sheet = [](const QString& colour) { return QStringLiteral("QWidget{ background-color: %1; }").arg(colour); };
+    // Every row whose name cell is in view, with the colour its state asks for.
+    const auto shownRowsLookRight = [&](const std::function<QString(Id)>& colourOf) {
+        int shown = 0;
+        for (Id id = kFirst; id < kFirst + kRows; ++id) {
+            const QRect cell = list.visualRect(list.model()->index(list.rowOfEntity(id), 1));
+            if (!list.viewport()->rect().intersects(cell))
+                continue;
+            ++shown;
+            const int r = list.rowOfEntity(id);
+            for (const auto& [column, container] :
+                 {std::pair<int, QWidget*>{0, row(id).colorContainer()}, {4, row(id).lockContainer()}}) {
+                if (list.cellWidget(r, column) != container || !container->isVisible() ||
+                    container->geometry() != list.visualRect(list.model()->index(r, column)) ||
+                    container->styleSheet() != sheet(colourOf(id)))
+                    return false;
+            }
+        }
+        return shown > 0;
+    };
+    // Pages down with clicks low on the scroll bar, as a user would.
+    const auto scrollToEnd = [&] {
+        for (int click = 0; click < kRows && bar.value() < bar.maximum(); ++click)
+            QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar.width() / 2, bar.height() - 3));
+        EXPECT_EQ(bar.value(), bar.maximum());
+    };
+    const auto scrollToTop = [&] {
+        for (int click = 0; click < kRows && bar.value() > bar.minimum(); ++click)
+            QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar.width() / 2, 3));
+        EXPECT_EQ(bar.value(), bar.minimum());
+    };
+
+    QList<Id> all;
+    for (Id id = kFirst; id < kFirst + kRows; ++id)
+        all.append(id);
+    list.setSelectedEntities(all);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownRowsLookRight([&](Id) { return list.selectedRowColor(); }); }, 2000));
+    scrollToEnd();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownRowsLookRight([&](Id) { return list.selectedRowColor(); }); }, 2000));
+
+    // Only the first row, chosen while the list shows the last ones.
+    list.setSelectedEntities({kFirst});
+    settle();
+    scrollToEnd();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownRowsLookRight([&](Id) { return list.rowColor(); }); }, 2000));
+    scrollToTop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownRowsLookRight([&](Id id) { return id == kFirst ? list.selectedRowColor() : list.rowColor(); }); }, 2000));
+
+    list.onThemeChanged(UiTypes::Day);
+    scrollToEnd();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownRowsLookRight([](Id) { return QStringLiteral("#F8F8F8"); }); }, 2000));
 }
 
 // An empty name prefix is refused; the theme sets the row colours.
