@@ -34,6 +34,22 @@ std::set<GeometryGL*>& livePieces()
     return pieces;
 }
 
+// Enough for the pieces of a large venue's selection to change hands; an
+// empty buffer holds no vertices, only the driver's record of it.
+constexpr std::size_t kMaxRecycled = 8192;
+
+struct Recycled
+{
+    QPointer<QOpenGLContext> creator;
+    std::unique_ptr<QOpenGLBuffer> buffer;
+};
+
+std::vector<Recycled>& recycled()
+{
+    static std::vector<Recycled> list;
+    return list;
+}
+
 int objectCount(const Kept& k)
 {
     return (k.texture ? 1 : 0) + (k.buffer ? 1 : 0);
@@ -83,6 +99,48 @@ void ContextGoing(QOpenGLContext* context)
             made.push_back(piece);
     for (GeometryGL* piece : made)
         piece->Release();
+    auto& pool = recycled();
+    pool.erase(std::remove_if(pool.begin(), pool.end(),
+                              [context](const Recycled& r) { return !r.creator || r.creator == context; }),
+               pool.end());
+}
+
+void Recycle(QOpenGLContext* creator, std::unique_ptr<QOpenGLBuffer> buffer)
+{
+    if (!buffer)
+        return;
+    QOpenGLContext* current = QOpenGLContext::currentContext();
+    if (current == nullptr || creator == nullptr || !QOpenGLContext::areSharing(current, creator) ||
+        !buffer->isCreated() || recycled().size() >= kMaxRecycled)
+        return; // deleted here, or left to the driver with its context
+    CheckGLError();
+    if (buffer->bind()) {
+        buffer->allocate(0);
+        buffer->release();
+    }
+    CheckGLError();
+    recycled().push_back({creator, std::move(buffer)});
+}
+
+std::unique_ptr<QOpenGLBuffer> TakeRecycled()
+{
+    QOpenGLContext* current = QOpenGLContext::currentContext();
+    if (current == nullptr)
+        return nullptr;
+    auto& pool = recycled();
+    for (auto it = pool.rbegin(); it != pool.rend(); ++it) {
+        if (!it->creator || !QOpenGLContext::areSharing(current, it->creator.data()) || !it->buffer->isCreated())
+            continue;
+        std::unique_ptr<QOpenGLBuffer> buffer = std::move(it->buffer);
+        pool.erase(std::next(it).base());
+        return buffer;
+    }
+    return nullptr;
+}
+
+int RecycledCount()
+{
+    return static_cast<int>(recycled().size());
 }
 
 int KeptCount()

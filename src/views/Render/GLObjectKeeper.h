@@ -30,12 +30,26 @@ void Keep(QOpenGLContext* creator, std::unique_ptr<QOpenGLTexture> texture,
 // objects were freed.
 int FreeKept();
 
-// With context current and about to be destroyed: frees what is kept for it
-// and releases every live piece whose objects it created.
+// With context current and about to be destroyed: frees what is kept for it,
+// releases every live piece whose objects it created and frees the recycled
+// buffers it made.
 void ContextGoing(QOpenGLContext* context);
 
 // How many objects wait to be freed.
 int KeptCount();
+
+// With a context current that shares creator's objects: keeps the buffer of
+// a released piece, emptied, for the next piece that needs one. A driver may
+// take longer to delete a buffer the more buffers it holds, and a selection
+// or an undo drops and makes pieces by the hundred. Beyond a bound the buffer
+// is deleted.
+void Recycle(QOpenGLContext* creator, std::unique_ptr<QOpenGLBuffer> buffer);
+
+// A recycled buffer that the current context sees, or none.
+std::unique_ptr<QOpenGLBuffer> TakeRecycled();
+
+// How many buffers wait to be used again.
+int RecycledCount();
 
 void TrackPiece(GeometryGL* piece);
 void UntrackPiece(GeometryGL* piece);

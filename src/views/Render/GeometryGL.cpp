@@ -262,7 +262,7 @@ void GeometryGL::Release()
     ReleaseTexture();
     if (m_vertexBuffer) {
         if (canFreeNow())
-            m_vertexBuffer.reset();
+            GLObjectKeeper::Recycle(m_context.data(), std::move(m_vertexBuffer));
         else
             GLObjectKeeper::Keep(m_context.data(), nullptr, std::move(m_vertexBuffer));
     }
@@ -277,9 +277,12 @@ void GeometryGL::Bind()
     QOpenGLFunctions* gl = context->functions();
     CheckGLError();
     if (!m_vertexBuffer) {
-        auto buffer = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
-        if (!buffer->create())
-            return;
+        std::unique_ptr<QOpenGLBuffer> buffer = GLObjectKeeper::TakeRecycled();
+        if (!buffer) {
+            buffer = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
+            if (!buffer->create())
+                return;
+        }
         m_vertexBuffer = std::move(buffer);
         m_verticesUploaded = false;
         if (!m_context)

@@ -268,6 +268,55 @@ TEST(ViewRender, DroppedEntityLeavesNoBufferOrTextureBehind)
     shown.view.doneCurrent();
 }
 
+// A piece dropped while its context is current gives its buffer, emptied,
+// to the next piece, which draws its own vertices with it; the buffers wait
+// for reuse only as long as their context lives.
+TEST(ViewRender, ADroppedPiecesBufferServesTheNextPiece)
+{
+    ShownView shown;
+    ASSERT_TRUE(shown.ready());
+    const int pooledBefore = opengl::GLObjectKeeper::RecycledCount();
+    auto red = redQuadEntity();
+    shown.view.addEntity(red);
+    shown.settle();
+    auto redPiece = std::dynamic_pointer_cast<opengl::GeometryGL>(red->geometries()[0]);
+    const GLuint buffer = redPiece->vertexBufferId();
+    ASSERT_NE(buffer, 0u);
+
+    shown.view.makeCurrent();
+    shown.view.removeEntity(red);
+    redPiece.reset();
+    red.reset();
+    EXPECT_EQ(opengl::GLObjectKeeper::RecycledCount(), pooledBefore + 1);
+    EXPECT_EQ(opengl::GLObjectKeeper::KeptCount(), 0);
+    QOpenGLFunctions* gl = shown.view.context()->functions();
+    ASSERT_TRUE(gl->glIsBuffer(buffer));
+    GLint size = -1;
+    gl->glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    gl->glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    EXPECT_EQ(size, 0) << "a waiting buffer keeps no vertices";
+    shown.view.doneCurrent();
+
+    auto green = std::make_shared<PieceEntity>("Green quad");
+    auto greenPiece = test::quad(0.3, 0.3, 1.3, 1.1, 0, Qt::green);
+    green->add(greenPiece);
+    shown.view.addEntity(green);
+    shown.settle();
+    EXPECT_EQ(greenPiece->vertexBufferId(), buffer);
+    EXPECT_EQ(opengl::GLObjectKeeper::RecycledCount(), pooledBefore);
+    const QImage image = shown.view.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(countPixels(image, greenish), 1000);
+    EXPECT_EQ(countPixels(image, reddish), 0);
+
+    shown.view.makeCurrent();
+    shown.view.removeEntity(green);
+    greenPiece.reset();
+    green.reset();
+    shown.view.doneCurrent();
+    EXPECT_EQ(opengl::GLObjectKeeper::RecycledCount(), pooledBefore + 1);
+}
+
 TEST(ViewRender, AViewGoingAwayFreesWhatWasMadeInItsContext)
 {
     auto e = redQuadEntity();
@@ -283,6 +332,7 @@ TEST(ViewRender, AViewGoingAwayFreesWhatWasMadeInItsContext)
         ASSERT_NE(piece->vertexBufferId(), 0u);
     }
     // The entity lives on; its objects went with the context instead of pointing into it.
+    EXPECT_EQ(opengl::GLObjectKeeper::RecycledCount(), 0);
     EXPECT_EQ(piece->vertexBufferId(), 0u);
     EXPECT_EQ(piece->texture(), nullptr);
     EXPECT_EQ(piece->glContext(), nullptr);
