@@ -36,7 +36,7 @@ std::set<GeometryGL*>& livePieces()
 
 // Enough for the pieces of a large venue's selection to change hands; an
 // empty buffer holds no vertices, only the driver's record of it.
-constexpr std::size_t kMaxRecycled = 8192;
+constexpr std::size_t kMaxRecycled = 32768;
 
 struct Recycled
 {

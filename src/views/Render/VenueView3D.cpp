@@ -36,14 +36,14 @@ VenueView3D::VenueView3D(QWidget* parent)
 
     m_selectionBox = std::make_shared<SelectionBoxEntity>("Selection box");
     CheckAlloc(m_selectionBox);
-    m_entities.push_back(m_selectionBox);
+    appendEntity(m_selectionBox);
     watchEntity(m_selectionBox);
 
     m_grid = std::make_shared<GridEntity>("Background grid", QStringLiteral("\"Montserrat\""), 9, 6);
     m_grid->setLabels(m_horizontalAxisLabel, m_verticalAxisLabel, m_title);
     m_grid->setColors(QColor(140, 140, 140), QColor(140, 140, 140), QColor(20, 20, 20));
     m_grid->setGridMode(m_metricGrid);
-    m_entities.push_back(m_grid);
+    appendEntity(m_grid);
     watchEntity(m_grid);
 }
 
@@ -62,10 +62,13 @@ VenueView3D::~VenueView3D()
     m_renderer.reset();
     m_grid.reset();
     m_entities.clear();
+    m_entries.clear();
+    m_holes = 0;
 }
 
 void VenueView3D::releaseContext()
 {
+    compactEntities();
     if (m_renderer)
         m_renderer->ReleaseContext(m_entities);
 }
@@ -98,7 +101,7 @@ void VenueView3D::addEntity(const EntityPtr& entity)
 {
     if (!entity)
         return;
-    m_entities.push_back(entity);
+    appendEntity(entity);
     watchEntity(entity);
     m_dirty = true;
     askForRepaintCheck();
@@ -108,31 +111,64 @@ void VenueView3D::insertEntityBefore(const EntityPtr& entity, const EntityPtr& b
 {
     if (!entity || !before)
         return;
+    compactEntities();
     const auto it = std::find_if(m_entities.begin(), m_entities.end(), [&](const EntityPtr& e) {
         return e && e->uniqueId() == before->uniqueId();
     });
     if (it == m_entities.end())
         return;
     m_entities.insert(it, entity);
+    reindexEntities();
     watchEntity(entity);
     askForRepaintCheck();
 }
 
 void VenueView3D::removeEntity(const EntityPtr& entity)
 {
-    const auto end = std::remove(m_entities.begin(), m_entities.end(), entity);
-    if (end == m_entities.end())
+    const auto entries = entity ? m_entries.find(entity.get()) : m_entries.end();
+    if (entries == m_entries.end())
         return;
-    m_entities.erase(end, m_entities.end());
-    if (entity)
-        disconnect(entity.get(), &Entity::dirtyChanged, this, &VenueView3D::entityDirtyChanged);
+    const std::vector<std::size_t> indices = std::move(entries->second);
+    m_entries.erase(entries);
+    m_holes += indices.size();
+    for (std::size_t index : indices)
+        m_entities[index].reset();
+    disconnect(entity.get(), &Entity::dirtyChanged, this, &VenueView3D::entityDirtyChanged);
     m_dirty = true;
     askForRepaintCheck();
 }
 
 bool VenueView3D::containsEntity(const EntityPtr& entity) const
 {
-    return std::find(m_entities.begin(), m_entities.end(), entity) != m_entities.end();
+    return entity && m_entries.count(entity.get()) != 0;
+}
+
+std::vector<EntityPtr> VenueView3D::entities() const
+{
+    compactEntities();
+    return m_entities;
+}
+
+void VenueView3D::appendEntity(const EntityPtr& entity)
+{
+    m_entities.push_back(entity);
+    m_entries[entity.get()].push_back(m_entities.size() - 1);
+}
+
+void VenueView3D::compactEntities() const
+{
+    if (m_holes == 0)
+        return;
+    m_entities.erase(std::remove(m_entities.begin(), m_entities.end(), nullptr), m_entities.end());
+    m_holes = 0;
+    reindexEntities();
+}
+
+void VenueView3D::reindexEntities() const
+{
+    m_entries.clear();
+    for (std::size_t index = 0; index < m_entities.size(); ++index)
+        m_entries[m_entities[index].get()].push_back(index);
 }
 
 void VenueView3D::watchEntity(const EntityPtr& entity)
@@ -184,6 +220,7 @@ void VenueView3D::resizeGL(int w, int h)
 void VenueView3D::paintGL()
 {
     m_repaintPending = false;
+    compactEntities();
     m_renderer->Render(m_entities);
 }
 
@@ -192,6 +229,7 @@ void VenueView3D::checkRepaint()
     // A hidden view paints nothing: what changed stays marked until it is shown.
     if (!isVisible())
         return;
+    compactEntities();
     Camera& camera = m_viewport.camera();
     const bool due = m_dirty || m_viewport.isDirty() || camera.isDirty() || m_grid->isDirty()
         || std::any_of(m_entities.begin(), m_entities.end(),

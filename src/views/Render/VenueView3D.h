@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace quanvel::view {
@@ -49,7 +50,7 @@ public:
     void insertEntityBefore(const EntityPtr& entity, const EntityPtr& before);
     void removeEntity(const EntityPtr& entity);
     bool containsEntity(const EntityPtr& entity) const;
-    std::vector<EntityPtr> entities() const { return m_entities; }
+    std::vector<EntityPtr> entities() const;
 
     Viewport& viewport() { return m_viewport; }
     const std::shared_ptr<GridEntity>& grid() const { return m_grid; }
@@ -94,7 +95,16 @@ private:
     Viewport m_viewport;
     bool m_dirty = false;
     std::uint64_t m_repaintsRequested = 0;
-    std::vector<EntityPtr> m_entities;
+    void appendEntity(const EntityPtr& entity);
+    // Closes the holes that removals left, and finds the entries again.
+    void compactEntities() const;
+    void reindexEntities() const;
+    // The draw list, in drawing order. A removal empties its entity's entries
+    // and the list closes the holes when it is next read, so that removing
+    // many entities in a row does not pass over the whole list for each.
+    mutable std::vector<EntityPtr> m_entities;
+    mutable std::unordered_map<const Entity*, std::vector<std::size_t>> m_entries;
+    mutable std::size_t m_holes = 0;
     std::shared_ptr<GridEntity> m_grid;
     std::unique_ptr<Renderer> m_renderer;
     std::unique_ptr<QTimer> m_repaintTimer;

@@ -76,6 +76,28 @@ TEST(ViewRender, DrawListStartsWithSelectionBoxAndGrid)
     EXPECT_FALSE(view.containsEntity(a));
     EXPECT_TRUE(view.containsEntity(b));
     EXPECT_EQ(view.entities().size(), 3u);
+
+    // Removals in a row, with additions between them, keep the order of the
+    // others; an entity added again goes last, and one inserted before
+    // another is found again.
+    auto c = std::make_shared<PieceEntity>("C");
+    auto d = std::make_shared<PieceEntity>("D");
+    auto e = std::make_shared<PieceEntity>("E");
+    view.addEntity(c);
+    view.addEntity(d);
+    view.removeEntity(b);
+    view.addEntity(e);
+    view.removeEntity(d);
+    view.addEntity(b);
+    view.removeEntity(d);
+    EXPECT_FALSE(view.containsEntity(d));
+    EXPECT_EQ(view.entities(), (std::vector<view::EntityPtr>{view.selectionBox(), view.grid(), c, e, b}));
+    view.insertEntityBefore(d, e);
+    view.removeEntity(c);
+    view.removeEntity(b);
+    EXPECT_EQ(view.entities(), (std::vector<view::EntityPtr>{view.selectionBox(), view.grid(), d, e}));
+    EXPECT_TRUE(view.containsEntity(d));
+    EXPECT_FALSE(view.containsEntity(b));
 }
 
 TEST(ViewRender, IdleViewDrawsNothingAndOneChangeGivesOneFrameAtOnce)
