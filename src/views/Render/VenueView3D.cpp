@@ -62,8 +62,6 @@ VenueView3D::~VenueView3D()
     m_renderer.reset();
     m_grid.reset();
     m_entities.clear();
-    m_entries.clear();
-    m_holes = 0;
 }
 
 void VenueView3D::releaseContext()
@@ -130,7 +128,7 @@ void VenueView3D::removeEntity(const EntityPtr& entity)
         return;
     const std::vector<std::size_t> indices = std::move(entries->second);
     m_entries.erase(entries);
-    m_holes += indices.size();
+    m_hasHoles = true;
     for (std::size_t index : indices)
         m_entities[index].reset();
     disconnect(entity.get(), &Entity::dirtyChanged, this, &VenueView3D::entityDirtyChanged);
@@ -157,10 +155,10 @@ void VenueView3D::appendEntity(const EntityPtr& entity)
 
 void VenueView3D::compactEntities() const
 {
-    if (m_holes == 0)
+    if (!m_hasHoles)
         return;
     m_entities.erase(std::remove(m_entities.begin(), m_entities.end(), nullptr), m_entities.end());
-    m_holes = 0;
+    m_hasHoles = false;
     reindexEntities();
 }
 

@@ -104,7 +104,7 @@ private:
     // many entities in a row does not pass over the whole list for each.
     mutable std::vector<EntityPtr> m_entities;
     mutable std::unordered_map<const Entity*, std::vector<std::size_t>> m_entries;
-    mutable std::size_t m_holes = 0;
+    mutable bool m_hasHoles = false;
     std::shared_ptr<GridEntity> m_grid;
     std::unique_ptr<Renderer> m_renderer;
     std::unique_ptr<QTimer> m_repaintTimer;

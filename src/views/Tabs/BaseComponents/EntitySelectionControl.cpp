@@ -325,16 +325,6 @@ std::pair<int, int> EntitySelectionControl::rowsInView() const
     return {first, last};
 }
 
-void EntitySelectionControl::styleRowsInView()
-{
-    const auto [first, last] = rowsInView();
-    for (int index = first; index <= last; ++index) {
-        EntitySelectionData& row = *m_rows[static_cast<std::size_t>(index)];
-        if (row.hasPendingStyle())
-            styleRow(row, row.pendingSelected());
-    }
-}
-
 void EntitySelectionControl::placeRow(int index)
 {
     EntitySelectionData& row = *m_rows[static_cast<std::size_t>(index)];
@@ -360,24 +350,26 @@ void EntitySelectionControl::placeRowsInView()
         placeRow(index);
 }
 
+// A paint first gives the rows it is to show the look they are waiting for.
+// Rows can also come into view in ways no other hook sees (a change of row
+// height): they are placed on the next turn rather than in the middle of a
+// paint.
 void EntitySelectionControl::paintEvent(QPaintEvent* event)
 {
-    styleRowsInView();
-    // Rows can come into view in ways no other hook sees (a change of row
-    // height): they are placed on the next turn rather than in the middle of
-    // a paint.
-    if (!m_placementQueued && m_batches == 0) {
-        const auto [first, last] = rowsInView();
-        for (int index = first; index <= last; ++index) {
-            if (m_rows[static_cast<std::size_t>(index)]->isPlaced())
-                continue;
-            m_placementQueued = true;
-            QTimer::singleShot(0, this, [this] {
-                m_placementQueued = false;
-                placeRowsInView();
-            });
-            break;
-        }
+    const auto [first, last] = rowsInView();
+    bool unplaced = false;
+    for (int index = first; index <= last; ++index) {
+        EntitySelectionData& row = *m_rows[static_cast<std::size_t>(index)];
+        if (row.hasPendingStyle())
+            styleRow(row, row.pendingSelected());
+        unplaced = unplaced || !row.isPlaced();
+    }
+    if (unplaced && !m_placementQueued && m_batches == 0) {
+        m_placementQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_placementQueued = false;
+            placeRowsInView();
+        });
     }
     QTableWidget::paintEvent(event);
 }
@@ -402,9 +394,7 @@ void EntitySelectionControl::showEvent(QShowEvent* event)
 
 void EntitySelectionControl::styleAllRowsUnselected()
 {
-    const auto [first, last] = rowsInView();
-    for (int index = 0; index < static_cast<int>(m_rows.size()); ++index)
-        styleRowAt(index, false, first, last);
+    styleRows({});
 }
 
 // Each row once, in the state it ends in: a row styled unselected and then

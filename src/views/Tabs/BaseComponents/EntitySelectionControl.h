@@ -134,7 +134,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Rows come into view by scrolling, resizing, showing and rows added or
-    // removed above them: each paint first styles the rows it is to show.
+    // removed above them.
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -148,10 +148,9 @@ private:
     void styleRow(EntitySelectionData& row, bool selected);
     void styleAllRowsUnselected();
     void styleRows(const std::unordered_set<const EntitySelectionData*>& selected);
-    // Only the rows in view are styled at once; the others when they come
-    // into view (styleRowsInView).
+    // Only the rows in view are styled at once; the others when they are
+    // next painted.
     void styleRowAt(int index, bool selected, int firstInView, int lastInView);
-    void styleRowsInView();
     // The first and last table rows the viewport shows; last < first for none.
     std::pair<int, int> rowsInView() const;
     // Hands the row's containers to the table (once).
