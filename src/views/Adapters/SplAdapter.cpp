@@ -153,13 +153,25 @@ void SplAdapter::PollRequest::forget()
 
 // ---------------------------------------------------------------- pairings
 
+namespace {
+template <typename Index, typename Key>
+SplAdapter::PairingPtr lookUp(const Index& index, const Key* key)
+{
+    if (!key)
+        return {};
+    const auto found = index.find(key);
+    return found == index.end() ? SplAdapter::PairingPtr{} : found->second;
+}
+} // namespace
+
 SplAdapter::PairingPtr SplAdapter::FindPairing(const std::shared_ptr<Node>& node, const field::FieldChunkPtr& chunk,
                                                const std::shared_ptr<view::FieldEntity>& entity) const
 {
-    for (const PairingPtr& p : pairings_)
-        if ((node && p->node == node) || (chunk && p->chunk == chunk) || (entity && p->entity == entity))
-            return p;
-    return {};
+    if (PairingPtr found = lookUp(pairingByNode_, node.get()))
+        return found;
+    if (PairingPtr found = lookUp(pairingByChunk_, chunk.get()))
+        return found;
+    return lookUp(pairingByEntity_, entity.get());
 }
 
 SplAdapter::PairingPtr SplAdapter::FindOrAddPairing(std::int32_t type, const std::shared_ptr<Node>& node,
@@ -174,6 +186,14 @@ SplAdapter::PairingPtr SplAdapter::FindOrAddPairing(std::int32_t type, const std
     pairing->chunk = chunk;
     pairing->entity = entity;
     pairings_.push_back(pairing);
+    if (node)
+        pairingByNode_[node.get()] = pairing;
+    if (chunk)
+        pairingByChunk_[chunk.get()] = pairing;
+    if (entity)
+        pairingByEntity_[entity.get()] = pairing;
+    if (type == Speaker && node)
+        ++speakerPairings_;
     return pairing;
 }
 
@@ -227,26 +247,37 @@ void SplAdapter::RemovePairing(PairingPtr pairing, bool post)
 void SplAdapter::ErasePairings(const std::shared_ptr<Node>& node, const field::FieldChunkPtr& chunk,
                                const std::shared_ptr<view::FieldEntity>& entity)
 {
-    for (;;) {
-        auto it = std::find_if(pairings_.begin(), pairings_.end(), [&](const PairingPtr& p) {
-            return (node && p->node == node) || (chunk && p->chunk == chunk) || (entity && p->entity == entity) ||
-                   (p->node == node && p->chunk == chunk && p->entity == entity);
-        });
-        if (it == pairings_.end())
-            return;
+    std::vector<PairingPtr> leaving;
+    for (PairingPtr found : {lookUp(pairingByNode_, node.get()), lookUp(pairingByChunk_, chunk.get()),
+                             lookUp(pairingByEntity_, entity.get())})
+        if (found && std::find(leaving.begin(), leaving.end(), found) == leaving.end())
+            leaving.push_back(found);
+    // Pairings of nothing are in no index.
+    if (!node && !chunk && !entity)
+        for (const PairingPtr& p : pairings_)
+            if (!p->node && !p->chunk && !p->entity)
+                leaving.push_back(p);
+    for (const PairingPtr& p : leaving) {
         // Results still on their way for this chunk must not be painted.
-        if ((*it)->chunk)
-            retiredChunkIds_.insert((*it)->chunk->id);
-        pairings_.erase(it);
+        if (p->chunk)
+            retiredChunkIds_.insert(p->chunk->id);
+        if (p->node)
+            pairingByNode_.erase(p->node.get());
+        if (p->chunk)
+            pairingByChunk_.erase(p->chunk.get());
+        if (p->entity)
+            pairingByEntity_.erase(p->entity.get());
+        if (p->type == Speaker && p->node)
+            --speakerPairings_;
+        pairings_.erase(std::find(pairings_.begin(), pairings_.end(), p));
     }
 }
 
 int SplAdapter::SpeakerPairingCount() const
 {
     // Only arrays get speaker pairings with a node (the median plane's has
-    // none), so the type tells without a cast per pairing.
-    return int(std::count_if(pairings_.begin(), pairings_.end(),
-                             [](const PairingPtr& p) { return p->type == Speaker && p->node; }));
+    // none).
+    return speakerPairings_;
 }
 
 void SplAdapter::ResetPairingEntity(const PairingPtr& pairing)

@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace quanvel {
@@ -202,6 +203,13 @@ private:
     field::FieldManager fieldManager_;
     field::IFieldMessenger* uiMessenger_ = nullptr;
     std::vector<PairingPtr> pairings_;
+    // The pairings by what they pair (each node, chunk and entity is in one
+    // pairing at most), and the count of arrays' pairings: a paste, delete,
+    // undo or redo of many surfaces looks one up for each surface.
+    std::unordered_map<const Node*, PairingPtr> pairingByNode_;
+    std::unordered_map<const field::FieldChunk*, PairingPtr> pairingByChunk_;
+    std::unordered_map<const view::FieldEntity*, PairingPtr> pairingByEntity_;
+    int speakerPairings_ = 0;
     std::set<std::uint64_t> retiredChunkIds_;
     SplColorScale colorScale_;
     SplPropertiesControl* splPropertiesControl_ = nullptr;

@@ -110,9 +110,8 @@ protected:
     RowState row(const Node::Ptr& node) const
     {
         EntitySelectionData* data = list.rowData(node->id());
-        return RowState{data->nameItem()->text(), data->transparency()->value().toBool(),
-                        data->visibility()->value().toBool(), data->lock()->value().toBool(),
-                        data->colorPicker()->value().value<QColor>()};
+        return RowState{data->nameItem()->text(), data->isTransparent(), data->isVisible(), data->isLocked(),
+                        data->color()};
     }
 
     QWidget tab;

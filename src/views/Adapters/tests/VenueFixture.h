@@ -128,10 +128,10 @@ struct VenueFixture : EngineVenueFixture
         if (EntitySelectionData* row = list->rowData(node->id())) {
             s.hasRow = true;
             s.rowName = row->nameItem()->text();
-            s.rowTransparent = row->transparency()->value().toBool();
-            s.rowVisible = row->visibility()->value().toBool();
-            s.rowLocked = row->lock()->value().toBool();
-            s.rowColor = row->colorPicker()->value().value<QColor>();
+            s.rowTransparent = row->isTransparent();
+            s.rowVisible = row->isVisible();
+            s.rowLocked = row->isLocked();
+            s.rowColor = row->color();
         }
         return s;
     }

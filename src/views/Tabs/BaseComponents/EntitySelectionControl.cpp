@@ -123,19 +123,10 @@ void EntitySelectionControl::addEntity(Id id, const QString& name, bool transpar
         auto row = std::make_shared<EntitySelectionData>(id, name, this, transparent, visible, locked, color, muted);
         CheckAlloc(row);
 
-        const bool surfaces = m_mode == Surfaces;
         {
             const QScopedValueRollback<bool> fromModel(m_nameChangeFromModel, true);
             insertRow(index);
-
-            row->transparencyContainer()->setToolTip(surfaces ? tr("Toggle surface transparency")
-                                                              : tr("Toggle loudspeaker transparency"));
-            row->visibilityContainer()->setToolTip(surfaces ? tr("Show/hide surface") : tr("Show/hide loudspeaker"));
-            row->lockContainer()->setToolTip(surfaces ? tr("Lock/unlock surface") : tr("Lock/unlock loudspeaker"));
-            row->muteContainer()->setToolTip(tr("Mute/unmute loudspeaker"));
-            row->colorContainer()->setToolTip(tr("Set surface color"));
-
-            if (!surfaces)
+            if (m_mode != Surfaces)
                 setItem(index, 0, row->makeFillerItem());
             setItem(index, 1, row->nameItem());
             setItem(index, 5, row->makeFillerItem());
@@ -143,10 +134,14 @@ void EntitySelectionControl::addEntity(Id id, const QString& name, bool transpar
         emit entitiesSelected(1);
 
         m_rows.insert(m_rows.begin() + index, row);
+        renumberRows(index);
+        m_rowById.emplace(id, row.get());
+        for (auto leaving = std::lower_bound(m_leavingRows.begin(), m_leavingRows.end(), index);
+             leaving != m_leavingRows.end(); ++leaving)
+            ++*leaving;
         if (m_insertRow >= 0)
             ++m_insertRow;
         row->onThemeChanged(m_dayTheme ? UiTypes::Day : UiTypes::Night);
-        // The table parents the containers it shows; the others stay the row's.
         if (m_batches == 0) {
             const auto [first, last] = rowsInView();
             if (index >= first && index <= last)
@@ -171,11 +166,15 @@ void EntitySelectionControl::removeEntity(Id id)
     if (index < 0)
         return;
     if (m_batches > 0) {
-        m_leaving.insert(m_rows[static_cast<std::size_t>(index)].get());
+        EntitySelectionData& row = *m_rows[static_cast<std::size_t>(index)];
+        row.setLeaving();
+        m_rowById.erase(row.id());
+        m_leavingRows.insert(std::lower_bound(m_leavingRows.begin(), m_leavingRows.end(), index), index);
         m_patchPending = true;
         return;
     }
     removeRowRange(index, 1);
+    renumberRows(index);
     placeRowsInView();
     executeUglyPatch();
 }
@@ -188,16 +187,22 @@ void EntitySelectionControl::removeRowRange(int first, int count)
     for (int row = first; row < first + count; ++row)
         for (int column = 0; column < columnCount(); ++column)
             takeItem(row, column);
+    for (int row = first; row < first + count; ++row) {
+        const EntitySelectionData* data = m_rows[static_cast<std::size_t>(row)].get();
+        const auto found = m_rowById.find(data->id());
+        if (found != m_rowById.end() && found->second == data)
+            m_rowById.erase(found);
+    }
     m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
     model()->removeRows(first, count);
 }
 
 void EntitySelectionControl::removeLeavingRows()
 {
-    if (m_leaving.empty())
+    if (m_leavingRows.empty())
         return;
     const QScopedValueRollback<bool> suppress(m_selectionHandlingSuppressed, true);
-    const auto leaving = [this](int row) { return m_leaving.count(m_rows[static_cast<std::size_t>(row)].get()) != 0; };
+    const auto leaving = [this](int row) { return m_rows[static_cast<std::size_t>(row)]->isLeaving(); };
     // From the bottom up, so that the rows above keep their places.
     for (int last = static_cast<int>(m_rows.size()) - 1; last >= 0; --last) {
         if (!leaving(last))
@@ -208,7 +213,8 @@ void EntitySelectionControl::removeLeavingRows()
         removeRowRange(first, last - first + 1);
         last = first;
     }
-    m_leaving.clear();
+    renumberRows(m_leavingRows.front());
+    m_leavingRows.clear();
 }
 
 void EntitySelectionControl::removeAllEntities()
@@ -223,7 +229,8 @@ void EntitySelectionControl::removeAllEntities()
         for (int column = 0; column < columnCount(); ++column)
             takeItem(row, column);
     m_rows.clear();
-    m_leaving.clear();
+    m_rowById.clear();
+    m_leavingRows.clear();
     setRowCount(0);
     executeUglyPatch();
 }
@@ -298,6 +305,10 @@ QString EntitySelectionControl::formatSelectionColor(const QString& color)
 
 void EntitySelectionControl::styleRow(EntitySelectionData& row, bool selected)
 {
+    if (!row.hasControls()) {
+        row.setPendingStyle(selected);
+        return;
+    }
     row.clearPendingStyle();
     row.setStyle(formatSelectionColor(selected ? m_selectedRowColor : m_rowColor), selected);
 }
@@ -316,9 +327,11 @@ std::pair<int, int> EntitySelectionControl::rowsInView() const
     const int count = std::min(rowCount(), static_cast<int>(m_rows.size()));
     if (count == 0)
         return {0, -1};
-    int first = rowAt(0);
+    // None at the top: the view is scrolled past rows just removed, and its
+    // next layout scrolls it back (and places what it then shows).
+    const int first = rowAt(0);
     if (first < 0)
-        first = 0;
+        return {0, -1};
     int last = rowAt(std::max(0, viewport()->height() - 1));
     if (last < 0 || last >= count)
         last = count - 1;
@@ -330,8 +343,22 @@ void EntitySelectionControl::placeRow(int index)
     EntitySelectionData& row = *m_rows[static_cast<std::size_t>(index)];
     if (row.isPlaced())
         return;
+    try {
+        row.makeControls();
+    } catch (const std::exception& e) {
+        TidewellLogger::instance().logException(e, kSource, "placeRow", __LINE__);
+        return;
+    }
     row.setPlaced();
-    if (m_mode == Surfaces) {
+    const bool surfaces = m_mode == Surfaces;
+    row.transparencyContainer()->setToolTip(surfaces ? tr("Toggle surface transparency")
+                                                     : tr("Toggle loudspeaker transparency"));
+    row.visibilityContainer()->setToolTip(surfaces ? tr("Show/hide surface") : tr("Show/hide loudspeaker"));
+    row.lockContainer()->setToolTip(surfaces ? tr("Lock/unlock surface") : tr("Lock/unlock loudspeaker"));
+    row.muteContainer()->setToolTip(tr("Mute/unmute loudspeaker"));
+    row.colorContainer()->setToolTip(tr("Set surface color"));
+    // The table parents the containers it shows; the others stay the row's.
+    if (surfaces) {
         setCellWidget(index, 0, row.colorContainer());
         setCellWidget(index, 2, row.transparencyContainer());
     } else {
@@ -530,12 +557,12 @@ bool EntitySelectionControl::updatePropertyValue(Id id, const QString& propertyN
     }
     case BoundProperty::Entity_Color: { // Entity_Color
         const QColor color = value.userType() == QMetaType::QColor ? value.value<QColor>() : QColor(value.toString());
-        row->colorPicker()->setBoundValue(QVariant::fromValue(color), false);
+        row->setColor(color);
         return true;
     }
-    case BoundProperty::Entity_Transparency: row->transparency()->setBoundValue(value.toBool(), false); return true;
-    case BoundProperty::Entity_Visibility: row->visibility()->setBoundValue(value.toBool(), false); return true;
-    case BoundProperty::Entity_Mute: row->mute()->setBoundValue(value.toBool(), false); return true;
+    case BoundProperty::Entity_Transparency: row->setTransparent(value.toBool()); return true;
+    case BoundProperty::Entity_Visibility: row->setVisible(value.toBool()); return true;
+    case BoundProperty::Entity_Mute: row->setMuted(value.toBool()); return true;
     case BoundProperty::Entity_Lock: { // Entity_Lock
         const bool locked = value.toBool();
         if (locked != row->isLocked()) {
@@ -573,40 +600,40 @@ BindableProperty* EntitySelectionControl::getBoundProperty(const QString& proper
 
 int EntitySelectionControl::rowOfEntity(Id id) const
 {
-    for (std::size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i]->id() == id && (m_leaving.empty() || m_leaving.count(m_rows[i].get()) == 0))
-            return static_cast<int>(i);
-    return -1;
+    const auto found = m_rowById.find(id);
+    return found == m_rowById.end() ? -1 : found->second->rowIndex();
 }
 
 int EntitySelectionControl::placeOfEntity(Id id) const
 {
-    int place = 0;
-    for (const auto& row : m_rows) {
-        if (!m_leaving.empty() && m_leaving.count(row.get()) != 0)
-            continue;
-        if (row->id() == id)
-            return place;
-        ++place;
-    }
-    return -1;
+    const int row = rowOfEntity(id);
+    if (row < 0)
+        return -1;
+    const auto leavingAbove = std::lower_bound(m_leavingRows.begin(), m_leavingRows.end(), row) - m_leavingRows.begin();
+    return row - static_cast<int>(leavingAbove);
 }
 
 int EntitySelectionControl::rowOfPlace(int place) const
 {
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (!m_leaving.empty() && m_leaving.count(m_rows[i].get()) != 0)
-            continue;
-        if (place-- == 0)
-            return static_cast<int>(i);
+    int row = place;
+    for (const int leaving : m_leavingRows) {
+        if (leaving > row)
+            break;
+        ++row;
     }
-    return rowCount();
+    return row < static_cast<int>(m_rows.size()) ? row : rowCount();
+}
+
+void EntitySelectionControl::renumberRows(int first)
+{
+    for (std::size_t i = static_cast<std::size_t>(std::max(first, 0)); i < m_rows.size(); ++i)
+        m_rows[i]->setRowIndex(static_cast<int>(i));
 }
 
 EntitySelectionData* EntitySelectionControl::rowData(Id id) const
 {
-    const int index = rowOfEntity(id);
-    return index < 0 ? nullptr : m_rows[static_cast<std::size_t>(index)].get();
+    const auto found = m_rowById.find(id);
+    return found == m_rowById.end() ? nullptr : found->second;
 }
 
 void EntitySelectionControl::setPropertiesGrid(BoundPropertiesGrid* grid)

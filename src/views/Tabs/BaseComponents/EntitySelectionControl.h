@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -170,6 +171,8 @@ private:
     // The table row of a place as placeOfEntity counts it; past the last,
     // the row count.
     int rowOfPlace(int place) const;
+    // Gives the rows from the first on their table row indexes again.
+    void renumberRows(int first);
 
     std::vector<std::shared_ptr<EntitySelectionData>> m_rows;
     int m_mode;
@@ -190,8 +193,12 @@ private:
     int m_batches = 0;
     // Where addEntity puts its row; -1 at the end.
     int m_insertRow = -1;
-    // Rows removed during the open batch: still in the table, no longer found.
-    std::unordered_set<const EntitySelectionData*> m_leaving;
+    // The rows found by id: every row but those leaving. A venue of
+    // thousands of surfaces looks a row up for each one pasted, deleted,
+    // selected, undone or redone.
+    std::unordered_map<Id, EntitySelectionData*> m_rowById;
+    // The table rows of the rows removed during the open batch, ascending.
+    std::vector<int> m_leavingRows;
     bool m_hiddenForBatch = false;
     bool m_patchPending = false;
     // A paint found a row in view not yet placed.

@@ -19,13 +19,17 @@ class IBindablePropertyEventListener;
 
 // One row of the entity list: the name item and the five row controls
 // (colour, transparency, visibility, lock, mute), each in a container widget.
-// Every row has all five; the list's mode decides which it shows. The row owns
-// its containers (with the control widgets inside them), its name item and its
-// filler items until the table takes them.
+// A row makes its controls when it first comes into view: a venue of
+// thousands of surfaces would otherwise make, lay out and destroy five
+// widgets per row on every paste, delete, undo and redo, most of them never
+// seen. Until then the row holds the values the controls are to show. Once
+// made, a row has all five; the list's mode decides which it shows. The row
+// owns its containers (with the control widgets inside them), its name item
+// and its filler items until the table takes them.
 class EntitySelectionData : public IAppThemeListener
 {
 public:
-    // Throws (allocation check) when a control or item cannot be made or no
+    // Throws (allocation check) when the name item cannot be made or no
     // event listener is given.
     EntitySelectionData(Id id, const QString& name, IBindablePropertyEventListener* listener, bool transparent,
                         bool visible, bool locked, const QColor& color, bool muted);
@@ -36,13 +40,28 @@ public:
     // The control key of a property of this row: "<id>;<property name>".
     static QString rowKey(Id id, const QString& propertyName);
 
+    // Makes the five controls from the row's values and theme (once). Throws
+    // (allocation check) when one cannot be made, and then leaves none.
+    void makeControls();
+    bool hasControls() const { return m_colorContainer != nullptr; }
+
     void onThemeChanged(const UiTypes::UiTheme& theme) override;
 
     // Lock toggle value (no event); the other controls enabled exactly when
     // unlocked (values kept); the name editable exactly when unlocked.
     void setLocked(bool locked);
     bool isLocked() const;
-    // Row styling: the containers' background and the controls' selected look.
+    // The values the controls show (or are to show), set without an event.
+    bool isTransparent() const;
+    bool isVisible() const;
+    bool isMuted() const;
+    QColor color() const;
+    void setTransparent(bool transparent);
+    void setVisible(bool visible);
+    void setMuted(bool muted);
+    void setColor(const QColor& color);
+    // Row styling: the containers' background and the controls' selected look
+    // (nothing before the controls are made).
     void setStyle(const QString& styleSheet, bool selected);
     // The look the row is to take when it next comes into view: restyling a
     // row's widgets costs as much out of view as in it.
@@ -54,6 +73,12 @@ public:
     // row first comes into view, as each one costs a layout and a polish.
     bool isPlaced() const { return m_placed; }
     void setPlaced() { m_placed = true; }
+    // The row's index in the list's table, kept by the list.
+    int rowIndex() const { return m_rowIndex; }
+    void setRowIndex(int index) { m_rowIndex = index; }
+    // Removed during an open batch: still in the table, no longer found.
+    bool isLeaving() const { return m_leaving; }
+    void setLeaving() { m_leaving = true; }
 
     // Makes a plain, not editable cell item kept by the row.
     QTableWidgetItem* makeFillerItem();
@@ -73,12 +98,20 @@ public:
     bool isDayTheme() const { return m_dayTheme; }
 
 private:
-    BindableProperty* makeIconToggle(int iconId, const QString& propertyName, IBindablePropertyEventListener* listener,
-                                     bool value);
+    BindableProperty* makeIconToggle(int iconId, const QString& propertyName, bool value);
     QWidget* makeContainer(BindableProperty* control, bool colorMargins);
+    void releaseControls();
     void releaseAll();
+    void enableForLock(bool locked);
 
     Id m_id;
+    IBindablePropertyEventListener* m_listener;
+    // The controls' values until they are made; the controls hold them after.
+    bool m_transparent;
+    bool m_visible;
+    bool m_locked;
+    QColor m_color;
+    bool m_muted;
     EntityNameTableWidgetItem* m_nameItem = nullptr;
     BindableProperty* m_colorPicker = nullptr;
     QWidget* m_colorContainer = nullptr;
@@ -94,6 +127,8 @@ private:
     // -1 none, else the selected state still to be shown.
     int m_pendingStyle = -1;
     bool m_placed = false;
+    int m_rowIndex = -1;
+    bool m_leaving = false;
     std::vector<QWidget*> m_containers;
     std::vector<BindableProperty*> m_properties;
     std::vector<QTableWidgetItem*> m_fillerItems;

@@ -424,7 +424,7 @@ TEST_F(EntityList, RowsScrolledIntoViewShowTheirControlsAndSelection)
             const int r = list.rowOfEntity(id);
             for (const auto& [column, container] :
                  {std::pair<int, QWidget*>{0, row(id).colorContainer()}, {4, row(id).lockContainer()}}) {
-                if (list.cellWidget(r, column) != container || !container->isVisible() ||
+                if (container == nullptr || list.cellWidget(r, column) != container || !container->isVisible() ||
                     container->geometry() != list.visualRect(list.model()->index(r, column)) ||
                     container->styleSheet() != sheet(colourOf(id)))
                     return false;
