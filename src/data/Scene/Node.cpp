@@ -73,6 +73,13 @@ bool Node::removeChildNode(const Ptr& child)
 {
     if (!child)
         return false;
+    // The child itself first: comparing pointers reads no child, and a venue's
+    // root holds thousands.
+    const auto same = std::find(children_.begin(), children_.end(), child);
+    if (same != children_.end()) {
+        removeChild(static_cast<int>(same - children_.begin()));
+        return true;
+    }
     for (std::size_t i = 0; i < children_.size(); ++i) {
         if (children_[i]->id() == child->id()) {
             removeChild(static_cast<int>(i));

@@ -227,7 +227,9 @@ void ModelAdapter::RemoveNode(const Node::Ptr& node, bool undoable, bool unlockF
         if (!root) {
             log(LogLevel::Error, "Missing remove root node in venue in VenueTabAdapter");
         } else {
-            root->removeById(node->id());
+            // An item of the venue is a child of its root: found by itself.
+            if (!root->removeChildNode(node))
+                root->removeById(node->id());
             if (splAdapter)
                 splAdapter->NodeChanged(4, node);
             if (announcesRun(position))

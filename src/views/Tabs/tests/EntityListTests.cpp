@@ -465,6 +465,56 @@ TEST_F(EntityList, RowsScrolledIntoViewShowTheirControlsAndSelection)
     EXPECT_TRUE(QTest::qWaitFor([&] { return shownRowsLookRight([](Id) { return QStringLiteral("#F8F8F8"); }); }, 2000));
 }
 
+// A row out of view has no controls yet; the values the model gives it
+// meanwhile (and a lock) are what its controls show when it is scrolled in.
+TEST_F(EntityList, ARowScrolledIntoViewShowsTheValuesGivenWhileOutOfView)
+{
+    constexpr Id kFirst = 200;
+    constexpr int kRows = 40;
+    constexpr Id kLast = kFirst + kRows - 1;
+    for (Id id = kFirst; id <= kLast; ++id)
+        list.addEntity(id, QStringLiteral("S%1").arg(id), false, true, false, QColor(1, 2, 3), false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row(kFirst).hasControls(); }, 2000));
+    ASSERT_FALSE(row(kLast).hasControls()) << "the fixture must hold more rows than the list shows";
+    EXPECT_EQ(row(kLast).colorContainer(), nullptr);
+
+    const QColor colour(10, 20, 30);
+    for (const auto& [name, value] : std::vector<std::pair<const char*, QVariant>>{
+             {"Entity_Transparency", true},
+             {"Entity_Visibility", false},
+             {"Entity_Color", QVariant::fromValue(colour)},
+             {"Entity_Lock", true}})
+        EXPECT_TRUE(list.updatePropertyValue(kLast, QString::fromLatin1(name), value)) << name;
+    EXPECT_FALSE(row(kLast).hasControls());
+    EXPECT_TRUE(row(kLast).isTransparent());
+    EXPECT_FALSE(row(kLast).isVisible());
+    EXPECT_TRUE(row(kLast).isLocked());
+    EXPECT_EQ(row(kLast).color(), colour);
+    EXPECT_FALSE(row(kLast).nameItem()->flags() & Qt::ItemIsEditable);
+
+    list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row(kLast).hasControls(); }, 2000));
+    EntitySelectionData& r = row(kLast);
+    EXPECT_EQ(list.cellWidget(list.rowOfEntity(kLast), 4), r.lockContainer());
+    EXPECT_TRUE(r.transparency()->value().toBool());
+    EXPECT_FALSE(r.visibility()->value().toBool());
+    EXPECT_TRUE(r.lock()->value().toBool());
+    EXPECT_EQ(r.colorPicker()->value().value<QColor>(), colour);
+    for (BindableProperty* p : {r.colorPicker(), r.transparency(), r.visibility(), r.mute()})
+        EXPECT_FALSE(p->widget()->isEnabled()) << qPrintable(p->name());
+    EXPECT_TRUE(r.lock()->widget()->isEnabled());
+    // A row's controls take no focus: a list that holds the focus moves its
+    // selection when it is hidden for a batch.
+    for (BindableProperty* p : {row(kFirst).colorPicker(), row(kFirst).lock(), row(kFirst).visibility()})
+        EXPECT_EQ(p->widget()->focusPolicy(), Qt::NoFocus) << qPrintable(p->name());
+
+    // Unlocked by a click, the row's controls take the user's edits.
+    QTest::mouseClick(r.lock()->widget(), Qt::LeftButton);
+    EXPECT_FALSE(r.isLocked());
+    QTest::mouseClick(r.visibility()->widget(), Qt::LeftButton);
+    EXPECT_TRUE(r.isVisible());
+}
+
 // An empty name prefix is refused; the theme sets the row colours.
 TEST_F(EntityList, PrefixAndTheme)
 {
