@@ -154,7 +154,8 @@ private:
     void styleRowAt(int index, bool selected, int firstInView, int lastInView);
     // The first and last table rows the viewport shows; last < first for none.
     std::pair<int, int> rowsInView() const;
-    // Hands the row's containers to the table (once).
+    // Makes the row's controls and hands their containers to the table
+    // (once); a row whose controls cannot be made stays unplaced.
     void placeRow(int index);
     // Places every row in view; nothing while a batch is open (its end does).
     void placeRowsInView();
