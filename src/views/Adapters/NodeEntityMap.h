@@ -97,7 +97,9 @@ private:
     template <typename Ptr>
     void Unlink(Kind kind, const Ptr& object, std::set<Ptr> LinkSets::*member);
 
-    std::map<Identifier, LinkSets> m_links;
+    // Hashed: the records of removed objects stay, so an ordered map would
+    // grow deeper with every edit of a session.
+    std::unordered_map<Identifier, LinkSets> m_links;
     LinkSets m_all;
     // Per kind, for every linked object, the identifiers of the records that
     // hold it: unlinking visits those records only, not every record.

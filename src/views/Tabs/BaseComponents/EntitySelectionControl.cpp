@@ -494,8 +494,8 @@ void EntitySelectionControl::setSelectedEntities(const QList<Id>& ids)
     unselectAll();
     // One selection of every row: selecting the rows one by one reads the
     // whole selection again for each.
-    QItemSelection rows;
     std::unordered_set<const EntitySelectionData*> selected;
+    std::vector<int> indexes;
     int last = -1;
     for (Id id : ids) {
         const int index = rowOfEntity(id);
@@ -503,9 +503,20 @@ void EntitySelectionControl::setSelectedEntities(const QList<Id>& ids)
             logError("Index not found in entity model", "setSelectedEntities", 232);
             continue;
         }
-        rows.select(model()->index(index, 0), model()->index(index, columnCount() - 1));
+        indexes.push_back(index);
         selected.insert(m_rows[static_cast<std::size_t>(index)].get());
         last = index;
+    }
+    // A range per run of adjacent rows: the table keeps two persistent
+    // indexes per range and updates all of them for every row inserted.
+    std::sort(indexes.begin(), indexes.end());
+    QItemSelection rows;
+    for (std::size_t first = 0; first < indexes.size();) {
+        std::size_t end = first + 1;
+        while (end < indexes.size() && indexes[end] <= indexes[end - 1] + 1)
+            ++end;
+        rows.select(model()->index(indexes[first], 0), model()->index(indexes[end - 1], columnCount() - 1));
+        first = end;
     }
     styleRows(selected);
     if (last >= 0 && selectionModel()) {
