@@ -299,6 +299,39 @@ TEST_F(EntityList, SelectionFromUserAndFromModel)
     settle();
 }
 
+// The model's selection in any order selects exactly its rows, each run of
+// adjacent rows as one range: the table updates every range's indexes for
+// each row inserted, and a paste inserts many.
+TEST_F(EntityList, AModelSelectionIsOneRangePerRunOfRows)
+{
+    for (Id id = 20; id < 30; ++id)
+        list.addEntity(id, QStringLiteral("S%1").arg(id), false, true, false, QColor(1, 2, 3), false);
+    const struct
+    {
+        QList<Id> ids;
+        int ranges;
+    } cases[] = {
+        {{21, 22, 23, 27, 25, 29, 20}, 4},
+        {{29, 28, 27, 26, 25, 24, 23, 22, 21, 20}, 1},
+        {{24}, 1},
+        {{20, 22, 24, 26, 28}, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ids.size());
+        list.setSelectedEntities(c.ids);
+        std::vector<Id> shown;
+        for (const QModelIndex& index : list.selectionModel()->selectedRows(1))
+            shown.push_back(list.rows()[std::size_t(index.row())]->id());
+        std::sort(shown.begin(), shown.end());
+        std::vector<Id> expected(c.ids.begin(), c.ids.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(list.selectionModel()->selection().size(), c.ranges);
+        EXPECT_EQ(list.currentRow(), list.rowOfEntity(c.ids.back()));
+        settle();
+    }
+}
+
 // Removing a row destroys its widgets once and ignores unknown identifiers.
 TEST_F(EntityList, RemovedRowsLeaveNothingBehind)
 {
