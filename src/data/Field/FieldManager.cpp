@@ -1,6 +1,5 @@
 #include "src/data/Field/FieldManager.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace quanvel::field {
@@ -55,6 +54,7 @@ FieldManager::~FieldManager()
         Guard guard(lock_);
         ui.swap(uiMessages_);
         audio.swap(audioMessages_);
+        queuedChunks_.clear();
         uiCount_ = 0;
         audioCount_ = 0;
     }
@@ -113,6 +113,7 @@ void FieldManager::Queue(int side, const FieldMessagePtr& message)
         for (const FieldChunkPtr& chunk : message->chunks)
             if (chunk)
                 removedChunks_.insert(chunk);
+    countQueued(*message, 1);
     if (side == UiSide) {
         audioMessages_.push_back(message);
         ++audioCount_;
@@ -136,6 +137,7 @@ FieldMessagePtr FieldManager::Receive(int side)
         FieldMessagePtr taken = candidate;
         queue.erase(it);
         --count;
+        countQueued(*taken, -1);
         return taken;
     }
     return nullptr;
@@ -178,13 +180,21 @@ void FieldManager::Release(int side, const FieldChunkList& chunks)
     }
 }
 
+void FieldManager::countQueued(const FieldMessage& message, int change)
+{
+    for (const FieldChunkPtr& chunk : message.chunks) {
+        if (!chunk)
+            continue;
+        int& count = queuedChunks_[chunk.get()];
+        count += change;
+        if (count <= 0)
+            queuedChunks_.erase(chunk.get());
+    }
+}
+
 bool FieldManager::queued(const FieldChunkPtr& chunk) const
 {
-    const auto carries = [&chunk](const FieldMessagePtr& message) {
-        return std::find(message->chunks.begin(), message->chunks.end(), chunk) != message->chunks.end();
-    };
-    return std::any_of(uiMessages_.begin(), uiMessages_.end(), carries)
-           || std::any_of(audioMessages_.begin(), audioMessages_.end(), carries);
+    return queuedChunks_.count(chunk.get()) != 0;
 }
 
 void FieldManager::forgetIfDone(const FieldChunkPtr& chunk)

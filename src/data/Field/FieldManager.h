@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 
 namespace quanvel::field {
 
@@ -91,6 +92,8 @@ private:
     void forgetIfDone(const FieldChunkPtr& chunk);
     // Under lock_: queues the message for the side other than the poster's.
     void Queue(int side, const FieldMessagePtr& message);
+    // Under lock_: counts the message's chunks in or out of the queues.
+    void countQueued(const FieldMessage& message, int change);
 
     mutable std::recursive_mutex lock_;
     Messenger uiMessenger_;
@@ -99,6 +102,9 @@ private:
     std::atomic<std::int32_t> uiCount_{0};
     std::deque<FieldMessagePtr> audioMessages_;
     std::atomic<std::int32_t> audioCount_{0};
+    // How many queued messages carry each chunk: a removal of many maps
+    // releases many chunks while many messages wait, and each release asks.
+    std::unordered_map<const FieldChunk*, int> queuedChunks_;
     ChunkSet unownedChunks_;
     ChunkSet uiOwnedChunks_;
     ChunkSet audioOwnedChunks_;

@@ -494,8 +494,38 @@ void SpeakerTabAdapter::RemoveSurfaces()
         RemoveNode(node, false, true, false, Only);
 }
 
+void SpeakerTabAdapter::handleSurfacesChanged()
+{
+    const view::VenueView3D* shown = planView ? planView : sideView;
+    // A window not shown (a test, a start) has no tab to wait for.
+    if (!shown || shown->isVisible() || !shown->window()->isVisible()) {
+        ReloadSurfaces();
+        return;
+    }
+    if (surfacesStale)
+        return;
+    surfacesStale = true;
+    for (view::VenueView3D* view : {planView, sideView})
+        if (view)
+            view->installEventFilter(this);
+}
+
+bool SpeakerTabAdapter::eventFilter(QObject* watched, QEvent* event)
+{
+    // Before the view's own handling: it draws and fits what it holds.
+    if (event->type() == QEvent::Show && surfacesStale && (watched == planView || watched == sideView))
+        ReloadSurfaces();
+    return ModelAdapter::eventFilter(watched, event);
+}
+
 void SpeakerTabAdapter::ReloadSurfaces()
 {
+    if (surfacesStale) {
+        surfacesStale = false;
+        for (view::VenueView3D* view : {planView, sideView})
+            if (view)
+                view->removeEventFilter(this);
+    }
     const bool wasLoading = loading;
     loading = true;
     RemoveSurfaces();

@@ -182,7 +182,11 @@ signals:
     void wldTransferCompleted(bool wasSuccessful, QString errorMessage);
 
 public slots:
-    void handleSurfacesChanged() { ReloadSurfaces(); }
+    // The venue's surfaces come again at once where the tab shows, and
+    // otherwise when it next shows: they are only the views' faint context,
+    // and rebuilding them for a hidden tab made every edit of a large venue
+    // cost a third more.
+    void handleSurfacesChanged();
     void handleSendToWLDClicked();
     // Raises the selected arrays by the smallest headroom among them, one step.
     void setSpeakersToMaxGain();
@@ -190,6 +194,9 @@ public slots:
     void handleAutoCalculateClicked(bool isOn);
     void handleRecalculateClicked();
     void SplEntityUpdate(bool sideView, bool add, quanvel::view::EntityPtr entity);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The array, its entity and the panel as the state holds them.
@@ -206,6 +213,8 @@ private:
 
     WldFileTransferer transferer;
     double sideViewYaw = 0.0;
+    // The venue's surfaces changed while the tab was hidden.
+    bool surfacesStale = false;
 };
 
 } // namespace quanvel

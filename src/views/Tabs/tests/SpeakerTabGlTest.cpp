@@ -20,6 +20,7 @@
 #include "src/views/GridControl/MyLineEdit.h"
 #include "src/views/GridControl/MyPropertyButton.h"
 #include "src/views/Render/FieldEntity.h"
+#include "src/views/Render/QuadEntity.h"
 #include "src/views/Render/VenueView3D.h"
 #include "src/views/Shell/VelkorApp.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
@@ -342,6 +343,40 @@ TEST(SpeakerTabGl, ArraysPanelAndMapsFollowTheTab)
              EXPECT_DOUBLE_EQ(settings.getSplHighValue(), upper);
              EXPECT_DOUBLE_EQ(f.spl.colorScale().maxLevel(), upper);
              EXPECT_DOUBLE_EQ(slider->getUpperValue(), upper);
+         }},
+        {"surfaces changed while the views are hidden come when they show, in the venue's order",
+         [&] {
+             SpeakerTabAdapter& adapter = *tab.adapter();
+             const auto root = ProjectDefinition::instance().venue().root();
+             // The surfaces the plan view draws, in its order.
+             const auto drawn = [&] {
+                 std::vector<Node::Ptr> nodes;
+                 for (const auto& entity : form.openGLPlanSpkr->entities())
+                     if (std::dynamic_pointer_cast<view::QuadEntity>(entity))
+                         nodes.push_back(adapter.Links().NodeForEntity(entity));
+                 return nodes;
+             };
+             form.openGLPlanSpkr->hide();
+             form.openGLSideSpkr->hide();
+             auto stage = QuadNode::create("Stage", {-8, 0, 1}, {-2, 0, 1}, {-2, 4, 1}, {-8, 4, 1}, Qt::gray, 1.2, 0);
+             root->addChild(stage);
+             root->moveChild(root->indexOfChild(stage), 0);
+             adapter.handleSurfacesChanged();
+             EXPECT_EQ(adapter.Links().EntityForNode(stage), nullptr);
+             EXPECT_EQ(drawn(), (std::vector<Node::Ptr>{floor}));
+
+             form.openGLPlanSpkr->show();
+             form.openGLSideSpkr->show();
+             EXPECT_EQ(drawn(), (std::vector<Node::Ptr>{stage, floor}));
+             const auto entity = adapter.Links().EntityForNode(stage);
+             ASSERT_NE(entity, nullptr);
+             EXPECT_EQ(adapter.Links().AdornersForId(entity->uniqueId()).size(), 1u) << "the side view's plane";
+
+             // Shown, a change comes at once.
+             ASSERT_TRUE(root->removeChildNode(stage));
+             adapter.handleSurfacesChanged();
+             EXPECT_EQ(adapter.Links().EntityForNode(stage), nullptr);
+             EXPECT_EQ(drawn(), (std::vector<Node::Ptr>{floor}));
          }},
     };
     for (const Step& s : steps) {
