@@ -496,9 +496,10 @@ void SpeakerTabAdapter::RemoveSurfaces()
 
 void SpeakerTabAdapter::handleSurfacesChanged()
 {
-    const view::VenueView3D* shown = planView ? planView : sideView;
+    const view::VenueView3D* any = planView ? planView : sideView;
+    const bool viewShown = (planView && planView->isVisible()) || (sideView && sideView->isVisible());
     // A window not shown (a test, a start) has no tab to wait for.
-    if (!shown || shown->isVisible() || !shown->window()->isVisible()) {
+    if (!any || viewShown || !any->window()->isVisible()) {
         ReloadSurfaces();
         return;
     }
