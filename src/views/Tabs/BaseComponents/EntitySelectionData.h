@@ -132,8 +132,8 @@ private:
     std::vector<QWidget*> m_containers;
     std::vector<BindableProperty*> m_properties;
     std::vector<QTableWidgetItem*> m_fillerItems;
-    // Made before the controls have containers, so deleted apart if the
-    // row's construction fails half-way.
+    // Made before the controls have containers, so deleted apart if making
+    // the controls fails half-way.
     std::vector<BindableProperty*> m_loose;
 };
 
