@@ -14,22 +14,48 @@ namespace {
 
 std::mutex gate;
 std::condition_variable changed;
-bool released = false;
-int started = 0;
-int finished = 0;
-std::thread::id runner;
+
+// What the runs did: each test starts from its own, so that the test passes
+// when it is repeated in one process.
+struct Runs
+{
+    bool released = false;
+    int started = 0;
+    int finished = 0;
+    std::thread::id runner;
+};
+Runs runs;
 
 // Holds each run until the test releases the gate.
 void blockingGiveBack()
 {
     std::unique_lock<std::mutex> lock(gate);
-    runner = std::this_thread::get_id();
-    ++started;
+    runs.runner = std::this_thread::get_id();
+    ++runs.started;
     changed.notify_all();
-    changed.wait(lock, [] { return released; });
-    ++finished;
+    changed.wait(lock, [] { return runs.released; });
+    ++runs.finished;
     changed.notify_all();
 }
+
+void release()
+{
+    {
+        const std::lock_guard<std::mutex> lock(gate);
+        runs.released = true;
+    }
+    changed.notify_all();
+}
+
+// A test that stops early still lets its blocked run end.
+struct ReleaseAtEnd
+{
+    ~ReleaseAtEnd()
+    {
+        release();
+        FinishGivingMemoryBack();
+    }
+};
 
 bool waitFor(const std::function<bool()>& condition)
 {
@@ -44,21 +70,23 @@ bool waitFor(const std::function<bool()>& condition)
 // one each.
 TEST(LargeBlocksTest, GivingMemoryBackRunsElsewhereAndCoalesces)
 {
-    GiveFreeMemoryBack(&blockingGiveBack); // returns although the run blocks
-    ASSERT_TRUE(waitFor([] { return started == 1; }));
-    EXPECT_NE(runner, std::this_thread::get_id());
-    GiveFreeMemoryBack(&blockingGiveBack);
-    GiveFreeMemoryBack(&blockingGiveBack);
+    FinishGivingMemoryBack(); // no run of an earlier test is left
     {
         const std::lock_guard<std::mutex> lock(gate);
-        released = true;
+        runs = Runs{};
     }
-    changed.notify_all();
-    ASSERT_TRUE(waitFor([] { return finished == 2; }));
+    const ReleaseAtEnd releaseAtEnd;
+    GiveFreeMemoryBack(&blockingGiveBack); // returns although the run blocks
+    ASSERT_TRUE(waitFor([] { return runs.started == 1; }));
+    EXPECT_NE(runs.runner, std::this_thread::get_id());
+    GiveFreeMemoryBack(&blockingGiveBack);
+    GiveFreeMemoryBack(&blockingGiveBack);
+    release();
+    ASSERT_TRUE(waitFor([] { return runs.finished == 2; }));
 
     // A request after that starts a run again.
     GiveFreeMemoryBack(&blockingGiveBack);
     FinishGivingMemoryBack();
-    EXPECT_EQ(started, 3);
-    EXPECT_EQ(finished, 3);
+    EXPECT_EQ(runs.started, 3);
+    EXPECT_EQ(runs.finished, 3);
 }

@@ -17,6 +17,7 @@
 #include "src/views/Adapters/PlacementTracker.h"
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/Adapters/WaitCursor.h"
+#include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Render/QuadEntity.h"
 #include "src/views/Render/VenueView3D.h"
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
@@ -277,13 +278,22 @@ void ModelAdapter::DeleteSelected(bool undoable)
 {
     // Taken first: each removal empties the selection through the list.
     const std::vector<Id> ids = selection.Selected();
-    if (ids.empty())
+    // Only the items the delete gate lets go: a delete of locked items alone
+    // leaves the project as it was and records no step, and the run's last
+    // position falls on an item that goes, so that the run is announced.
+    std::vector<Node::Ptr> nodes;
+    for (Id id : ids) {
+        Node::Ptr node = links.NodeForId(id);
+        if (node && CanModify(node, BoundProperty::None))
+            nodes.push_back(std::move(node));
+    }
+    if (nodes.empty())
         return;
-    const WaitCursor busy(WaitCursor::isLong(ids.size()));
+    const WaitCursor busy(WaitCursor::isLong(nodes.size()));
     const EntitySelectionControl::Batch rows(entityList);
     UndoManager::Instance().BeginMacro(QCoreApplication::translate("ModelAdapter", "Delete"));
-    for (std::size_t i = 0; i < ids.size(); ++i)
-        RemoveNode(links.NodeForId(ids[i]), undoable, false, true, PositionInRun(i, ids.size()));
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        RemoveNode(nodes[i], undoable, false, true, PositionInRun(i, nodes.size()));
     UndoManager::Instance().EndMacro();
 }
 

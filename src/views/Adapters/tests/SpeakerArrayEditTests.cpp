@@ -5,6 +5,7 @@
 // inside the venue, the module count with its beam snapshots, and the beam
 // selector and focus highlight that touch no model; maximum gain of two arrays
 // as one step.
+#include "src/data/Project/Venue.h"
 #include "src/data/Undo/UndoManager.h"
 #include "src/math/tests/Angles.h"
 #include "src/math/Transforms.h"
@@ -20,6 +21,7 @@
 #include "testing/LogCapture.h"
 #include "testing/UndoStack.h"
 
+#include <QShortcut>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -140,13 +142,24 @@ protected:
 struct EditRow
 {
     const char* what;
-    const char* text; // %1 the array's name
+    const char* text; // %1, where there is one, the array's name
     std::function<void(TwoArrays&, const std::shared_ptr<BeamSpeakerClusterNode>&)> edit;
 };
 
 void panel(TwoArrays& f, const char* field, const QVariant& value)
 {
     f.panelEdit(field, value);
+}
+
+// The tab's shortcut for these keys, activated as the keys activate it.
+void pressShortcut(TwoArrays& f, QKeySequence::StandardKey keys)
+{
+    for (const auto& shortcut : f.adapter->Shortcuts().shortcuts())
+        if (shortcut && shortcut->key() == QKeySequence(keys)) {
+            emit shortcut->activated();
+            return;
+        }
+    ADD_FAILURE() << "no shortcut for " << QKeySequence(keys).toString().toStdString();
 }
 
 const std::vector<EditRow>& arrayEdits()
@@ -174,6 +187,9 @@ const std::vector<EditRow>& arrayEdits()
          [](TwoArrays& f, const N& n) { f.adapter->MoveArray(n, {1.5, -0.5, 0.25}, true, true, ModelAdapter::Only); }},
         // The array selected alone: a plain gain step up to its limit.
         {"maximum gain", "Modify %1 gain", [](TwoArrays& f, const N&) { f.adapter->setSpeakersToMaxGain(); }},
+        {"delete", "Delete",
+         [](TwoArrays& f, const N&) { f.adapter->onBoundPropertyChanged(ValueChanged, "Toolbar_DeleteEntity", true); }},
+        {"cut", "Delete", [](TwoArrays& f, const N&) { pressShortcut(f, QKeySequence::Cut); }},
     };
     return rows;
 }
@@ -194,7 +210,9 @@ TEST_F(SpeakerArrayEdits, EveryEditOfTwoArraysIsOneStepThatUndoAndRedoReplay)
             stack().clear();
             const ArrayRecord before = recordOf(f, array);
             const ArrayRecord otherBefore = recordOf(f, other);
-            const QString text = QString::fromLatin1(r.text).arg(QString::fromStdString(array->name()));
+            QString text = QString::fromLatin1(r.text);
+            if (text.contains(QLatin1String("%1")))
+                text = text.arg(QString::fromStdString(array->name()));
             r.edit(f, array);
             ASSERT_EQ(stack().count(), 1);
             EXPECT_EQ(stack().text(0), text);
@@ -228,9 +246,13 @@ TEST_F(SpeakerArrayEdits, ALockedArrayTakesNoEditButItsUnlock)
     const ArrayRecord locked = model();
     for (const EditRow& r : arrayEdits()) {
         SCOPED_TRACE(r.what);
+        // Selected alone, as a click on its row selects it.
+        f.select(node);
+        ASSERT_EQ(f.adapter->SelectedCount(), 1);
         r.edit(f, node);
         EXPECT_EQ(stack().count(), 0);
         EXPECT_TRUE(same(model(), locked));
+        EXPECT_GE(ProjectDefinition::instance().venue().root()->indexOfChild(node), 0);
     }
     f.list->onBoundPropertyChanged(ValueChanged, QString::number(node->id()) + ";Entity_Lock", false);
     EXPECT_FALSE(node->isLocked());

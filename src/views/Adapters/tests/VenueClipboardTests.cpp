@@ -242,3 +242,39 @@ TEST(VenueClipboard, CutLeavesLockedSurfacesAndUndoBringsTheRestBack)
     const auto texts = log.texts();
     EXPECT_TRUE(texts.empty()) << texts.front();
 }
+
+// A delete of a selection that ends with a locked surface takes the others
+// and tells the other tab once, as its undo does: the run is numbered over
+// the surfaces that go.
+TEST(VenueClipboard, ADeleteThatLeavesTheLastSelectedSurfaceLockedIsAnnounced)
+{
+    VenueFixture f;
+    const auto first = newQuad(f);
+    const auto second = newQuad(f);
+    const auto locked = newQuad(f);
+    f.adapter->SetSelection(true,
+                            {f.adapter->Links().EntityForId(first->id()), f.adapter->Links().EntityForId(second->id()),
+                             f.adapter->Links().EntityForId(locked->id())},
+                            true, false);
+    f.rowEdit(locked, "Entity_Lock", true);
+    stack().clear();
+    ASSERT_EQ(f.adapter->SelectedCount(), 3);
+    int announced = 0;
+    QObject::connect(f.adapter.get(), &ModelAdapter::entitiesChanged, [&announced] { ++announced; });
+
+    f.toolbar("Toolbar_DeleteEntity");
+    ASSERT_EQ(stack().count(), 1);
+    EXPECT_EQ(childTexts(0), (std::vector<std::string>{"Delete Surface 1", "Delete Surface 2"}));
+    EXPECT_TRUE(isAbsent(f, first));
+    EXPECT_TRUE(isAbsent(f, second));
+    EXPECT_TRUE(isPresent(f, locked));
+    EXPECT_EQ(announced, 1);
+
+    stack().undo();
+    EXPECT_TRUE(isPresent(f, first));
+    EXPECT_TRUE(isPresent(f, second));
+    EXPECT_EQ(announced, 2);
+    stack().redo();
+    EXPECT_EQ(announced, 3);
+    stack().undo();
+}

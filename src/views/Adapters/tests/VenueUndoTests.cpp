@@ -262,6 +262,28 @@ TEST(VenueUndo, LockedSurfaceTakesOnlyItsUnlock)
     EXPECT_EQ(map->nodeStamp, mapStamp);
     EXPECT_TRUE(log.texts().empty()) << log.texts().front();
 
+    // Selected alone, as a click on its row selects it, the locked surface
+    // stays through the Delete button and the Cut keys, and
+    // no step is recorded: the next undo is the lock's.
+    const std::vector<std::pair<const char*, std::function<void()>>> deletes = {
+        {"Delete button", [&] { f.toolbar("Toolbar_DeleteEntity"); }},
+        {"Cut keys", [&] { pressKeys(f, QKeySequence(QKeySequence::Cut)); }},
+    };
+    for (const auto& [what, run] : deletes) {
+        SCOPED_TRACE(what);
+        f.select(node);
+        ASSERT_EQ(f.adapter->SelectedCount(), 1);
+        run();
+        EXPECT_EQ(stack().count(), 1);
+        EXPECT_EQ(stack().index(), 1);
+        EXPECT_EQ(f.stateOf(node), before);
+    }
+    EXPECT_TRUE(log.texts().empty()) << log.texts().front();
+    stack().undo();
+    EXPECT_FALSE(std::dynamic_pointer_cast<QuadNode>(node)->isLocked());
+    stack().redo();
+    ASSERT_TRUE(std::dynamic_pointer_cast<QuadNode>(node)->isLocked());
+
     f.rowEdit(node, "Entity_Lock", false);
     EXPECT_EQ(stack().count(), 2);
     EXPECT_FALSE(std::dynamic_pointer_cast<QuadNode>(node)->isLocked());
