@@ -23,9 +23,11 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QWidget;
@@ -212,6 +214,12 @@ public:
     // placement entry, and with addToModel also its place in the venue and
     // its SPL map.
     void AddNode(const Node::Ptr& node, bool undoable, bool addToModel, bool select, BatchPosition position);
+    // Each node of the venue with its place in a walk of the tree.
+    using VenueOrder = std::unordered_map<const Node*, std::int64_t>;
+    static VenueOrder OrderInVenue();
+    // Every view draws the tab's items in the order the venue holds them, as
+    // after opening the project; other entities keep their places.
+    void DrawInVenueOrder();
     // The reverse of AddNode; a locked item refuses silently unless
     // unlockFirst.
     void RemoveNode(const Node::Ptr& node, bool undoable, bool unlockFirst, bool removeFromModel,
@@ -362,6 +370,9 @@ private:
     void EndRun();
     std::shared_ptr<void> runHold;
     view::EntityPtr runSelection;
+    // Where the next AddNode puts its node among the venue's items (an
+    // undone delete, at the place the item had); -1 after the last.
+    int venuePlace = -1;
 
     // The tab's fifteen keys: select all, zoom, nudging, cut, copy, paste.
     void RegisterShortcuts();

@@ -27,6 +27,10 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+
 namespace quanvel {
 
 namespace {
@@ -153,12 +157,15 @@ void ModelAdapter::AddNode(const Node::Ptr& node, bool undoable, bool addToModel
     AddEntityListRow(node);
 
     const Node::Ptr root = venueRoot();
+    const int place = std::exchange(venuePlace, -1);
+    bool added = false;
     if (!root) {
         log(LogLevel::Error, "Missing add root node in venue in VenueTabAdapter");
     } else if (addToModel) {
         root->addChild(node);
-        if (announcesRun(position))
-            emit entitiesChanged();
+        if (place >= 0 && root->children().back() == node)
+            root->moveChild(root->childCount() - 1, place);
+        added = true;
     }
 
     if (view::EntityPtr entity = CreateEntity(node)) {
@@ -179,6 +186,10 @@ void ModelAdapter::AddNode(const Node::Ptr& node, bool undoable, bool addToModel
     }
 
     placement->Remember(node);
+    // Told once the item stands in the venue with its entity and its map:
+    // the other tab then takes the venue as it is.
+    if (added && announcesRun(position))
+        emit entitiesChanged();
 }
 
 void ModelAdapter::RemoveNode(const Node::Ptr& node, bool undoable, bool unlockFirst, bool removeFromModel,
@@ -215,10 +226,13 @@ void ModelAdapter::RemoveNode(const Node::Ptr& node, bool undoable, bool unlockF
                 self->SetNodeLocked(node, true);
             {
                 const EntitySelectionControl::RowPlace place(self->entityList, listRow);
+                self->venuePlace = treeIndex;
                 self->AddNode(node, false, true, true, reversed);
             }
-            if (const Node::Ptr root = venueRoot())
-                root->moveChild(root->indexOfChild(node), treeIndex);
+            // Drawn where they were drawn before the delete, once the whole
+            // run is back: overlapping see-through items blend in that order.
+            if (announcesRun(reversed))
+                self->DrawInVenueOrder();
         });
     if (handled)
         return;
@@ -295,6 +309,29 @@ void ModelAdapter::DeleteSelected(bool undoable)
     for (std::size_t i = 0; i < nodes.size(); ++i)
         RemoveNode(nodes[i], undoable, false, true, PositionInRun(i, nodes.size()));
     UndoManager::Instance().EndMacro();
+}
+
+ModelAdapter::VenueOrder ModelAdapter::OrderInVenue()
+{
+    VenueOrder order;
+    for (TreeIterT<Node::Ptr> it(venueRoot()); !it.atEnd(); it.next())
+        order.emplace(it.current().get(), std::int64_t(order.size()));
+    return order;
+}
+
+void ModelAdapter::DrawInVenueOrder()
+{
+    const VenueOrder order = OrderInVenue();
+    const auto rank = [this, &order](const view::Entity& entity) -> std::int64_t {
+        // The tab's item entities only: adorners and maps keep their places.
+        if (links.EntityForId(entity.uniqueId()).get() != &entity)
+            return -1;
+        const Node::Ptr node = links.NodeForId(entity.uniqueId());
+        const auto found = node ? order.find(node.get()) : order.end();
+        return found == order.end() ? -1 : found->second;
+    };
+    for (view::VenueView3D* view : views)
+        view->orderEntities(rank);
 }
 
 // ---- Reset and loading ------------------------------------------------------

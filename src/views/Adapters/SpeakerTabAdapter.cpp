@@ -17,11 +17,13 @@
 #include "src/math/Transforms.h"
 #include "src/views/Adapters/SpeakerBeamOptions.h"
 #include "src/views/Adapters/SplAdapter.h"
+#include "src/views/Adapters/WaitCursor.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Shell/OpenLocalFile.h"
 #include "src/views/Render/BeamSpeakerAdornerEntity.h"
 #include "src/views/Render/BeamSpeakerBuilder.h"
+#include "src/views/Render/FieldEntity.h"
 #include "src/views/Render/ListenerPlaneAdorner.h"
 #include "src/views/Render/QuadEntity.h"
 #include "src/views/Render/SpeakerAdornerEntity.h"
@@ -37,6 +39,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 namespace quanvel {
 
@@ -106,8 +111,12 @@ void SpeakerTabAdapter::LoadVenue()
     if (auto engine = CurrentAcousticsEngine())
         engine->setEnabled(autoCalculate);
     ModelAdapter::LoadVenue();
-    if (splAdapter)
+    SurfacesTaken();
+    if (splAdapter) {
+        // The maps follow the venue's edits as the project's switch says.
+        splAdapter->SetAutoCalculate(autoCalculate);
         splAdapter->UpdateSplMaps(false);
+    }
 }
 
 bool SpeakerTabAdapter::AllowSelection(const std::vector<Id>& current, const std::vector<Id>&, bool fromView)
@@ -415,7 +424,7 @@ void SpeakerTabAdapter::UpdateEntityProperties(const view::EntityPtr& entity)
 void SpeakerTabAdapter::GetMedialPlane(const LoudspeakerClusterNodePtr& speaker, math::Vec3& p1, math::Vec3& p2,
                                        math::Vec3& p3, math::Vec3& p4)
 {
-    const math::BBox box = EntitiesBoundingBox(false);
+    const math::BBox box = MedialPlaneBox();
     const double bottom = box.min.z;
     const double top = box.max.z + 3.0;
     if (!speaker) {
@@ -447,6 +456,37 @@ void SpeakerTabAdapter::GetMedialPlane(const LoudspeakerClusterNodePtr& speaker,
         p4 = math::TransformPoint(turn, {umin, 0, bottom}) + base;
     }
     EnsureMinimumSplBox(speaker, p1, p2, p3, p4);
+}
+
+math::BBox SpeakerTabAdapter::MedialPlaneBox()
+{
+    math::BBox box;
+    const auto add = [&box](const math::BBox& b) {
+        if (!b.isEmpty())
+            box = box.Expanded(b.min).Expanded(b.max);
+    };
+    for (const view::EntityPtr& entity : links.All().entities)
+        if (entity && !std::dynamic_pointer_cast<view::QuadEntity>(entity))
+            add(entity->BoundingBox());
+    // A surface's listener line in the side view is left out: it has its ends
+    // only once drawn, where that view's camera puts them.
+    for (const view::EntityPtr& adorner : links.All().adorners)
+        if (adorner && AdornerKind(adorner) != kPlaneAdorner)
+            add(adorner->BoundingBox());
+    // The surfaces from the venue, with the outline their entities draw.
+    const Node::Ptr root = ProjectDefinition::instance().venue().root();
+    for (TreeIterT<Node::Ptr> it(root); !it.atEnd(); it.next()) {
+        const auto quad = std::dynamic_pointer_cast<QuadNode>(it.current());
+        if (!quad)
+            continue;
+        const math::Matrix4T& m = quad->localTransform();
+        const math::Vec3 first = math::TransformPoint(m, quad->p1());
+        math::BBox outline(first, first);
+        for (const math::Vec3& corner : {quad->p2(), quad->p3(), quad->p4()})
+            outline = outline.Expanded(math::TransformPoint(m, corner));
+        add(outline);
+    }
+    return box;
 }
 
 void SpeakerTabAdapter::EnsureMinimumSplBox(const LoudspeakerClusterNodePtr&, math::Vec3& p1, math::Vec3& p2,
@@ -519,27 +559,59 @@ bool SpeakerTabAdapter::eventFilter(QObject* watched, QEvent* event)
     return ModelAdapter::eventFilter(watched, event);
 }
 
+void SpeakerTabAdapter::BringSurfacesUpToDate()
+{
+    if (surfacesStale)
+        ReloadSurfaces();
+}
+
+void SpeakerTabAdapter::SurfacesTaken()
+{
+    if (!surfacesStale)
+        return;
+    surfacesStale = false;
+    for (view::VenueView3D* view : {planView, sideView})
+        if (view)
+            view->removeEventFilter(this);
+}
+
 void SpeakerTabAdapter::ReloadSurfaces()
 {
-    if (surfacesStale) {
-        surfacesStale = false;
-        for (view::VenueView3D* view : {planView, sideView})
-            if (view)
-                view->removeEventFilter(this);
-    }
+    SurfacesTaken();
+    const Node::Ptr root = ProjectDefinition::instance().venue().root();
+    std::vector<Node::Ptr> surfaces;
+    for (TreeIterT<Node::Ptr> it(root); !it.atEnd(); it.next())
+        if (std::dynamic_pointer_cast<QuadNode>(it.current()))
+            surfaces.push_back(it.current());
+    // The first look at the tab after edits of a large venue takes them all.
+    const WaitCursor busy(WaitCursor::isLong(surfaces.size()));
     const bool wasLoading = loading;
     loading = true;
     RemoveSurfaces();
-    const Node::Ptr root = ProjectDefinition::instance().venue().root();
-    if (!root) {
+    if (!root)
         logError("Missing root node in load venue");
-    } else {
-        for (TreeIterT<Node::Ptr> it(root); !it.atEnd(); it.next()) {
-            if (std::dynamic_pointer_cast<QuadNode>(it.current()))
-                AddNode(it.current(), false, false, true, Only);
-        }
-    }
+    for (const Node::Ptr& surface : surfaces)
+        AddNode(surface, false, false, true, Only);
+    OrderSurfaceMaps();
     loading = wasLoading;
+}
+
+void SpeakerTabAdapter::OrderSurfaceMaps()
+{
+    if (!planView || !splAdapter)
+        return;
+    const VenueOrder order = OrderInVenue();
+    std::unordered_map<const view::Entity*, std::int64_t> rankOfMap;
+    for (const SplAdapter::PairingPtr& pairing : splAdapter->pairings()) {
+        const auto found = pairing->node ? order.find(pairing->node.get()) : order.end();
+        if (pairing->entity && found != order.end() && std::dynamic_pointer_cast<QuadNode>(pairing->node))
+            rankOfMap.emplace(pairing->entity.get(), found->second);
+    }
+    // A surface whose delete was undone gets its map anew, after the others.
+    planView->orderEntities([&rankOfMap](const view::Entity& entity) -> std::int64_t {
+        const auto found = rankOfMap.find(&entity);
+        return found == rankOfMap.end() ? -1 : found->second;
+    });
 }
 
 void SpeakerTabAdapter::GetSingleSelection(bool& single, LoudspeakerClusterNodePtr& node, view::EntityPtr& entity)

@@ -162,8 +162,15 @@ public:
     static void EnsureMinimumSplBox(const LoudspeakerClusterNodePtr& speaker, math::Vec3& p1, math::Vec3& p2,
                                     math::Vec3& p3, math::Vec3& p4);
 
+    // What the medial planes span: the arrays as the tab draws them and the
+    // venue's surfaces as they are, whether or not the tab has taken them yet.
+    math::BBox MedialPlaneBox();
+
     void ReloadSurfaces();
     void RemoveSurfaces();
+    // A reader of the tab's views while they are hidden (the GUI-test
+    // interface) first has the surfaces the tab has not taken yet brought in.
+    void BringSurfacesUpToDate();
     void GetSingleSelection(bool& single, LoudspeakerClusterNodePtr& node, view::EntityPtr& entity);
     void markEntitiesDirty();
 
@@ -210,6 +217,11 @@ private:
     void ProcessGenericBeamValue(const Node::Ptr& node, int propertyId, const T& value, bool undoable,
                                  const BeamPropertyField<T>* table,
                                  void (SpeakerTabAdapter::*setter)(const Node::Ptr&, int, T, bool));
+
+    // The tab holds the venue's surfaces as they are.
+    void SurfacesTaken();
+    // The surfaces' maps in the plan view drawn in the venue's order.
+    void OrderSurfaceMaps();
 
     WldFileTransferer transferer;
     double sideViewYaw = 0.0;

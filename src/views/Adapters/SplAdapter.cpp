@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace quanvel {
 
@@ -61,7 +62,11 @@ SplAdapter::VisibilityBatch::VisibilityBatch(SplAdapter* adapter) : adapter_(ada
 
 SplAdapter::VisibilityBatch::~VisibilityBatch()
 {
-    if (adapter_ && --adapter_->visibilityBatches_ == 0 && adapter_->visibilityPending_)
+    if (!adapter_ || --adapter_->visibilityBatches_ > 0)
+        return;
+    if (std::exchange(adapter_->planesPending_, false))
+        adapter_->SurfacesChanged();
+    if (adapter_->visibilityPending_)
         adapter_->UpdateVisibilityAll();
 }
 
@@ -307,6 +312,8 @@ void SplAdapter::ProcessSurface(int action, const std::shared_ptr<Node>& node, b
 {
     if (action == 2) {
         RemovePairing(FindPairing(node, {}, {}), post);
+        if (isQuad(node))
+            SurfacesChanged();
         return;
     }
     if (action != 1 && action != 3)
@@ -336,9 +343,7 @@ void SplAdapter::ProcessSurface(int action, const std::shared_ptr<Node>& node, b
         for (math::Vec3& corner : corners)
             corner.z += height;
         QueueTessellation(pairing, settings().getSplResolution(), quad->localTransform(), isNew, post, corners);
-        // A surface may move the plane through all arrays.
-        if (autoCalculate_)
-            RetessellateSpeakers();
+        SurfacesChanged();
     }
     UpdateVisibilityAll();
 }
@@ -445,6 +450,17 @@ void SplAdapter::QueueTessellation(const PairingPtr& pairing, double resolution,
                 Post(isNew ? field::FieldMessage::ChunksAdded : field::FieldMessage::ChunksUpdated,
                      field::FieldChunkList{chunk});
         });
+}
+
+void SplAdapter::SurfacesChanged()
+{
+    if (!autoCalculate_)
+        return;
+    if (visibilityBatches_ > 0) {
+        planesPending_ = true;
+        return;
+    }
+    RetessellateSpeakers();
 }
 
 void SplAdapter::RetessellateSpeakers()

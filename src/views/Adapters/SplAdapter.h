@@ -135,10 +135,11 @@ public:
     void UpdateChunkToEntity(const field::FieldChunkPtr& chunk);
 
     // Many maps added or removed in one go (every map rebuilt or cleared, a
-    // run of surfaces pasted, deleted, undone or redone): the visibility of
-    // all maps is updated once, when the outermost batch ends, rather than
-    // after each map. A null adapter makes an empty batch, and a batch that
-    // outlives its adapter ends without it.
+    // run of surfaces pasted, deleted, undone or redone): the median planes
+    // are fitted to the venue and the visibility of all maps is updated once,
+    // when the outermost batch ends, rather than after each map. A null
+    // adapter makes an empty batch, and a batch that outlives its adapter
+    // ends without it.
     class VisibilityBatch
     {
     public:
@@ -171,6 +172,9 @@ private:
     void QueueTessellation(const PairingPtr& pairing, double resolution, const math::Mat4& transform, bool isNew,
                            bool post, const std::array<math::Vec3, 4>& corners);
     void RetessellateSpeakers();
+    // A surface added, changed or removed: with automatic calculation the
+    // median planes, which span the venue, follow it.
+    void SurfacesChanged();
     void CleanSplMaps(bool destroying);
     void UpdateVisibility(const PairingPtr& pairing);
     void UpdateVisibility(const PairingPtr& pairing, bool allowed);
@@ -220,6 +224,7 @@ private:
     bool showSplMap_ = true;
     int visibilityBatches_ = 0;
     bool visibilityPending_ = false;
+    bool planesPending_ = false;
     double dataMax_ = 0.0;
     double rangeSpan_ = 30.0;
     ThreadedTaskQueue taskQueue_;

@@ -16,7 +16,20 @@ BeamSpeakerEntity::BeamSpeakerEntity(const std::string& name, const math::Vec3& 
 void BeamSpeakerEntity::setNumModules(int n)
 {
     m_numModules = n;
+    math::BBox box = outlineBox();
+    box.min.z -= moduleHeight() * (copies() - 1);
+    setLocalBox(box);
     markDirty();
+}
+
+double BeamSpeakerEntity::moduleHeight() const
+{
+    return outlineBox().max.z - outlineBox().min.z;
+}
+
+int BeamSpeakerEntity::copies() const
+{
+    return m_numModules == 1 ? 1 : m_numModules == 2 ? 2 : 3;
 }
 
 void BeamSpeakerEntity::setNumBeams(int n)
@@ -44,11 +57,9 @@ bool BeamSpeakerEntity::RebuildGeometry()
 {
     ReleaseGeometry();
     geometryList().clear();
-    const double h = outlineBox().max.z - outlineBox().min.z;
     // The modules hang below the first, whose top is the array's reference point.
-    const int copies = m_numModules == 1 ? 1 : m_numModules == 2 ? 2 : 3;
-    for (int k = 0; k < copies; ++k)
-        addModuleCopy(k, {0, 0, -h * k});
+    for (int k = 0; k < copies(); ++k)
+        addModuleCopy({0, 0, -moduleHeight() * k});
     return true;
 }
 

@@ -43,6 +43,10 @@ public:
     void setExtraBeamsReported() { m_extraBeamsReported = true; }
 
 private:
+    double moduleHeight() const;
+    // The module copies drawn: one to three.
+    int copies() const;
+
     int m_numModules = 1;
     int m_numBeams = 1;
     QByteArray m_comments;

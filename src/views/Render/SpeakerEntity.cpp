@@ -8,23 +8,7 @@
 #include "src/views/Render/HitPoint.h"
 #include "src/views/Render/HitTestInverse.h"
 
-#include <algorithm>
-
 namespace quanvel::view {
-
-namespace {
-
-math::BBox merged(const math::BBox& a, const math::BBox& b)
-{
-    if (a.isEmpty())
-        return b;
-    math::BBox result(a);
-    result.min = {std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y), std::min(a.min.z, b.min.z)};
-    result.max = {std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y), std::max(a.max.z, b.max.z)};
-    return result;
-}
-
-} // namespace
 
 SpeakerEntity::SpeakerEntity(const std::string& name, const math::Vec3& centre, double rotation, double pitch,
                              int faceCount, const OutlineFunction& outline)
@@ -39,6 +23,7 @@ SpeakerEntity::SpeakerEntity(const std::string& name, const math::Vec3& centre, 
         }
         m_outline.push_back(face);
     }
+    m_localBox = m_outlineBox;
     translateCenterPt(centre);
     setRotation(rotation);
     setPitch(pitch);
@@ -100,7 +85,7 @@ void SpeakerEntity::setUnselectedColor(const QColor& c)
     markDirty();
 }
 
-void SpeakerEntity::addModuleCopy(int copy, const math::Vec3& offset)
+void SpeakerEntity::addModuleCopy(const math::Vec3& offset)
 {
     auto piece = std::make_shared<opengl::GeometryGL>();
     geometryList().push_back(piece);
@@ -110,18 +95,13 @@ void SpeakerEntity::addModuleCopy(int copy, const math::Vec3& offset)
     for (const OutlineFace& face : m_outline)
         piece->AddQuad(face.corners[0] + offset, face.corners[1] + offset, face.corners[2] + offset,
                        face.corners[3] + offset, colour, false);
-
-    math::BBox box(m_outlineBox);
-    box.min += offset;
-    box.max += offset;
-    m_localBox = copy == 0 ? box : merged(m_localBox, box);
 }
 
 bool SpeakerEntity::RebuildGeometry()
 {
     ReleaseGeometry();
     geometryList().clear();
-    addModuleCopy(0, {});
+    addModuleCopy({});
     return true;
 }
 

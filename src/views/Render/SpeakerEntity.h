@@ -55,9 +55,12 @@ public slots:
     void setUnselectedColor(const QColor& c);
 
 protected:
-    // Appends one module copy moved by offset; copy 0 replaces localBox,
-    // later copies grow it.
-    void addModuleCopy(int copy, const math::Vec3& offset);
+    // Appends one module copy moved by offset.
+    void addModuleCopy(const math::Vec3& offset);
+    // The box of the module copies the entity draws, known before it is
+    // drawn: its bounding box, and so the planes of the SPL maps that span
+    // the scene, must not depend on whether a view has drawn it yet.
+    void setLocalBox(const math::BBox& box) { m_localBox = box; }
     void setClusterGain(double dB) { m_clusterGain = dB; }
 
 private:

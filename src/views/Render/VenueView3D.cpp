@@ -10,6 +10,8 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace quanvel::view {
 
@@ -132,6 +134,29 @@ void VenueView3D::removeEntity(const EntityPtr& entity)
     for (std::size_t index : indices)
         m_entities[index].reset();
     disconnect(entity.get(), &Entity::dirtyChanged, this, &VenueView3D::entityDirtyChanged);
+    m_dirty = true;
+    askForRepaintCheck();
+}
+
+void VenueView3D::orderEntities(const std::function<std::int64_t(const Entity&)>& rank)
+{
+    compactEntities();
+    std::vector<std::size_t> places;
+    std::vector<std::pair<std::int64_t, EntityPtr>> ranked;
+    for (std::size_t i = 0; i < m_entities.size(); ++i) {
+        const std::int64_t r = rank(*m_entities[i]);
+        if (r < 0)
+            continue;
+        places.push_back(i);
+        ranked.emplace_back(r, m_entities[i]);
+    }
+    const auto byRank = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (std::is_sorted(ranked.begin(), ranked.end(), byRank))
+        return;
+    std::stable_sort(ranked.begin(), ranked.end(), byRank);
+    for (std::size_t k = 0; k < places.size(); ++k)
+        m_entities[places[k]] = std::move(ranked[k].second);
+    reindexEntities();
     m_dirty = true;
     askForRepaintCheck();
 }

@@ -11,6 +11,8 @@
 #include <QOpenGLWidget>
 #include <QTimer>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -49,6 +51,10 @@ public:
     void addEntity(const EntityPtr& entity);
     void insertEntityBefore(const EntityPtr& entity, const EntityPtr& before);
     void removeEntity(const EntityPtr& entity);
+    // Puts the entities that rank ranks (0 or more) in the order of their
+    // ranks, in the places such entities hold in the list; every other entity
+    // keeps its place, and equal ranks keep their order.
+    void orderEntities(const std::function<std::int64_t(const Entity&)>& rank);
     bool containsEntity(const EntityPtr& entity) const;
     std::vector<EntityPtr> entities() const;
 

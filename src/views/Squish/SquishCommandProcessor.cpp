@@ -3,12 +3,14 @@
 #include "src/data/Logging/TidewellLogger.h"
 #include "src/data/Undo/UndoManager.h"
 #include "src/math/FloatCompare.h"
+#include "src/views/Adapters/SpeakerTabAdapter.h"
 #include "src/views/Render/GridEntity.h"
 #include "src/views/Render/VenueView3D.h"
 #include "src/views/Shell/MainWindow.h"
 #include "src/views/Squish/EntityJson.h"
 #include "src/views/Squish/SplMapJson.h"
 #include "src/views/Squish/TestCommand.h"
+#include "src/views/Tabs/Speaker/SpeakerAnalysisTab.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -225,6 +227,11 @@ QString SquishCommandProcessor::setCameraPos(const QString& view3dObjectName, co
 
 QString SquishCommandProcessor::getView3dObj(const QString& view3dObjectName)
 {
+    // A hidden loudspeakers tab takes the venue's changed surfaces when it
+    // next shows: read now, it gives them as they are.
+    if (auto* window = qobject_cast<MainWindow*>(findMainWindow()))
+        if (SpeakerAnalysisTab* tab = window->speakerTab(); tab && tab->adapter())
+            tab->adapter()->BringSurfacesUpToDate();
     return onView(view3dObjectName, [](view::VenueView3D& view) {
         QJsonArray entities;
         for (const view::EntityPtr& entity : view.entities())

@@ -50,12 +50,22 @@ TEST(ViewBeamBuilder, DualBeamArrayWithARakedFloorBeam)
         for (std::size_t c = 0; c < 4; ++c)
             EXPECT_TRUE(sameVec(entity->outline()[f].corners[c], faces[f].points[c])) << f << " " << c;
 
-    // Three modules are drawn stacked downwards.
-    entity->setDirty(false);
-    EXPECT_EQ(entity->geometries().size(), 3u);
+    // Three modules are drawn stacked downwards. Their box is known before the
+    // first drawing and stays the same through it: the scene's extent, and the
+    // SPL map planes sized from it, must not depend on what a view has drawn.
     const double h = entity->outlineBox().max.z - entity->outlineBox().min.z;
     EXPECT_GT(h, 0.0);
     EXPECT_NEAR(entity->localBox().min.z, entity->outlineBox().min.z - 2 * h, 1e-9);
+    const math::BBox undrawn = entity->BoundingBox();
+    entity->setDirty(false);
+    EXPECT_EQ(entity->geometries().size(), 3u);
+    EXPECT_NEAR(entity->localBox().min.z, entity->outlineBox().min.z - 2 * h, 1e-9);
+    EXPECT_TRUE(sameVec(entity->BoundingBox().min, undrawn.min));
+    EXPECT_TRUE(sameVec(entity->BoundingBox().max, undrawn.max));
+    entity->setNumModules(1);
+    EXPECT_TRUE(sameVec(entity->localBox().min, entity->outlineBox().min));
+    EXPECT_TRUE(sameVec(entity->localBox().max, entity->outlineBox().max));
+    entity->setNumModules(3);
 
     view::Beam& first = entity->beam(0);
     view::Beam& second = entity->beam(1);

@@ -14,6 +14,8 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 
 using namespace quanvel;
 using test::PieceEntity;
@@ -98,6 +100,25 @@ TEST(ViewRender, DrawListStartsWithSelectionBoxAndGrid)
     EXPECT_EQ(view.entities(), (std::vector<view::EntityPtr>{view.selectionBox(), view.grid(), d, e}));
     EXPECT_TRUE(view.containsEntity(d));
     EXPECT_FALSE(view.containsEntity(b));
+
+    // Ordered by rank in the places the ranked entities hold, after a removal
+    // left a hole; the unranked keep their places, equal ranks their order.
+    auto f = std::make_shared<PieceEntity>("F");
+    auto g = std::make_shared<PieceEntity>("G");
+    view.addEntity(f);
+    view.addEntity(c);
+    view.addEntity(g);
+    view.removeEntity(d);
+    const std::map<const view::Entity*, std::int64_t> ranks = {{e.get(), 2}, {c.get(), 1}, {g.get(), 1}};
+    const auto rank = [&ranks](const view::Entity& entity) -> std::int64_t {
+        const auto found = ranks.find(&entity);
+        return found == ranks.end() ? -1 : found->second;
+    };
+    view.orderEntities(rank);
+    EXPECT_EQ(view.entities(), (std::vector<view::EntityPtr>{view.selectionBox(), view.grid(), c, f, g, e}));
+    EXPECT_TRUE(view.containsEntity(e));
+    view.removeEntity(g);
+    EXPECT_EQ(view.entities(), (std::vector<view::EntityPtr>{view.selectionBox(), view.grid(), c, f, e}));
 }
 
 TEST(ViewRender, IdleViewDrawsNothingAndOneChangeGivesOneFrameAtOnce)

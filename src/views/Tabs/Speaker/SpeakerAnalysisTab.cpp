@@ -344,8 +344,11 @@ void SpeakerAnalysisTab::resetTab()
     updateBoundPropertyValue(kAutoCalculate, autoCalculate);
     m_ui->splMapControlsFrame->show();
     expandSplColumn();
-    if (m_adapter != nullptr)
+    if (m_adapter != nullptr) {
         m_adapter->Reset(true);
+        // The maps follow the switch as the project has it.
+        m_adapter->handleAutoCalculateClicked(autoCalculate);
+    }
     m_arrayPanel->setPropertiesEnabled(false, true);
     for (ToolBarControl* bar : {m_planToolBar, m_sideToolBar, m_rightToolBar})
         updateToolBarValue(bar, kThrowLines, true);
