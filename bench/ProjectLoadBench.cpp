@@ -20,7 +20,11 @@
 //             untimed), then the delete of all N surfaces and its undo, as
 //             the venue tab's keys run them. The iteration's time is the sum;
 //             each edit has its own counter, with "<edit> cpu" and
-//             "<edit> command" beside it.
+//             "<edit> command" beside it. Then the switch to the
+//             loudspeakers tab, which takes the venue's surfaces changed
+//             while it was hidden, timed to the end of the frame its plan
+//             view shows ("speaker tab ms", not in the iteration's time), and
+//             the switch back, untimed.
 // Counters: "command ms" the command itself; "ui cpu ms" the user-interface
 // thread's processor time from the command to the frame; "settled ms" until
 // every surface's map has been tessellated and handed to the engine side;
@@ -45,6 +49,8 @@
 #include "src/views/Adapters/VenueTabAdapter.h"
 #include "src/views/Shell/MainWindow.h"
 #include "src/views/Render/VenueView3D.h"
+#include "src/views/Tabs/Speaker/SpeakerAnalysisTab.h"
+#include "src/views/Tabs/Speaker/SpeakerAnalysisTabForm.h"
 #include "src/views/Tabs/Venue/VenueTab.h"
 #include "src/views/Tabs/Venue/VenueTabForm.h"
 #include "src/views/Shell/VelkorApp.h"
@@ -69,6 +75,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace quanvel;
@@ -189,8 +196,9 @@ public:
         window_ = std::make_unique<MainWindow>();
         window_->resize(1600, 1000);
         window_->show();
-        QObject::connect(planView(), &QOpenGLWidget::frameSwapped, [this] { ++frames_; });
-        if (!waitFor([this] { return frames_ > 0 || !planView()->isVisible(); }))
+        for (view::VenueView3D* view : {planView(), speakerPlanView()})
+            QObject::connect(view, &QOpenGLWidget::frameSwapped, [this, view] { ++frames_[view]; });
+        if (!waitFor([this] { return frames_[planView()] > 0 || !planView()->isVisible(); }))
             throw std::runtime_error("the window never showed");
     }
 
@@ -202,6 +210,7 @@ public:
 
     MainWindow& window() { return *window_; }
     view::VenueView3D* planView() const { return window_->venueTab()->form().openGLPlan; }
+    view::VenueView3D* speakerPlanView() const { return window_->speakerTab()->form().openGLPlanSpkr; }
     VenueTabAdapter& venueAdapter() const { return *window_->venueTab()->adapter(); }
 
     // The project file of this size; empty when it was not written.
@@ -230,17 +239,21 @@ private:
 
 public:
 
-    // Runs the command, then the event loop until the plan view has ended a
-    // frame begun after it; false when that never happened.
-    bool untilShown(const std::function<void()>& command, double& commandMs, double& shownMs, double& cpuMs)
+    // Runs the command, then the event loop until the plan view (of the
+    // venue tab unless another is named) has ended a frame begun after it;
+    // false when that never happened.
+    bool untilShown(const std::function<void()>& command, double& commandMs, double& shownMs, double& cpuMs,
+                    view::VenueView3D* view = nullptr)
     {
+        if (!view)
+            view = planView();
         const double cpu0 = threadCpuMs();
         const Clock::time_point start = Clock::now();
         command();
         const Clock::time_point returned = Clock::now();
-        const int before = frames_;
-        planView()->update();
-        if (!waitFor([&] { return frames_ > before; }))
+        const int before = frames_[view];
+        view->update();
+        if (!waitFor([&] { return frames_[view] > before; }))
             return false;
         const Clock::time_point shown = Clock::now();
         cpuMs = threadCpuMs() - cpu0;
@@ -275,7 +288,7 @@ private:
     QTemporaryDir folder_;
     std::map<QString, bool> written_;
     std::unique_ptr<MainWindow> window_;
-    int frames_ = 0;
+    std::map<const view::VenueView3D*, int> frames_;
 };
 
 std::unique_ptr<Program>& program()
@@ -402,11 +415,12 @@ void Paste150(benchmark::State& state)
 // before have settled; its time goes to the counter and is returned (-1 when
 // it did not show or did not do what it should).
 double timeEdit(benchmark::State& state, Program& p, Figures& figures, const char* counter,
-                const std::function<void()>& edit, const std::function<bool()>& done)
+                const std::function<void()>& edit, const std::function<bool()>& done,
+                view::VenueView3D* view = nullptr)
 {
     Program::waitFor([&p] { return p.mapsSettled(); });
     double commandMs = 0, shownMs = 0, cpuMs = 0;
-    if (!p.untilShown(edit, commandMs, shownMs, cpuMs) || !done()) {
+    if (!p.untilShown(edit, commandMs, shownMs, cpuMs, view) || !done()) {
         state.SkipWithError((std::string(counter) + ": the edit did not complete and show").c_str());
         return -1;
     }
@@ -461,6 +475,24 @@ void Edits(benchmark::State& state)
             if (ms < 0)
                 return;
             total += ms;
+        }
+        // The tab bar's button: the loudspeakers tab takes the venue as the
+        // edits left it, then the venue tab shows again.
+        const auto page = [p](const char* button, int shown) {
+            return std::make_pair(
+                [p, button] {
+                    p->window().onBoundPropertyChanged(ValueChanged, QString::fromLatin1(button), true);
+                },
+                [p, shown] { return p->window().currentPage() == shown; });
+        };
+        const auto [toSpeakers, onSpeakers] = page("buttonSpeakerTab", MainWindow::SpeakerPage);
+        if (timeEdit(state, *p, figures, "speaker tab ms", toSpeakers, onSpeakers, p->speakerPlanView()) < 0)
+            return;
+        const auto [toVenue, onVenue] = page("buttonVenueTab", MainWindow::VenuePage);
+        double commandMs = 0, shownMs = 0, cpuMs = 0;
+        if (!p->untilShown(toVenue, commandMs, shownMs, cpuMs) || !onVenue()) {
+            state.SkipWithError("the venue tab did not show again");
+            return;
         }
         adapter.SelectAll();
         state.SetIterationTime(total / 1000.0);

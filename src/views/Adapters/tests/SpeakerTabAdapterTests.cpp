@@ -11,6 +11,7 @@
 #include "src/views/Adapters/GenericFunctorCommand.h"
 #include "src/views/Adapters/NodeClipboard.h"
 #include "src/views/Adapters/SpeakerTabAdapter.h"
+#include "src/views/Adapters/WaitCursor.h"
 #include "src/views/Adapters/tests/SpeakerTabFixture.h"
 #include "src/views/Adapters/tests/ViewsFixture.h"
 #include "src/views/GridControl/BindableProperty.h"
@@ -30,6 +31,8 @@
 #include "testing/Loudspeakers.h"
 #include "testing/UndoStack.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QSignalSpy>
 #include <QUndoStack>
 
@@ -75,6 +78,17 @@ class Adapter : public SpeakerTabAdapter
 public:
     using SpeakerTabAdapter::SpeakerTabAdapter;
     void setActive(view::VenueView3D* v) { activeView = v; }
+    // With a record, the override cursor (-1 for none) as each surface's
+    // entity is made.
+    view::EntityPtr CreateEntity(const Node::Ptr& node) override
+    {
+        if (cursors && std::dynamic_pointer_cast<QuadNode>(node)) {
+            const QCursor* cursor = QApplication::overrideCursor();
+            cursors->push_back(cursor ? int(cursor->shape()) : -1);
+        }
+        return SpeakerTabAdapter::CreateEntity(node);
+    }
+    std::vector<int>* cursors = nullptr;
 };
 
 struct SpeakerFixture : SpeakerTabFixture<Adapter>
@@ -371,6 +385,31 @@ TEST(SpeakerTabFrame, SurfacesAreFaintReadOnlyContext)
     for (const auto& e : f.plan->entities())
         quads += std::dynamic_pointer_cast<view::QuadEntity>(e) != nullptr;
     EXPECT_EQ(quads, 1);
+}
+
+// Taking the venue's surfaces, at once or when the hidden tab next shows,
+// holds the window longer the more there are: from as many items as make an
+// edit long, the wait cursor shows meanwhile.
+TEST(SpeakerTabFrame, TakingManySurfacesShowsTheWaitCursor)
+{
+    REQUIRE_STANDARD_PACKAGE();
+    for (const std::size_t count : {WaitCursor::kManyItems - 1, WaitCursor::kManyItems}) {
+        SCOPED_TRACE(count);
+        SpeakerFixture f;
+        const Node::Ptr& root = ProjectDefinition::instance().venue().root();
+        for (std::size_t i = 0; i < count; ++i) {
+            const double x = 12.0 * double(i);
+            root->addChild(QuadNode::create("Floor " + std::to_string(i), {x, 5, 0}, {x + 10, 5, 0},
+                                            {x + 10, -5, 0}, {x, -5, 0}, Qt::gray, 1.2, 0));
+        }
+        std::vector<int> seen;
+        f.adapter->cursors = &seen;
+        f.adapter->handleSurfacesChanged();
+        f.adapter->cursors = nullptr;
+        const int expected = count >= WaitCursor::kManyItems ? int(Qt::WaitCursor) : -1;
+        EXPECT_EQ(seen, std::vector<int>(count, expected));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "and the cursor is restored after it";
+    }
 }
 
 TEST(SpeakerTabGeometry, MinimumSplBoxWidensTo30MinusWidthAndRaisesTo5)
