@@ -20,11 +20,12 @@
 //             untimed), then the delete of all N surfaces and its undo, as
 //             the venue tab's keys run them. The iteration's time is the sum;
 //             each edit has its own counter, with "<edit> cpu" and
-//             "<edit> command" beside it. Then the switch to the
-//             loudspeakers tab, which takes the venue's surfaces changed
-//             while it was hidden, timed to the end of the frame its plan
-//             view shows ("speaker tab ms", not in the iteration's time), and
-//             the switch back, untimed.
+//             "<edit> command" beside it.
+//   SpeakerTab/<N> the same venue; one iteration pastes the copies of all
+//             N surfaces and undoes the paste, untimed, then times the
+//             switch to the loudspeakers tab, which takes the venue's
+//             surfaces changed while it was hidden, to the end of the first
+//             frame its plan view shows; the switch back is untimed.
 // Counters: "command ms" the command itself; "ui cpu ms" the user-interface
 // thread's processor time from the command to the frame; "settled ms" until
 // every surface's map has been tessellated and handed to the engine side;
@@ -476,26 +477,53 @@ void Edits(benchmark::State& state)
                 return;
             total += ms;
         }
-        // The tab bar's button: the loudspeakers tab takes the venue as the
-        // edits left it, then the venue tab shows again.
-        const auto page = [p](const char* button, int shown) {
-            return std::make_pair(
-                [p, button] {
-                    p->window().onBoundPropertyChanged(ValueChanged, QString::fromLatin1(button), true);
-                },
-                [p, shown] { return p->window().currentPage() == shown; });
-        };
-        const auto [toSpeakers, onSpeakers] = page("buttonSpeakerTab", MainWindow::SpeakerPage);
-        if (timeEdit(state, *p, figures, "speaker tab ms", toSpeakers, onSpeakers, p->speakerPlanView()) < 0)
+        adapter.SelectAll();
+        state.SetIterationTime(total / 1000.0);
+    }
+    state.counters["surfaces"] = surfaces;
+    figures.report(state);
+}
+
+void SpeakerTab(benchmark::State& state)
+{
+    Program* p = programOrSkip(state);
+    if (!p)
+        return;
+    const int surfaces = int(state.range(0));
+    VenueTabAdapter& adapter = p->venueAdapter();
+    if (!p->window().openProject(p->gridProject(surfaces))) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    Program::waitFor([p] { return p->mapsSettled(); });
+    adapter.SelectAll();
+    adapter.CopySelected(false, 0);
+    const auto root = ProjectDefinition::instance().venue().root();
+    const std::size_t venue = root->children().size();
+    // The tab bar's buttons.
+    const auto show = [p](const char* button) {
+        return [p, button] { p->window().onBoundPropertyChanged(ValueChanged, QString::fromLatin1(button), true); };
+    };
+    Figures figures;
+    for (auto _ : state) {
+        adapter.Paste();
+        UndoManager::Instance().Stack()->undo();
+        if (root->children().size() != venue) {
+            state.SkipWithError("the paste was not undone");
             return;
-        const auto [toVenue, onVenue] = page("buttonVenueTab", MainWindow::VenuePage);
+        }
+        const double ms =
+            timeEdit(state, *p, figures, "switch ms", show("buttonSpeakerTab"),
+                     [p] { return p->window().currentPage() == MainWindow::SpeakerPage; }, p->speakerPlanView());
+        if (ms < 0)
+            return;
+        state.SetIterationTime(ms / 1000.0);
         double commandMs = 0, shownMs = 0, cpuMs = 0;
-        if (!p->untilShown(toVenue, commandMs, shownMs, cpuMs) || !onVenue()) {
+        if (!p->untilShown(show("buttonVenueTab"), commandMs, shownMs, cpuMs) ||
+            p->window().currentPage() != MainWindow::VenuePage) {
             state.SkipWithError("the venue tab did not show again");
             return;
         }
-        adapter.SelectAll();
-        state.SetIterationTime(total / 1000.0);
     }
     state.counters["surfaces"] = surfaces;
     figures.report(state);
@@ -517,6 +545,15 @@ BENCHMARK(Edits)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
+// After Edits, whose figures come from a window that has not shown the
+// loudspeakers tab yet.
+BENCHMARK(SpeakerTab)
+    ->ArgName("surfaces")
+    ->Arg(600)
+    ->Arg(1200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 } // namespace
 
