@@ -431,6 +431,21 @@ double timeEdit(benchmark::State& state, Program& p, Figures& figures, const cha
     return shownMs;
 }
 
+// The grid venue of that many surfaces opened, its maps settled, every
+// surface selected in the venue tab and copied; false, with the reason given
+// to the state, when it did not open.
+bool openGridCopied(benchmark::State& state, Program& p, int surfaces)
+{
+    if (!p.window().openProject(p.gridProject(surfaces))) {
+        state.SkipWithError("the project did not open");
+        return false;
+    }
+    Program::waitFor([&p] { return p.mapsSettled(); });
+    p.venueAdapter().SelectAll();
+    p.venueAdapter().CopySelected(false, 0);
+    return true;
+}
+
 void Edits(benchmark::State& state)
 {
     Program* p = programOrSkip(state);
@@ -438,13 +453,8 @@ void Edits(benchmark::State& state)
         return;
     const int surfaces = int(state.range(0));
     VenueTabAdapter& adapter = p->venueAdapter();
-    if (!p->window().openProject(p->gridProject(surfaces))) {
-        state.SkipWithError("the project did not open");
+    if (!openGridCopied(state, *p, surfaces))
         return;
-    }
-    Program::waitFor([p] { return p->mapsSettled(); });
-    adapter.SelectAll();
-    adapter.CopySelected(false, 0);
     const auto root = ProjectDefinition::instance().venue().root();
     const std::size_t venue = root->children().size();
     const auto items = [root](std::size_t count) { return [root, count] { return root->children().size() == count; }; };
@@ -491,13 +501,8 @@ void SpeakerTab(benchmark::State& state)
         return;
     const int surfaces = int(state.range(0));
     VenueTabAdapter& adapter = p->venueAdapter();
-    if (!p->window().openProject(p->gridProject(surfaces))) {
-        state.SkipWithError("the project did not open");
+    if (!openGridCopied(state, *p, surfaces))
         return;
-    }
-    Program::waitFor([p] { return p->mapsSettled(); });
-    adapter.SelectAll();
-    adapter.CopySelected(false, 0);
     const auto root = ProjectDefinition::instance().venue().root();
     const std::size_t venue = root->children().size();
     // The tab bar's buttons.

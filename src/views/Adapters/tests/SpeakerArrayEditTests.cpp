@@ -10,6 +10,7 @@
 #include "src/math/tests/Angles.h"
 #include "src/math/Transforms.h"
 #include "src/views/Adapters/tests/BeamEdgeDrag.h"
+#include "src/views/Adapters/tests/Shortcuts.h"
 #include "src/views/Adapters/tests/SpeakerEngineFixture.h"
 #include "src/views/GridControl/BoundPropertyId.h"
 #include "src/views/Render/BeamSpeakerAdornerEntity.h"
@@ -21,7 +22,6 @@
 #include "testing/LogCapture.h"
 #include "testing/UndoStack.h"
 
-#include <QShortcut>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -151,17 +151,6 @@ void panel(TwoArrays& f, const char* field, const QVariant& value)
     f.panelEdit(field, value);
 }
 
-// The tab's shortcut for these keys, activated as the keys activate it.
-void pressShortcut(TwoArrays& f, QKeySequence::StandardKey keys)
-{
-    for (const auto& shortcut : f.adapter->Shortcuts().shortcuts())
-        if (shortcut && shortcut->key() == QKeySequence(keys)) {
-            emit shortcut->activated();
-            return;
-        }
-    ADD_FAILURE() << "no shortcut for " << QKeySequence(keys).toString().toStdString();
-}
-
 const std::vector<EditRow>& arrayEdits()
 {
     using N = std::shared_ptr<BeamSpeakerClusterNode>;
@@ -189,7 +178,7 @@ const std::vector<EditRow>& arrayEdits()
         {"maximum gain", "Modify %1 gain", [](TwoArrays& f, const N&) { f.adapter->setSpeakersToMaxGain(); }},
         {"delete", "Delete",
          [](TwoArrays& f, const N&) { f.adapter->onBoundPropertyChanged(ValueChanged, "Toolbar_DeleteEntity", true); }},
-        {"cut", "Delete", [](TwoArrays& f, const N&) { pressShortcut(f, QKeySequence::Cut); }},
+        {"cut", "Delete", [](TwoArrays& f, const N&) { pressShortcut(*f.adapter, QKeySequence::Cut); }},
     };
     return rows;
 }

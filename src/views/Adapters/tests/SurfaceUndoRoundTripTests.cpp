@@ -6,11 +6,11 @@
 #include "src/math/tests/Angles.h"
 #include "src/views/Adapters/SpeakerTabAdapter.h"
 #include "src/views/Adapters/tests/SavedProject.h"
+#include "src/views/Adapters/tests/Shortcuts.h"
 #include "src/views/Adapters/tests/VenueFixture.h"
 #include "src/views/Render/FieldEntity.h"
 #include "testing/UndoStack.h"
 
-#include <QShortcut>
 #include <QStringList>
 #include <QUndoStack>
 
@@ -108,17 +108,6 @@ Project projectOf(const VenueFixture& f, const SpeakerTab& speakers)
     return p;
 }
 
-// The venue tab's shortcut for these keys, activated as the keys activate it.
-void pressShortcut(VenueFixture& f, QKeySequence::StandardKey keys)
-{
-    for (const auto& shortcut : f.adapter->Shortcuts().shortcuts())
-        if (shortcut && shortcut->key() == QKeySequence(keys)) {
-            emit shortcut->activated();
-            return;
-        }
-    ADD_FAILURE() << "no shortcut for " << QKeySequence(keys).toString().toStdString();
-}
-
 void selectSurfaces(VenueFixture& f, const std::vector<Node::Ptr>& nodes)
 {
     std::vector<view::EntityPtr> entities;
@@ -179,7 +168,7 @@ TEST(SurfaceUndoRoundTrip, UndoAndRedoGiveBackTheWholeProjectAsItWasBeforeAndAft
         {"cut of the second",
          [](VenueFixture& f, const Nodes& n) {
              selectSurfaces(f, {n[1]});
-             pressShortcut(f, QKeySequence::Cut);
+             pressShortcut(*f.adapter, QKeySequence::Cut);
          }},
     };
 
