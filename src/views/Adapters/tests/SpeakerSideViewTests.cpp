@@ -1,6 +1,7 @@
 // The loudspeaker tab's side view turned to a lone array, the selection's
 // followers (beam selector, current map), the tab's switches, the SPL maps
 // following a beam edit, and the send of the beam data to a loopback listener.
+#include "acoustics/engine/IVelkorAcoustics.h"
 #include "src/data/Export/BeamInfoXml.h"
 #include "src/data/Undo/UndoManager.h"
 #include "src/math/tests/Angles.h"
@@ -246,6 +247,17 @@ TEST(SpeakerSideView, TheTabsSwitchesReachTheSettingsAndTheMapsThenTheFrame)
         if (r.maps) {
             EXPECT_EQ(r.maps(), r.value);
         }
+    }
+    // A project opened takes the maps to its own switch, as the engine and
+    // the switch shown follow it, whatever the switch was before.
+    for (const bool automatic : {false, true, false}) {
+        SCOPED_TRACE(automatic);
+        f.adapter->handleAutoCalculateClicked(!automatic);
+        settings.setAutoCalculate(automatic);
+        f.adapter->LoadVenue();
+        EXPECT_EQ(f.spl->autoCalculate(), automatic);
+        ASSERT_TRUE(CurrentAcousticsEngine());
+        EXPECT_EQ(CurrentAcousticsEngine()->isEnabled(), automatic);
     }
     // The frame's own names still reach it: the tool bar's add makes an array.
     f.adapter->onBoundPropertyChanged(BoundPropertyEvent::ValueChanged, QStringLiteral("Toolbar_AddEntity"), true);

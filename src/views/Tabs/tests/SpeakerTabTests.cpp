@@ -9,6 +9,7 @@
 #include "src/data/Project/Venue.h"
 #include "src/data/Undo/UndoManager.h"
 #include "src/views/Adapters/SpeakerTabAdapter.h"
+#include "src/views/Adapters/SplAdapter.h"
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/GridControl/MyPropertyButton.h"
 #include "src/views/Render/VenueView3D.h"
@@ -245,7 +246,12 @@ TEST(SpeakerTab, SplColumnLinkPositionAndReset)
     ProjectSettings& settings = ProjectDefinition::instance().settings();
     settings.setSplVisibility(false);
     settings.setAutoCalculate(true);
+    // The maps follow the switch the reset shows.
+    SplAdapter spl(tab.splPanel());
+    tab.adapter()->splAdapter = &spl;
     tab.resetTab();
+    tab.adapter()->splAdapter = nullptr;
+    EXPECT_TRUE(spl.autoCalculate());
     EXPECT_FALSE(form.splMapControlsFrame->isHidden());
     EXPECT_FALSE(form.splMapContainerFrame->isHidden());
     EXPECT_EQ(form.hideSplButton->text(), QStringLiteral(">>"));
