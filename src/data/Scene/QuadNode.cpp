@@ -7,6 +7,8 @@
 #include "src/math/FloatCompare.h"
 #include "src/math/RayTriangle.h"
 
+#include <algorithm>
+
 namespace quanvel {
 
 QuadNode::QuadNode(const std::string& name, const math::Vec3& p1, const math::Vec3& p2, const math::Vec3& p3,
@@ -175,6 +177,18 @@ bool QuadNode::intersects(const math::Ray& ray, double maxDistance) const
     }
     double t = 0.0;
     return intersectLocal(ray.transformed(inverse), corners, t) && maxDistance > t;
+}
+
+math::BBox QuadNode::worldBox() const
+{
+    const math::Vec3 first = math::TransformPoint(localTransform(), corners_[0]);
+    math::Vec3 low = first, high = first;
+    for (int i = 1; i < 4; ++i) {
+        const math::Vec3 w = math::TransformPoint(localTransform(), corners_[i]);
+        low = {std::min(low.x, w.x), std::min(low.y, w.y), std::min(low.z, w.z)};
+        high = {std::max(high.x, w.x), std::max(high.y, w.y), std::max(high.z, w.z)};
+    }
+    return math::BBox(low, high);
 }
 
 } // namespace quanvel

@@ -5,6 +5,7 @@
 
 #include "acoustics/engine/ISurface.h"
 #include "src/data/Scene/SurfaceNode.h"
+#include "src/math/BBoxT.h"
 #include "src/math/Vector3T.h"
 
 #include <QColor>
@@ -74,6 +75,8 @@ public:
     void setP2(const math::Vec3& p) { setCorner(1, p); }
     void setP3(const math::Vec3& p) { setCorner(2, p); }
     void setP4(const math::Vec3& p) { setCorner(3, p); }
+    // The box of the four corners placed by the surface's transform.
+    math::BBox worldBox() const;
 
 private:
     void setCorner(int index, const math::Vec3& p);

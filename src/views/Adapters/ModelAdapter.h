@@ -23,11 +23,9 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class QWidget;
@@ -214,9 +212,6 @@ public:
     // placement entry, and with addToModel also its place in the venue and
     // its SPL map.
     void AddNode(const Node::Ptr& node, bool undoable, bool addToModel, bool select, BatchPosition position);
-    // Each node of the venue with its place in a walk of the tree.
-    using VenueOrder = std::unordered_map<const Node*, std::int64_t>;
-    static VenueOrder OrderInVenue();
     // Every view draws the tab's items in the order the venue holds them, as
     // after opening the project; other entities keep their places.
     void DrawInVenueOrder();

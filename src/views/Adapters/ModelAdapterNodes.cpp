@@ -311,17 +311,11 @@ void ModelAdapter::DeleteSelected(bool undoable)
     UndoManager::Instance().EndMacro();
 }
 
-ModelAdapter::VenueOrder ModelAdapter::OrderInVenue()
-{
-    VenueOrder order;
-    for (TreeIterT<Node::Ptr> it(venueRoot()); !it.atEnd(); it.next())
-        order.emplace(it.current().get(), std::int64_t(order.size()));
-    return order;
-}
-
 void ModelAdapter::DrawInVenueOrder()
 {
-    const VenueOrder order = OrderInVenue();
+    std::unordered_map<const Node*, std::int64_t> order;
+    for (TreeIterT<Node::Ptr> it(venueRoot()); !it.atEnd(); it.next())
+        order.emplace(it.current().get(), std::int64_t(order.size()));
     const auto rank = [this, &order](const view::Entity& entity) -> std::int64_t {
         // The tab's item entities only: adorners and maps keep their places.
         if (links.EntityForId(entity.uniqueId()).get() != &entity)

@@ -43,14 +43,9 @@ math::Vec3 intoVenue(const Node& node)
     const auto* quad = dynamic_cast<const QuadNode*>(&node);
     if (!quad)
         return {};
-    const math::Matrix4T& m = quad->localTransform();
-    const math::Vec3 first = math::TransformPoint(m, quad->p1());
-    math::Vec3 low = first, high = first;
-    for (const math::Vec3& p : {quad->p2(), quad->p3(), quad->p4()}) {
-        const math::Vec3 w = math::TransformPoint(m, p);
-        low = {std::min(low.x, w.x), std::min(low.y, w.y), std::min(low.z, w.z)};
-        high = {std::max(high.x, w.x), std::max(high.y, w.y), std::max(high.z, w.z)};
-    }
+    const math::BBox box = quad->worldBox();
+    const math::Vec3& low = box.min;
+    const math::Vec3& high = box.max;
     auto axis = [](double lo, double hi) {
         double shift = 0.0;
         if (hi > kVenueLimit)

@@ -475,17 +475,9 @@ math::BBox SpeakerTabAdapter::MedialPlaneBox()
             add(adorner->BoundingBox());
     // The surfaces from the venue, with the outline their entities draw.
     const Node::Ptr root = ProjectDefinition::instance().venue().root();
-    for (TreeIterT<Node::Ptr> it(root); !it.atEnd(); it.next()) {
-        const auto quad = std::dynamic_pointer_cast<QuadNode>(it.current());
-        if (!quad)
-            continue;
-        const math::Matrix4T& m = quad->localTransform();
-        const math::Vec3 first = math::TransformPoint(m, quad->p1());
-        math::BBox outline(first, first);
-        for (const math::Vec3& corner : {quad->p2(), quad->p3(), quad->p4()})
-            outline = outline.Expanded(math::TransformPoint(m, corner));
-        add(outline);
-    }
+    for (TreeIterT<Node::Ptr> it(root); !it.atEnd(); it.next())
+        if (const auto quad = std::dynamic_pointer_cast<QuadNode>(it.current()))
+            add(quad->worldBox());
     return box;
 }
 
@@ -592,19 +584,21 @@ void SpeakerTabAdapter::ReloadSurfaces()
         logError("Missing root node in load venue");
     for (const Node::Ptr& surface : surfaces)
         AddNode(surface, false, false, true, Only);
-    OrderSurfaceMaps();
+    OrderSurfaceMaps(surfaces);
     loading = wasLoading;
 }
 
-void SpeakerTabAdapter::OrderSurfaceMaps()
+void SpeakerTabAdapter::OrderSurfaceMaps(const std::vector<Node::Ptr>& surfaces)
 {
     if (!planView || !splAdapter)
         return;
-    const VenueOrder order = OrderInVenue();
+    std::unordered_map<const Node*, std::int64_t> order;
+    for (const Node::Ptr& surface : surfaces)
+        order.emplace(surface.get(), std::int64_t(order.size()));
     std::unordered_map<const view::Entity*, std::int64_t> rankOfMap;
     for (const SplAdapter::PairingPtr& pairing : splAdapter->pairings()) {
         const auto found = pairing->node ? order.find(pairing->node.get()) : order.end();
-        if (pairing->entity && found != order.end() && std::dynamic_pointer_cast<QuadNode>(pairing->node))
+        if (pairing->entity && found != order.end())
             rankOfMap.emplace(pairing->entity.get(), found->second);
     }
     // A surface whose delete was undone gets its map anew, after the others.

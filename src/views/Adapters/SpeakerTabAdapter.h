@@ -220,8 +220,9 @@ private:
 
     // The tab holds the venue's surfaces as they are.
     void SurfacesTaken();
-    // The surfaces' maps in the plan view drawn in the venue's order.
-    void OrderSurfaceMaps();
+    // The surfaces' maps in the plan view drawn in the order of the
+    // surfaces given, the venue's.
+    void OrderSurfaceMaps(const std::vector<Node::Ptr>& surfaces);
 
     WldFileTransferer transferer;
     double sideViewYaw = 0.0;
