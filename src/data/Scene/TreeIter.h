@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <stdexcept>
+#include <vector>
 
 namespace quanvel {
 
@@ -24,6 +25,7 @@ public:
     {
         if (!current_->children().empty()) {
             current_ = current_->children().front();
+            places_.push_back(0);
             return;
         }
         for (;;) {
@@ -37,20 +39,44 @@ public:
                 return;
             }
             const auto& siblings = parent->children();
-            std::size_t i = 0;
-            while (i < siblings.size() && siblings[i]->id() != current_->id())
-                ++i;
+            const std::size_t i = placeAmong(siblings);
             if (i + 1 < siblings.size()) {
                 current_ = siblings[i + 1];
+                places_.back() = i + 1;
                 return;
             }
             current_ = parent;
+            if (!places_.empty())
+                places_.pop_back();
         }
     }
 
 private:
+    // The current node's place among its siblings: the one the walk took it
+    // from, so that a walk of the venue stays linear; searched for by
+    // identifier only when the tree changed under the walk.
+    template <typename List>
+    std::size_t placeAmong(const List& siblings)
+    {
+        if (!places_.empty()) {
+            const std::size_t known = places_.back();
+            if (known < siblings.size() && siblings[known] == current_)
+                return known;
+        }
+        std::size_t i = 0;
+        while (i < siblings.size() && siblings[i]->id() != current_->id())
+            ++i;
+        if (places_.empty())
+            places_.push_back(i);
+        else
+            places_.back() = i;
+        return i;
+    }
+
     NodePtr root_;
     NodePtr current_;
+    // The place of each node on the way down from the root to current.
+    std::vector<std::size_t> places_;
 };
 
 template <typename List, typename Element = typename List::value_type>

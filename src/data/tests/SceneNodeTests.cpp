@@ -139,6 +139,34 @@ TEST(SceneNode, PreOrderWalkStaysInItsSubtree)
     EXPECT_EQ(walk(b), (std::vector<std::string>{"B"}));
 }
 
+// The walk remembers where it came down; the places must stay right through
+// several levels, and when an edit moves the current node among its siblings
+// the walk finds it again and goes on after it.
+TEST(SceneNode, PreOrderWalkKeepsItsPlaceThroughLevelsAndEdits)
+{
+    auto root = named("root");
+    auto a = named("A"), a1 = named("A1"), a1x = named("A1x"), a2 = named("A2");
+    auto b = named("B"), c = named("C"), c1 = named("C1");
+    root->addChild(a);
+    a->addChild(a1);
+    a1->addChild(a1x);
+    a->addChild(a2);
+    root->addChild(b);
+    root->addChild(c);
+    c->addChild(c1);
+    EXPECT_EQ(walk(root), (std::vector<std::string>{"root", "A", "A1", "A1x", "A2", "B", "C", "C1"}));
+    EXPECT_EQ(walk(a1), (std::vector<std::string>{"A1", "A1x"}));
+
+    std::vector<std::string> names;
+    for (TreeIterT<std::shared_ptr<Node>> it(root); !it.atEnd(); it.next()) {
+        names.push_back(it.current()->name());
+        // At B, the item before it goes: B is now first, and C still follows.
+        if (it.current() == b)
+            root->removeChild(0);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"root", "A", "A1", "A1x", "A2", "B", "C", "C1"}));
+}
+
 TEST(SceneNode, IndexedWalkThrowsPastTheEnd)
 {
     auto root = named("root");

@@ -233,6 +233,11 @@ public:
     void CopySelected(bool skipLocked, int cutFlag);
     // Every selected node removed as one "Delete" step.
     void DeleteSelected(bool undoable);
+    // Copy then delete of the selected items that may go; when none may, the
+    // clipboard keeps what it held.
+    void CutSelected();
+    // The selected items the delete gate lets go, in selection order.
+    std::vector<Node::Ptr> DeletableSelected();
     // The clipboard's nodes this tab accepts, made anew, unlocked, renamed and
     // placed on free spots, added as one step ("Paste" for two or more) and
     // selected.
@@ -339,14 +344,14 @@ protected:
     bool selectionDragActive = false;
     KeyboardShortcutHandler shortcuts;
 
-private:
-    // One node operation of a run. The undo stack replays a step of many
-    // items one operation at a time: the run's first operation holds back
-    // what each operation would otherwise redo for every item (the entity
-    // list's layout, the visibility of all SPL maps, the selection of each
-    // added item in turn), and its last
-    // releases it; when the last never comes (an item refused), the end of
-    // the undo or redo does, or else the next turn of the event loop.
+protected:
+    // One node operation of a run (an add, a delete, a move). The undo stack
+    // replays a step of many items one operation at a time: the run's first
+    // operation holds back what each operation would otherwise redo for every
+    // item (the entity list's layout, the fit of the SPL maps' planes and the
+    // visibility of all maps, the selection of each added item in turn), and
+    // its last releases it; when the last never comes (an item refused), the
+    // end of the undo or redo does, or else the next turn of the event loop.
     class RunStep
     {
     public:
@@ -359,6 +364,8 @@ private:
         ModelAdapter& adapter;
         BatchPosition position;
     };
+
+private:
     // An added item becomes the only selected one; within a run only the
     // last one so selected is, once, when the run ends.
     void SelectAdded(const view::EntityPtr& entity, BatchPosition position);

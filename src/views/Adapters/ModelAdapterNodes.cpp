@@ -237,6 +237,7 @@ void ModelAdapter::RemoveNode(const Node::Ptr& node, bool undoable, bool unlockF
     if (handled)
         return;
 
+    bool removed = false;
     if (removeFromModel) {
         const Node::Ptr root = venueRoot();
         if (!root) {
@@ -245,13 +246,9 @@ void ModelAdapter::RemoveNode(const Node::Ptr& node, bool undoable, bool unlockF
             // An item of the venue is a child of its root: found by itself.
             if (!root->removeChildNode(node))
                 root->removeById(node->id());
-            if (splAdapter)
-                splAdapter->NodeChanged(4, node);
-            if (announcesRun(position))
-                emit entitiesChanged();
+            removed = true;
         }
     }
-
     if (entityList && entityList->rowOfEntity(node->id()) >= 0) {
         // Comes back as an empty selection from the list, which empties the
         // tab's selection before the entity goes.
@@ -260,19 +257,28 @@ void ModelAdapter::RemoveNode(const Node::Ptr& node, bool undoable, bool unlockF
         entityList->removeEntity(node->id());
     }
 
-    const view::EntityPtr entity = links.EntityForId(node->id());
-    if (!entity) {
+    if (const view::EntityPtr entity = links.EntityForId(node->id())) {
+        for (view::VenueView3D* view : views) {
+            RemoveAdorners(view, entity, kAllAdornerKinds);
+            view->removeEntity(entity);
+        }
+        selection.Remove(entity->uniqueId());
+        links.UnlinkEntity(entity);
+        links.UnlinkNode(node);
+        placement->Forget(node);
+    } else {
         log(LogLevel::Warning, "Removing nonexistent node" + node->name());
-        return;
     }
-    for (view::VenueView3D* view : views) {
-        RemoveAdorners(view, entity, kAllAdornerKinds);
-        view->removeEntity(entity);
+
+    // Told once the item has left the venue and the tab: the maps, whose
+    // planes span the tab's items, and the other tab then take them as they
+    // are.
+    if (removed) {
+        if (splAdapter)
+            splAdapter->NodeChanged(4, node);
+        if (announcesRun(position))
+            emit entitiesChanged();
     }
-    selection.Remove(entity->uniqueId());
-    links.UnlinkEntity(entity);
-    links.UnlinkNode(node);
-    placement->Forget(node);
 }
 
 void ModelAdapter::AddNewItem(bool undoable)
@@ -288,19 +294,34 @@ void ModelAdapter::AddNewItem(bool undoable)
     AddNode(node, undoable, true, true, Only);
 }
 
-void ModelAdapter::DeleteSelected(bool undoable)
+std::vector<Node::Ptr> ModelAdapter::DeletableSelected()
 {
-    // Taken first: each removal empties the selection through the list.
-    const std::vector<Id> ids = selection.Selected();
-    // Only the items the delete gate lets go: a delete of locked items alone
-    // leaves the project as it was and records no step, and the run's last
-    // position falls on an item that goes, so that the run is announced.
     std::vector<Node::Ptr> nodes;
-    for (Id id : ids) {
+    for (Id id : selection.Selected()) {
         Node::Ptr node = links.NodeForId(id);
         if (node && CanModify(node, BoundProperty::None))
             nodes.push_back(std::move(node));
     }
+    return nodes;
+}
+
+void ModelAdapter::CutSelected()
+{
+    // A cut that would delete nothing is no cut: what was copied before
+    // stays to be pasted.
+    if (DeletableSelected().empty())
+        return;
+    CopySelected(true, 1);
+    DeleteSelected(true);
+}
+
+void ModelAdapter::DeleteSelected(bool undoable)
+{
+    // Only the items the delete gate lets go, taken first (each removal
+    // empties the selection through the list): a delete of locked items
+    // alone leaves the project as it was and records no step, and the run's
+    // last position falls on an item that goes, so that the run is announced.
+    const std::vector<Node::Ptr> nodes = DeletableSelected();
     if (nodes.empty())
         return;
     const WaitCursor busy(WaitCursor::isLong(nodes.size()));

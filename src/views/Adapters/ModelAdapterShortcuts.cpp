@@ -34,10 +34,7 @@ void ModelAdapter::RegisterShortcuts()
         shortcuts.add(QKeySequence(Qt::CTRL + arrow.key), [this, direction] { NudgeSelected(direction, true); });
     }
 
-    shortcuts.add(QKeySequence(QKeySequence::Cut), [this] {
-        CopySelected(true, 1);
-        DeleteSelected(true);
-    });
+    shortcuts.add(QKeySequence(QKeySequence::Cut), [this] { CutSelected(); });
     shortcuts.add(QKeySequence(QKeySequence::Copy), [this] { CopySelected(false, 0); });
     shortcuts.add(QKeySequence(QKeySequence::Paste), [this] { Paste(); });
 }

@@ -421,10 +421,27 @@ void SpeakerTabAdapter::UpdateEntityProperties(const view::EntityPtr& entity)
 
 // ---- Medial plane -----------------------------------------------------------
 
+void SpeakerTabAdapter::InstallMedialPlanes(SplAdapter& spl)
+{
+    const QPointer<SpeakerTabAdapter> self(this);
+    spl.setPlaneBoxFunction([self] { return self ? self->MedialPlaneBox() : math::BBox(); });
+    spl.setQuadPointsFunction([self](const LoudspeakerClusterNodePtr& node, const math::BBox& venue) {
+        SplAdapter::QuadPoints corners;
+        if (self)
+            self->GetMedialPlane(node, venue, corners.p1, corners.p2, corners.p3, corners.p4);
+        return corners;
+    });
+}
+
 void SpeakerTabAdapter::GetMedialPlane(const LoudspeakerClusterNodePtr& speaker, math::Vec3& p1, math::Vec3& p2,
                                        math::Vec3& p3, math::Vec3& p4)
 {
-    const math::BBox box = MedialPlaneBox();
+    GetMedialPlane(speaker, MedialPlaneBox(), p1, p2, p3, p4);
+}
+
+void SpeakerTabAdapter::GetMedialPlane(const LoudspeakerClusterNodePtr& speaker, const math::BBox& box,
+                                       math::Vec3& p1, math::Vec3& p2, math::Vec3& p3, math::Vec3& p4)
+{
     const double bottom = box.min.z;
     const double top = box.max.z + 3.0;
     if (!speaker) {

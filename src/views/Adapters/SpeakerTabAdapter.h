@@ -159,6 +159,12 @@ public:
     // ---- Geometry --------------------------------------------------------
     void GetMedialPlane(const LoudspeakerClusterNodePtr& speaker, math::Vec3& p1, math::Vec3& p2, math::Vec3& p3,
                         math::Vec3& p4);
+    // The same across a box of the venue already taken (MedialPlaneBox), so
+    // that a fit of many planes walks the venue once.
+    void GetMedialPlane(const LoudspeakerClusterNodePtr& speaker, const math::BBox& venue, math::Vec3& p1,
+                        math::Vec3& p2, math::Vec3& p3, math::Vec3& p4);
+    // The map adapter asks this tab for its medial planes.
+    void InstallMedialPlanes(SplAdapter& spl);
     static void EnsureMinimumSplBox(const LoudspeakerClusterNodePtr& speaker, math::Vec3& p1, math::Vec3& p2,
                                     math::Vec3& p3, math::Vec3& p4);
 

@@ -151,6 +151,10 @@ void SpeakerTabAdapter::SetArrayPitch(const Node::Ptr& node, double pitch, bool 
                   entity->setPitch(pitch);
                   array->setPitch(pitch);
                   UpdateEntityProperties(entity);
+                  // A tilted array reaches other heights of the venue the
+                  // maps' planes span.
+                  if (splAdapter)
+                      splAdapter->NodeChanged(3, node);
                   emit entitiesChanged();
               });
 }
@@ -235,6 +239,8 @@ void SpeakerTabAdapter::MoveArray(const Node::Ptr& node, const math::Vec3& delta
         math::Translate(m, d.x, d.y, d.z);
         array->setTransform(m);
     }
+    // A move of many arrays fits the maps' planes once, when the run ends.
+    const RunStep run(*this, applyToNode ? position : Only);
     entity->translateCenterPt(d);
     if (applyToNode) {
         if (splAdapter)
@@ -325,6 +331,9 @@ void SpeakerTabAdapter::SetModuleCount(const Node::Ptr& node, int count, BeamDat
         RestoreBeams(*array, *snapshots);
     view::UpdateBeamSpeakerEntity(array, entity);
     UpdateEntityProperties(entity);
+    // The array's length is part of the venue the maps' planes span.
+    if (splAdapter)
+        splAdapter->NodeChanged(3, node);
     emit entitiesChanged();
 }
 

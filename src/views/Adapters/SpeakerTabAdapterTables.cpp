@@ -9,6 +9,7 @@
 #include "src/views/Adapters/ArrayStepState.h"
 #include "src/views/Adapters/GenericFunctorCommand.h"
 #include "src/views/Adapters/PropertyFieldLookup.h"
+#include "src/views/Adapters/SplAdapter.h"
 #include "src/views/Render/Beam.h"
 #include "src/views/Render/BeamSpeakerBuilder.h"
 #include "src/views/Render/BeamSpeakerEntity.h"
@@ -246,8 +247,12 @@ void SpeakerTabAdapter::RestoreArrayState(const Node::Ptr& node, const ArrayStep
         entity->markDirty();
         UpdateEntityProperties(entity);
     }
-    if (modules)
+    if (modules) {
+        // The array's length is part of the venue the maps' planes span.
+        if (splAdapter)
+            splAdapter->NodeChanged(3, node);
         emit entitiesChanged();
+    }
 }
 
 template <typename T>

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace quanvel {
@@ -64,8 +65,8 @@ SplAdapter::VisibilityBatch::~VisibilityBatch()
 {
     if (!adapter_ || --adapter_->visibilityBatches_ > 0)
         return;
-    if (std::exchange(adapter_->planesPending_, false))
-        adapter_->SurfacesChanged();
+    if (adapter_->planesPending_)
+        adapter_->FitPlanesNow();
     if (adapter_->visibilityPending_)
         adapter_->UpdateVisibilityAll();
 }
@@ -358,6 +359,9 @@ void SplAdapter::ProcessSpeaker(int action, const std::shared_ptr<Node>& node, b
             medianPlaneChunk_.reset();
             for (const PairingPtr& p : std::vector<PairingPtr>(pairings_))
                 ResetPairingEntity(p);
+        } else if (autoCalculate_ && isSpeaker(node)) {
+            // The array's box has left the venue the other planes span.
+            FitPlanes(true);
         }
         return;
     }
@@ -370,17 +374,24 @@ void SplAdapter::ProcessSpeaker(int action, const std::shared_ptr<Node>& node, b
         else
             medianPlaneChunk_ = all->chunk;
     }
-    if (medianPlaneChunk_)
-        TesselateSpeaker(FindPairing({}, medianPlaneChunk_, {}), true, true);
+    if (medianPlaneChunk_) {
+        if (PairingPtr all = FindPairing({}, medianPlaneChunk_, {})) {
+            all->planeDue = true;
+            all->planeAsNew = true;
+        }
+    }
 
-    if (!isSpeaker(node))
+    if (!isSpeaker(node)) {
+        FitPlanes(false);
         return;
+    }
     PairingPtr pairing = FindPairing(node, {}, {});
     bool isNew = false;
     if (!pairing) {
         pairing = MakeSpeakerPairing(node);
         if (!pairing) {
             logError("UpdatePairing not allocated in process speaker");
+            FitPlanes(false);
             return;
         }
         isNew = true;
@@ -388,18 +399,21 @@ void SplAdapter::ProcessSpeaker(int action, const std::shared_ptr<Node>& node, b
     if (post)
         Post(isNew ? field::FieldMessage::SpeakerAdded : field::FieldMessage::SpeakerChanged, field::NodeList{node});
     if (isNew) {
-        TesselateSpeaker(pairing, true, post);
+        pairing->planeDue = true;
+        pairing->planeAsNew = true;
     } else {
         pairing->nodeStamp = takeStamp();
-        if (autoCalculate_)
-            TesselateSpeaker(pairing, false, post);
+        pairing->planeDue = pairing->planeDue || autoCalculate_;
     }
+    // The array is part of the venue every plane spans: with automatic
+    // calculation all of them follow it, as a fresh load would fit them.
+    FitPlanes(autoCalculate_);
     // The first array makes maps possible.
     if (isNew && SpeakerPairingCount() == 1)
         UpdateVisibilityAll();
 }
 
-void SplAdapter::TesselateSpeaker(const PairingPtr& pairing, bool isNew, bool post)
+void SplAdapter::TesselateSpeaker(const PairingPtr& pairing, bool isNew, bool post, const math::BBox& venue)
 {
     if (!pairing) {
         logError("TesselateSpeaker called on nullptr");
@@ -407,7 +421,7 @@ void SplAdapter::TesselateSpeaker(const PairingPtr& pairing, bool isNew, bool po
     }
     if (!quadPoints_)
         return;
-    const QuadPoints plane = quadPoints_(std::dynamic_pointer_cast<LoudspeakerClusterNode>(pairing->node));
+    const QuadPoints plane = quadPoints_(std::dynamic_pointer_cast<LoudspeakerClusterNode>(pairing->node), venue);
     const std::array<math::Vec3, 4> corners{plane.p1, plane.p2, plane.p3, plane.p4};
     double moved = 0.0;
     for (std::size_t i = 0; i < 4; ++i) {
@@ -454,20 +468,45 @@ void SplAdapter::QueueTessellation(const PairingPtr& pairing, double resolution,
 
 void SplAdapter::SurfacesChanged()
 {
-    if (!autoCalculate_)
-        return;
-    if (visibilityBatches_ > 0) {
-        planesPending_ = true;
-        return;
-    }
-    RetessellateSpeakers();
+    if (autoCalculate_)
+        FitPlanes(true);
 }
 
 void SplAdapter::RetessellateSpeakers()
 {
-    for (const PairingPtr& p : std::vector<PairingPtr>(pairings_))
-        if (isSpeaker(p->node) || (medianPlaneChunk_ && p->chunk == medianPlaneChunk_))
-            TesselateSpeaker(p, false, true);
+    planesEvery_ = true;
+    FitPlanesNow();
+}
+
+void SplAdapter::FitPlanes(bool every)
+{
+    planesEvery_ = planesEvery_ || every;
+    if (visibilityBatches_ > 0) {
+        planesPending_ = true;
+        return;
+    }
+    FitPlanesNow();
+}
+
+void SplAdapter::FitPlanesNow()
+{
+    const bool every = std::exchange(planesEvery_, false);
+    planesPending_ = false;
+    // Taken at the first plane that is fitted: it walks the whole venue.
+    std::optional<math::BBox> venue;
+    for (const PairingPtr& p : pairings_) {
+        // Arrays' planes and the plane of all arrays.
+        if (p->type != Speaker)
+            continue;
+        const bool due = every || p->planeDue;
+        const bool asNew = std::exchange(p->planeAsNew, false);
+        p->planeDue = false;
+        if (!due)
+            continue;
+        if (!venue)
+            venue = planeBox_ ? planeBox_() : math::BBox();
+        TesselateSpeaker(p, asNew, true, *venue);
+    }
 }
 
 void SplAdapter::CleanSplMaps(bool destroying)

@@ -4,6 +4,7 @@
 #include "src/data/Field/FieldManager.h"
 #include "src/data/Field/IFieldMessenger.h"
 #include "src/data/ThreadedTaskQueue.h"
+#include "src/math/BBoxT.h"
 #include "src/math/Vector3T.h"
 #include "src/views/Adapters/AdapterBase.h"
 #include "src/views/Adapters/SplColorScale.h"
@@ -54,8 +55,13 @@ public:
     {
         math::Vec3 p1, p2, p3, p4;
     };
-    // The corners of an array's median plane; for no array, of the plane through all arrays.
-    using QuadPointsFunction = std::function<QuadPoints(const std::shared_ptr<LoudspeakerClusterNode>&)>;
+    // The box of the venue that the median planes span: taken once for every
+    // fit of the planes, whatever their number.
+    using PlaneBoxFunction = std::function<math::BBox()>;
+    // The corners of an array's median plane across that box; for no array,
+    // of the plane through all arrays.
+    using QuadPointsFunction =
+        std::function<QuadPoints(const std::shared_ptr<LoudspeakerClusterNode>&, const math::BBox& venue)>;
 
     enum PairingType : std::int32_t { Surface = 1, Speaker = 2 };
 
@@ -74,6 +80,10 @@ public:
         // Tessellations queued and not yet completed: until they are, no
         // result is one of the grid the node asks for.
         int tessellationsPending = 0;
+        // A median plane to fit at the next fit of the planes, and whether its
+        // chunk then goes to the engine side as a new one.
+        bool planeDue = false;
+        bool planeAsNew = false;
     };
     using PairingPtr = std::shared_ptr<UpdatePairing>;
 
@@ -90,6 +100,7 @@ public:
     void RefreshSpeaker(const std::shared_ptr<Node>& node);
     void HandleEntityVisibility(const std::shared_ptr<Node>& node);
     void setQuadPointsFunction(QuadPointsFunction function) { quadPoints_ = std::move(function); }
+    void setPlaneBoxFunction(PlaneBoxFunction function) { planeBox_ = std::move(function); }
 
     // Side 0 of the broker.
     field::FieldMessagePtr Receive() override;
@@ -134,12 +145,12 @@ signals:
 public:
     void UpdateChunkToEntity(const field::FieldChunkPtr& chunk);
 
-    // Many maps added or removed in one go (every map rebuilt or cleared, a
-    // run of surfaces pasted, deleted, undone or redone): the median planes
-    // are fitted to the venue and the visibility of all maps is updated once,
-    // when the outermost batch ends, rather than after each map. A null
-    // adapter makes an empty batch, and a batch that outlives its adapter
-    // ends without it.
+    // Many maps added, changed or removed in one go (every map rebuilt or
+    // cleared, a run of items pasted, deleted, moved, undone or redone): the
+    // median planes are fitted to the venue and the visibility of all maps is
+    // updated once, when the outermost batch ends, rather than after each
+    // map. A null adapter makes an empty batch, and a batch that outlives its
+    // adapter ends without it.
     class VisibilityBatch
     {
     public:
@@ -168,10 +179,15 @@ private:
     void ResetPairingEntity(const PairingPtr& pairing);
     void ProcessSurface(int action, const std::shared_ptr<Node>& node, bool post);
     void ProcessSpeaker(int action, const std::shared_ptr<Node>& node, bool post);
-    void TesselateSpeaker(const PairingPtr& pairing, bool isNew, bool post);
+    void TesselateSpeaker(const PairingPtr& pairing, bool isNew, bool post, const math::BBox& venue);
     void QueueTessellation(const PairingPtr& pairing, double resolution, const math::Mat4& transform, bool isNew,
                            bool post, const std::array<math::Vec3, 4>& corners);
+    // Every median plane fitted to the venue now.
     void RetessellateSpeakers();
+    // The planes marked due, or every plane, fitted to the venue: at once, or
+    // when the outermost batch ends.
+    void FitPlanes(bool every);
+    void FitPlanesNow();
     // A surface added, changed or removed: with automatic calculation the
     // median planes, which span the venue, follow it.
     void SurfacesChanged();
@@ -220,11 +236,13 @@ private:
     field::FieldChunkPtr medianPlaneChunk_;
     std::shared_ptr<Node> currentSpeaker_;
     QuadPointsFunction quadPoints_;
+    PlaneBoxFunction planeBox_;
     bool autoCalculate_ = false;
     bool showSplMap_ = true;
     int visibilityBatches_ = 0;
     bool visibilityPending_ = false;
     bool planesPending_ = false;
+    bool planesEvery_ = false;
     double dataMax_ = 0.0;
     double rangeSpan_ = 30.0;
     ThreadedTaskQueue taskQueue_;

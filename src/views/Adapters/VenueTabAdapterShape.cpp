@@ -251,6 +251,8 @@ void VenueTabAdapter::MoveCorners(const Node::Ptr& node, const math::Vec3& tWorl
 void VenueTabAdapter::ApplyMove(const Node::Ptr& node, const std::shared_ptr<view::QuadEntity>& entity,
                                 const math::Vec3& t, const Corners& d, bool applyToNode, int batchPosition)
 {
+    // A move of many surfaces fits the maps' planes once, when the run ends.
+    const RunStep run(*this, applyToNode ? BatchPosition(batchPosition) : Only);
     if (applyToNode) {
         if (auto quad = std::dynamic_pointer_cast<QuadNode>(node)) {
             quad->setP1(quad->p1() + d[0]);
@@ -291,6 +293,7 @@ void VenueTabAdapter::RestoreShape(const Node::Ptr& node, const ShapeState& stat
     auto quad = std::dynamic_pointer_cast<QuadNode>(node);
     if (!quad || !CanModify(node, kDeleteOrMove))
         return;
+    const RunStep run(*this, BatchPosition(batchPosition));
     quad->setP1(state.nodeCorners[0]);
     quad->setP2(state.nodeCorners[1]);
     quad->setP3(state.nodeCorners[2]);

@@ -181,11 +181,7 @@ void MainWindow::connectSplAdapter()
     // Surface maps are drawn in the loudspeakers tab's plan view, the median
     // planes in its side view.
     connect(spl, &SplAdapter::EntityUpdate, speakers, &SpeakerTabAdapter::SplEntityUpdate);
-    spl->setQuadPointsFunction([speakers](const std::shared_ptr<LoudspeakerClusterNode>& node) {
-        SplAdapter::QuadPoints corners;
-        speakers->GetMedialPlane(node, corners.p1, corners.p2, corners.p3, corners.p4);
-        return corners;
-    });
+    speakers->InstallMedialPlanes(*spl);
 }
 
 void MainWindow::setupPages()

@@ -29,11 +29,7 @@ struct SpeakerEngineFixture : EngineMapsFixture, SpeakerTabFixture<SpeakerTabAda
     SpeakerEngineFixture()
     {
         list->setPropertiesGrid(&panel);
-        spl->setQuadPointsFunction([this](const std::shared_ptr<LoudspeakerClusterNode>& speaker) {
-            SplAdapter::QuadPoints q;
-            adapter->GetMedialPlane(speaker, q.p1, q.p2, q.p3, q.p4);
-            return q;
-        });
+        adapter->InstallMedialPlanes(*spl);
         adapter->splAdapter = spl.get();
     }
     ~SpeakerEngineFixture()

@@ -76,7 +76,7 @@ std::shared_ptr<LoudspeakerClusterNode> makeSpeaker(const std::string& name)
 
 // A median plane stand-in: 4 m wide and 3 m tall in x-z, shifted along x by
 // the array's x position; the plane through all arrays is 10 m wide.
-SplAdapter::QuadPoints planeOf(const std::shared_ptr<LoudspeakerClusterNode>& node)
+SplAdapter::QuadPoints planeOf(const std::shared_ptr<LoudspeakerClusterNode>& node, const math::BBox&)
 {
     if (!node)
         return {{-5, 0, 0}, {5, 0, 0}, {5, 0, 3}, {-5, 0, 3}};
@@ -415,3 +415,76 @@ TEST_F(SplAdapterTest, WithoutAPanelSettingsAreNotPushedAndTheRangeStillFits)
 }
 
 } // namespace
+
+// Every plane spans the box of the whole venue, arrays included. With
+// automatic calculation an edit of a surface or of an array, a new array and
+// a removed one fit every array's plane and the plane of all arrays, from one
+// box taken once; without it only the plane of all arrays follows an array
+// (the others wait for Recalculate), and a removal fits nothing.
+TEST_F(SplAdapterTest, EveryPlaneFollowsAnArrayEditFromOneBoxOfTheVenue)
+{
+    int boxes = 0;
+    std::vector<const LoudspeakerClusterNode*> planes;
+    adapter->setPlaneBoxFunction([&] {
+        ++boxes;
+        return math::BBox({0, 0, 0}, {10, 10, 3});
+    });
+    adapter->setQuadPointsFunction([&](const std::shared_ptr<LoudspeakerClusterNode>& node, const math::BBox& box) {
+        planes.push_back(node.get());
+        return planeOf(node, box);
+    });
+    const auto surface = makeSurface("Floor", 0, 0, 10, 10);
+    adapter->NodeChanged(2, surface);
+    std::vector<std::shared_ptr<LoudspeakerClusterNode>> arrays;
+    for (const char* name : {"Array 1", "Array 2", "Array 3"}) {
+        arrays.push_back(makeSpeaker(name));
+        adapter->NodeChanged(2, arrays.back());
+    }
+    const auto added = makeSpeaker("Array 4");
+    // The planes each edit leaves to fit: nullptr stands for the plane of all arrays.
+    const auto every = [&] {
+        std::vector<const LoudspeakerClusterNode*> all{nullptr};
+        for (const auto& a : arrays)
+            all.push_back(a.get());
+        return all;
+    };
+    const struct
+    {
+        const char* what;
+        bool automatic;
+        std::function<void()> edit;
+        std::function<std::vector<const LoudspeakerClusterNode*>()> fitted;
+    } edits[] = {
+        {"a surface changed", true, [&] { adapter->NodeChanged(3, surface); }, every},
+        {"an array moved", true, [&] { adapter->NodeChanged(3, arrays[0]); }, every},
+        {"an array added", true,
+         [&] {
+             arrays.push_back(added);
+             adapter->NodeChanged(2, added);
+         },
+         every},
+        {"an array removed", true,
+         [&] {
+             arrays.erase(std::find(arrays.begin(), arrays.end(), added));
+             adapter->NodeChanged(4, added);
+         },
+         every},
+        {"an array moved, calculation off", false, [&] { adapter->NodeChanged(3, arrays[1]); },
+         [] { return std::vector<const LoudspeakerClusterNode*>{nullptr}; }},
+        {"an array removed, calculation off", false, [&] { adapter->NodeChanged(4, arrays[2]); },
+         [] { return std::vector<const LoudspeakerClusterNode*>{}; }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.what);
+        adapter->SetAutoCalculate(e.automatic);
+        boxes = 0;
+        planes.clear();
+        e.edit();
+        auto wanted = e.fitted();
+        std::sort(wanted.begin(), wanted.end());
+        std::sort(planes.begin(), planes.end());
+        EXPECT_EQ(planes, wanted);
+        EXPECT_EQ(boxes, wanted.empty() ? 0 : 1);
+    }
+    adapter->SetAutoCalculate(false);
+}

@@ -32,7 +32,7 @@ namespace {
 constexpr int kGenerousMs = 120000;
 
 // A stand-in for the loudspeaker tab's median planes: the plane y = 0.
-SplAdapter::QuadPoints medianPlane(const std::shared_ptr<LoudspeakerClusterNode>&)
+SplAdapter::QuadPoints medianPlane(const std::shared_ptr<LoudspeakerClusterNode>&, const math::BBox&)
 {
     return {{-1, 0, 0}, {11, 0, 0}, {11, 0, 4}, {-1, 0, 4}};
 }

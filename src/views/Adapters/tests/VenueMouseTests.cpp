@@ -1,6 +1,8 @@
 // The venue adapter under the mouse and the arrow keys: the selection dragged
 // or nudged moves the surfaces, their entities and their SPL maps as one step
 // that undo and redo replay.
+#include "acoustics/beams/LoudspeakerCluster.h"
+#include "src/data/Scene/BeamSpeakerClusterNode.h"
 #include "src/views/Adapters/tests/VenueEngineFixture.h"
 #include "src/views/Render/MouseAction.h"
 
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 using namespace quanvel;
@@ -134,4 +137,71 @@ TEST(VenueMouse, APartlyOutsideSurfaceDraggedInMovesAsOne)
     undoStack().redo();
     EXPECT_LT((positionOf(node) - moved).length(), 1e-9);
     EXPECT_LT((f.adapter->EntityCenter(entity) - moved).length(), 1e-9);
+}
+
+// With automatic calculation on, the arrays' planes span the venue: a move of
+// many surfaces, its undo and its redo each fit them once, when the whole
+// move has been made, and not once for every surface moved.
+TEST(VenueMouse, AMoveOfManySurfacesFitsTheArraysPlanesOnceAfterTheLast)
+{
+    EngineVenueFixture f;
+    const std::array<math::Vec3, 4> corners = {{{0, 5, 0}, {10, 5, 0}, {10, -5, 0}, {0, -5, 0}}};
+    const std::vector<std::shared_ptr<QuadNode>> nodes = {
+        f.surface("A", corners, {-30, 0, 0}), f.surface("B", corners, {-10, 0, 0}), f.surface("C", corners, {10, 0, 0})};
+    std::vector<view::EntityPtr> entities;
+    for (const auto& n : nodes)
+        entities.push_back(f.adapter->SurfaceEntity(n));
+    auto array = BeamSpeakerClusterNode::create(acoustics::createLoudspeakerCluster());
+    ProjectDefinition::instance().venue().root()->addChild(array);
+    f.spl->NodeChanged(2, array);
+
+    // Each fit takes the venue's box once; it records where the last surface
+    // stood then.
+    int fits = 0;
+    math::Vec3 lastSeen;
+    f.spl->setPlaneBoxFunction([&] {
+        ++fits;
+        lastSeen = positionOf(nodes.back());
+        return math::BBox({-40, -5, 0}, {40, 5, 3});
+    });
+    f.spl->setQuadPointsFunction([](const std::shared_ptr<LoudspeakerClusterNode>&, const math::BBox& venue) {
+        return SplAdapter::QuadPoints{{venue.max.x, 0, venue.min.z},
+                                      {venue.max.x, 0, venue.max.z},
+                                      {venue.min.x, 0, venue.max.z},
+                                      {venue.min.x, 0, venue.min.z}};
+    });
+    f.spl->SetAutoCalculate(true);
+    undoStack().clear();
+    f.adapter->SetSelection(true, entities, true, false);
+    f.adapter->SetActiveView(f.plan->uniqueId());
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> edit;
+    } edits[] = {
+        {"a drop of the three dragged",
+         [&] {
+             f.adapter->HandleMouseAction(makeAction(Code::EntityPress, *f.plan, {}, entities[1]));
+             f.adapter->HandleMouseAction(makeAction(Code::EntityMove, *f.plan, {25, 10}, entities[1]));
+             f.adapter->HandleMouseAction(makeAction(Code::EntityRelease, *f.plan, {}, entities[1]));
+         }},
+        {"its undo", [] { undoStack().undo(); }},
+        {"its redo", [] { undoStack().redo(); }},
+        {"a nudge of the three", [&] { f.adapter->NudgeSelected(0, false); }},
+        {"its undo", [] { undoStack().undo(); }},
+        {"its redo", [] { undoStack().redo(); }},
+        {"a nudge of one", [&] {
+             f.adapter->SetSelection(true, {entities.back()}, true, false);
+             f.adapter->NudgeSelected(1, false);
+         }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.what);
+        fits = 0;
+        e.edit();
+        EXPECT_EQ(fits, 1);
+        EXPECT_LT((lastSeen - positionOf(nodes.back())).length(), 1e-12) << "fitted before the last move";
+    }
+    f.spl->SetAutoCalculate(false);
 }

@@ -4,6 +4,7 @@
 #include "src/data/Scene/QuadNode.h"
 #include "src/math/tests/Angles.h"
 #include "src/math/Transforms.h"
+#include "src/views/Adapters/NodeClipboard.h"
 #include "src/views/Adapters/tests/SurfaceCorners.h"
 #include "src/views/Adapters/tests/VenueFixture.h"
 #include "src/views/Render/QuadAdornerEntity.h"
@@ -236,6 +237,7 @@ TEST(VenueUndo, LockedSurfaceTakesOnlyItsUnlock)
         {"Quad_Rotation", 1.0, false},
     };
     VenueFixture f;
+    const Node::Ptr copied = newSurface(f);
     const Node::Ptr node = newSurface(f);
     f.select(node);
     f.rowEdit(node, "Entity_Lock", true);
@@ -264,7 +266,13 @@ TEST(VenueUndo, LockedSurfaceTakesOnlyItsUnlock)
 
     // Selected alone, as a click on its row selects it, the locked surface
     // stays through the Delete button and the Cut keys, and
-    // no step is recorded: the next undo is the lock's.
+    // no step is recorded: the next undo is the lock's. The cut that cut
+    // nothing leaves the copy made before it to be pasted.
+    f.select(copied);
+    pressKeys(f, QKeySequence(QKeySequence::Copy));
+    const auto clipped = NodeClipboard::Instance().Get();
+    ASSERT_EQ(clipped.size(), 1u);
+    ASSERT_EQ(clipped[0].properties.at("Name"), copied->name());
     const std::vector<std::pair<const char*, std::function<void()>>> deletes = {
         {"Delete button", [&] { f.toolbar("Toolbar_DeleteEntity"); }},
         {"Cut keys", [&] { pressKeys(f, QKeySequence(QKeySequence::Cut)); }},
@@ -277,6 +285,10 @@ TEST(VenueUndo, LockedSurfaceTakesOnlyItsUnlock)
         EXPECT_EQ(stack().count(), 1);
         EXPECT_EQ(stack().index(), 1);
         EXPECT_EQ(f.stateOf(node), before);
+        const auto clip = NodeClipboard::Instance().Get();
+        ASSERT_EQ(clip.size(), 1u);
+        EXPECT_EQ(clip[0].properties, clipped[0].properties);
+        EXPECT_EQ(NodeClipboard::Instance().IsCut(), 0);
     }
     EXPECT_TRUE(log.texts().empty()) << log.texts().front();
     stack().undo();
@@ -288,6 +300,10 @@ TEST(VenueUndo, LockedSurfaceTakesOnlyItsUnlock)
     EXPECT_EQ(stack().count(), 2);
     EXPECT_FALSE(std::dynamic_pointer_cast<QuadNode>(node)->isLocked());
     EXPECT_FALSE(f.stateOf(node).locked);
+
+    pressKeys(f, QKeySequence(QKeySequence::Paste));
+    ASSERT_EQ(stack().count(), 3);
+    EXPECT_EQ(stack().text(2), QStringLiteral("Add Copy 1 of %1").arg(QString::fromStdString(copied->name())));
 }
 
 // The map is built at the listener height: a changed height rebuilds it, and

@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kGenerousMs = 120000;
 
-SplAdapter::QuadPoints medianPlane(const std::shared_ptr<LoudspeakerClusterNode>&)
+SplAdapter::QuadPoints medianPlane(const std::shared_ptr<LoudspeakerClusterNode>&, const math::BBox&)
 {
     return {{-1, 0, 0}, {11, 0, 0}, {11, 0, 4}, {-1, 0, 4}};
 }

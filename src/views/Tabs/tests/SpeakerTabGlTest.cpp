@@ -90,12 +90,7 @@ struct ShownTab
         tab.adapter()->splAdapter = &spl;
         tab.splPanel()->setEventListener(&spl);
         QObject::connect(&spl, &SplAdapter::EntityUpdate, tab.adapter(), &SpeakerTabAdapter::SplEntityUpdate);
-        SpeakerTabAdapter* adapter = tab.adapter();
-        spl.setQuadPointsFunction([adapter](const std::shared_ptr<LoudspeakerClusterNode>& node) {
-            SplAdapter::QuadPoints q;
-            adapter->GetMedialPlane(node, q.p1, q.p2, q.p3, q.p4);
-            return q;
-        });
+        tab.adapter()->InstallMedialPlanes(spl);
         handler = VelkorApp::instance()->engineHandler();
         handler->Start(spl.engineMessenger());
         spl.NodeChanged(1, nullptr);
