@@ -1,5 +1,5 @@
-// Large venues: opening a project and pasting many surfaces, through the
-// real program paths.
+// Large venues: opening a project and editing many surfaces at once, through
+// the real program paths.
 //
 // One main window with its tabs, adapters, SPL map adapter and engine, shown
 // under X with OpenGL, as the program builds it. Projects are generated once
@@ -13,19 +13,35 @@
 //             tab; one iteration pastes them through the tab's adapter, timed
 //             to the end of the frame that shows them, then undoes the paste
 //             untimed.
-//   Edits/<N> a venue of N surfaces of 30 m x 20 m on a grid and two arrays,
-//             every surface selected in the venue tab and copied. One
-//             iteration times, each to the end of the frame that shows it:
-//             the paste of the N copies, its undo and its redo (undone again
-//             untimed), then the delete of all N surfaces and its undo, as
-//             the venue tab's keys run them. The iteration's time is the sum;
-//             each edit has its own counter, with "<edit> cpu" and
-//             "<edit> command" beside it.
-//   SpeakerTab/<N> the same venue; one iteration pastes the copies of all
-//             N surfaces and undoes the paste, untimed, then times the
-//             switch to the loudspeakers tab, which takes the venue's
-//             surfaces changed while it was hidden, to the end of the first
-//             frame its plan view shows; the switch back is untimed.
+//   Edits/surfaces:<N>/auto:<A> a venue of N surfaces of 30 m x 20 m on a
+//             grid and 20 arrays along its front, every surface selected in
+//             the venue tab and copied. With auto:1 automatic calculation is
+//             switched on first as a user switches it (the loudspeakers
+//             tab's live-map switch clicked, the venue tab shown again), and
+//             off again at the end; the engine then calculates in the
+//             background all along, as it does for the user: between edits
+//             only the maps' tessellations are waited for, not the levels.
+//             One iteration times, each to the end of the frame that shows
+//             it: the paste of the N copies ("paste ms"), its undo ("paste
+//             undo ms") and its redo ("paste redo ms"), undone again untimed;
+//             the delete of all N surfaces ("delete ms") and its undo
+//             ("delete undo ms"); the nudge of all N one step to the right
+//             by the Right key on the plan view ("nudge ms"), its undo
+//             ("nudge undo ms") and its redo ("nudge redo ms"), undone again
+//             untimed; the drop of 200 selected surfaces dragged with the
+//             mouse in the plan view ("drop ms": pressed on one near the
+//             middle and moved 20 pixels right and 5 down untimed, the
+//             release that records the move timed), undone again untimed.
+//             The paste runs as the tab's key runs it, the delete, undos and
+//             redos as its tool bar does. The iteration's time is the sum;
+//             beside each edit's counter are "<edit> cpu" and "<edit>
+//             command". A case leaves the venue and the undo stack's index
+//             as it opened them.
+//   SpeakerTab/<N> the same venue with two arrays; one iteration pastes the
+//             copies of all N surfaces and undoes the paste, untimed, then
+//             times the switch to the loudspeakers tab, which takes the
+//             venue's surfaces changed while it was hidden, to the end of the
+//             first frame its plan view shows; the switch back is untimed.
 // Counters: "command ms" the command itself; "ui cpu ms" the user-interface
 // thread's processor time from the command to the frame; "settled ms" until
 // every surface's map has been tessellated and handed to the engine side;
@@ -44,23 +60,32 @@
 #include "src/data/Scene/BeamSpeakerClusterNode.h"
 #include "src/data/Scene/LoudspeakerNode.h"
 #include "src/data/Scene/QuadNode.h"
+#include "src/data/Undo/IterativeUndoOperation.h"
 #include "src/data/Undo/UndoManager.h"
 #include "src/math/Transforms.h"
+#include "src/views/Adapters/NodeEntityMap.h"
 #include "src/views/Adapters/SplAdapter.h"
 #include "src/views/Adapters/VenueTabAdapter.h"
+#include "src/views/GridControl/BindableProperty.h"
 #include "src/views/Shell/MainWindow.h"
+#include "src/views/Render/HitPoint.h"
 #include "src/views/Render/VenueView3D.h"
 #include "src/views/Tabs/Speaker/SpeakerAnalysisTab.h"
 #include "src/views/Tabs/Speaker/SpeakerAnalysisTabForm.h"
+#include "src/views/Tabs/Speaker/SplLiveMapControls.h"
 #include "src/views/Tabs/Venue/VenueTab.h"
 #include "src/views/Tabs/Venue/VenueTabForm.h"
 #include "src/views/Shell/VelkorApp.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUndoStack>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -68,14 +93,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -105,9 +131,35 @@ int arraysFor(int surfaces)
     return std::max(2, surfaces * 3 / 100);
 }
 
+// The arrays of the grid venues: the edits' and those of the switch to the
+// loudspeakers tab.
+constexpr int kEditArrays = 20;
+constexpr int kSwitchArrays = 2;
+// Surfaces selected and dragged together.
+constexpr int kDragged = 200;
+
+// A surface's middle in the venue.
+math::Vec3 middleOf(const QuadNode& quad)
+{
+    const math::Mat4& m = quad.localTransform();
+    return (math::TransformPoint(m, quad.p1()) + math::TransformPoint(m, quad.p2()) +
+            math::TransformPoint(m, quad.p3()) + math::TransformPoint(m, quad.p4())) *
+           0.25;
+}
+
+std::vector<std::shared_ptr<QuadNode>> venueSurfaces()
+{
+    std::vector<std::shared_ptr<QuadNode>> surfaces;
+    for (const Node::Ptr& child : ProjectDefinition::instance().venue().root()->children())
+        if (auto quad = std::dynamic_pointer_cast<QuadNode>(child))
+            surfaces.push_back(std::move(quad));
+    return surfaces;
+}
+
 // A venue of 30 m x 20 m surfaces on a square grid, 2 m apart, around the
-// origin, and two arrays 10 m up behind them, written as a project file.
-void writeGridProject(const QString& path, int surfaces)
+// origin, and its arrays 10 m up and 10 m before its front, 40 m apart and
+// centred on it, written as a project file.
+void writeGridProject(const QString& path, int surfaces, int arrays)
 {
     ProjectDefinition& project = ProjectDefinition::instance();
     project.clear(false);
@@ -126,12 +178,13 @@ void writeGridProject(const QString& path, int surfaces)
                                      {x + 30, y + 20, 0}, {x, y + 20, 0}, Qt::gray, 1.2, 0.0);
         root->addChild(quad);
     }
-    for (int a = 0; a < 2; ++a) {
+    for (int a = 0; a < arrays; ++a) {
         auto array = BeamSpeakerClusterNode::create(acoustics::createLoudspeakerCluster());
         array->setName("Array " + std::to_string(a + 1));
         for (int m = 0; m < 2; ++m)
             array->addChild(LoudspeakerNode::create("Pyxo10"));
-        array->setTransform(math::MakeTranslation(a == 0 ? -20.0 : 20.0, y0 - 10.0, 10.0));
+        const double x = (a - (arrays - 1) / 2.0) * 40.0;
+        array->setTransform(math::MakeTranslation(x, y0 - 10.0, 10.0));
         root->addChild(array);
     }
     if (!project.saveAs(path))
@@ -189,18 +242,23 @@ public:
             writeProject(path, surfaces, arraysFor(surfaces));
             written_[path] = true;
         }
-        for (int surfaces : {600, 1200}) {
-            const QString path = gridPathFor(surfaces);
-            writeGridProject(path, surfaces);
-            written_[path] = true;
-        }
+        for (int surfaces : {600, 1200})
+            for (int arrays : {kSwitchArrays, kEditArrays}) {
+                const QString path = gridPathFor(surfaces, arrays);
+                writeGridProject(path, surfaces, arrays);
+                written_[path] = true;
+            }
         window_ = std::make_unique<MainWindow>();
         window_->resize(1600, 1000);
         window_->show();
+        // The tabs' keys reach their shortcuts only in the active window.
+        QApplication::setActiveWindow(window_.get());
         for (view::VenueView3D* view : {planView(), speakerPlanView()})
             QObject::connect(view, &QOpenGLWidget::frameSwapped, [this, view] { ++frames_[view]; });
         if (!waitFor([this] { return frames_[planView()] > 0 || !planView()->isVisible(); }))
             throw std::runtime_error("the window never showed");
+        if (!waitFor([this] { return window_->isActiveWindow(); }, 10))
+            throw std::runtime_error("the window never became the active one");
     }
 
     ~Program()
@@ -222,9 +280,9 @@ public:
     }
 
     // The grid venue of this size; empty when it was not written.
-    QString gridProject(int surfaces) const
+    QString gridProject(int surfaces, int arrays) const
     {
-        const QString path = gridPathFor(surfaces);
+        const QString path = gridPathFor(surfaces, arrays);
         return written_.count(path) ? path : QString();
     }
 
@@ -233,9 +291,9 @@ private:
     {
         return folder_.filePath(QStringLiteral("venue_%1_%2.at").arg(surfaces).arg(arrays));
     }
-    QString gridPathFor(int surfaces) const
+    QString gridPathFor(int surfaces, int arrays) const
     {
-        return folder_.filePath(QStringLiteral("grid_%1.at").arg(surfaces));
+        return folder_.filePath(QStringLiteral("grid_%1_%2.at").arg(surfaces).arg(arrays));
     }
 
 public:
@@ -272,9 +330,37 @@ public:
         return true;
     }
 
-    static bool waitFor(const std::function<bool()>& condition)
+    // A tab bar's button clicked; false when its page did not show.
+    bool showPage(const char* button, int page)
     {
-        const auto give = Clock::now() + std::chrono::seconds(kLimitSeconds);
+        auto* b = window_->findChild<QAbstractButton*>(QString::fromLatin1(button));
+        if (!b)
+            return false;
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+        return waitFor([this, page] { return window_->currentPage() == page; }, 60);
+    }
+
+    // Automatic calculation switched as a user switches it: the loudspeakers
+    // tab's live-map switch clicked, then the venue tab shown again. False
+    // when the switch or a tab did not follow.
+    bool setAutoCalculate(bool on)
+    {
+        if (window_->splAdapter()->autoCalculate() == on)
+            return true;
+        if (!showPage("buttonSpeakerTab", MainWindow::SpeakerPage))
+            return false;
+        BindableProperty* control =
+            window_->speakerTab()->liveMapControls()->property(QStringLiteral("Spl_AutoCalculate"));
+        QWidget* widget = control ? control->widget() : nullptr;
+        if (widget && widget->isVisible())
+            QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+        const bool switched = window_->splAdapter()->autoCalculate() == on;
+        return showPage("buttonVenueTab", MainWindow::VenuePage) && switched;
+    }
+
+    static bool waitFor(const std::function<bool()>& condition, int limitSeconds = kLimitSeconds)
+    {
+        const auto give = Clock::now() + std::chrono::seconds(limitSeconds);
         while (!condition()) {
             if (Clock::now() > give)
                 return false;
@@ -431,12 +517,12 @@ double timeEdit(benchmark::State& state, Program& p, Figures& figures, const cha
     return shownMs;
 }
 
-// The grid venue of that many surfaces opened, its maps settled, every
-// surface selected in the venue tab and copied; false, with the reason given
-// to the state, when it did not open.
-bool openGridCopied(benchmark::State& state, Program& p, int surfaces)
+// The grid venue of that many surfaces and arrays opened, its maps settled,
+// every surface selected in the venue tab and copied; false, with the reason
+// given to the state, when it did not open.
+bool openGridCopied(benchmark::State& state, Program& p, int surfaces, int arrays)
 {
-    if (!p.window().openProject(p.gridProject(surfaces))) {
+    if (!p.window().openProject(p.gridProject(surfaces, arrays))) {
         state.SkipWithError("the project did not open");
         return false;
     }
@@ -446,51 +532,187 @@ bool openGridCopied(benchmark::State& state, Program& p, int surfaces)
     return true;
 }
 
+// Where the mouse takes hold of a selection to drag it: a surface and its
+// pixel in the plan view.
+struct Grip
+{
+    std::shared_ptr<QuadNode> surface;
+    QPoint pixel;
+};
+
+// Selects, in the venue tab, the `count` surfaces nearest a surface near the
+// middle of the plan view, that surface among them, and shows the selection.
+// The grip is that surface at its middle, where a press picks the surface
+// itself: no handle of a selected neighbour and no tool bar lies over it.
+// Empty when no surface near the middle can be taken so.
+std::optional<Grip> selectAroundMiddle(Program& p, int count)
+{
+    VenueTabAdapter& adapter = p.venueAdapter();
+    view::VenueView3D* view = p.planView();
+    const QPoint middle = view->rect().center();
+    std::vector<std::pair<int, std::shared_ptr<QuadNode>>> byPixel;
+    for (auto& quad : venueSurfaces()) {
+        const QPoint at = view->viewport().WorldToScreen(middleOf(*quad));
+        byPixel.emplace_back((at - middle).manhattanLength(), std::move(quad));
+    }
+    std::sort(byPixel.begin(), byPixel.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t c = 0; c < std::min<std::size_t>(byPixel.size(), 10); ++c) {
+        const std::shared_ptr<QuadNode>& held = byPixel[c].second;
+        const math::Vec3 centre = middleOf(*held);
+        std::vector<std::pair<double, view::EntityPtr>> byDistance;
+        for (const auto& [pixels, quad] : byPixel)
+            byDistance.emplace_back((middleOf(*quad) - centre).length(), adapter.Links().EntityForId(quad->id()));
+        std::sort(byDistance.begin(), byDistance.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<view::EntityPtr> selected;
+        for (std::size_t i = 0; i < byDistance.size() && int(i) < count; ++i)
+            selected.push_back(byDistance[i].second);
+        double commandMs = 0, shownMs = 0, cpuMs = 0;
+        if (!p.untilShown([&] { adapter.SetSelection(true, selected, true, false); }, commandMs, shownMs, cpuMs) ||
+            adapter.SelectedCount() != count)
+            return std::nullopt;
+        const QPoint pixel = view->viewport().WorldToScreen(centre);
+        const std::shared_ptr<view::HitPoint> hit = adapter.HitTestAt(view, pixel.x(), pixel.y());
+        if (hit && hit->entity == adapter.Links().EntityForId(held->id()) &&
+            p.window().childAt(view->mapTo(&p.window(), pixel)) == view)
+            return Grip{held, pixel};
+    }
+    return std::nullopt;
+}
+
 void Edits(benchmark::State& state)
 {
     Program* p = programOrSkip(state);
     if (!p)
         return;
     const int surfaces = int(state.range(0));
+    const bool automatic = state.range(1) != 0;
     VenueTabAdapter& adapter = p->venueAdapter();
-    if (!openGridCopied(state, *p, surfaces))
+    if (!openGridCopied(state, *p, surfaces, kEditArrays))
         return;
+    if (p->window().splAdapter()->autoCalculate()) {
+        state.SkipWithError("the opened project calculates automatically");
+        return;
+    }
+    // However the case ends, automatic calculation is off again after it.
+    struct SwitchedOffAfter
+    {
+        Program& program;
+        ~SwitchedOffAfter() { program.setAutoCalculate(false); }
+    } switchedOffAfter{*p};
+    if (automatic && !p->setAutoCalculate(true)) {
+        state.SkipWithError("automatic calculation did not switch on");
+        return;
+    }
+    if (!Program::waitFor([p] { return p->mapsSettled(); })) {
+        state.SkipWithError("the maps never settled");
+        return;
+    }
     const auto root = ProjectDefinition::instance().venue().root();
     const std::size_t venue = root->children().size();
+    QUndoStack& stack = *UndoManager::Instance().Stack();
+    const int opened = stack.index();
+    view::VenueView3D* plan = p->planView();
     const auto items = [root](std::size_t count) { return [root, count] { return root->children().size() == count; }; };
     // As the tab's keys and tool bar run them.
     const auto key = [&adapter](const char* name) {
         return [&adapter, name] { adapter.onBoundPropertyChanged(ValueChanged, QString::fromLatin1(name), true); };
     };
+    // The undo stack at that index, its last step a move of the selection,
+    // and the surface that far from where it stood.
+    const auto movedTo = [&stack](int index, const std::shared_ptr<QuadNode>& surface, const math::Vec3& from,
+                                  double distance, double within) {
+        return [&stack, index, surface, from, distance, within] {
+            return stack.index() == index && stack.text(index > 0 ? index - 1 : 0) == QStringLiteral("Move selected") &&
+                   std::abs((middleOf(*surface) - from).length() - distance) <= within;
+        };
+    };
+    const auto undoUntimed = [&stack, p](int index) {
+        stack.undo();
+        return stack.index() == index && Program::waitFor([p] { return p->mapsSettled(); });
+    };
     Figures figures;
     for (auto _ : state) {
         double total = 0;
-        for (const auto& [counter, edit, count] :
-             std::vector<std::tuple<const char*, std::function<void()>, std::size_t>>{
-                 {"paste ms", [&adapter] { adapter.Paste(); }, venue + surfaces},
-                 {"paste undo ms", key("Toolbar_Undo"), venue},
-                 {"paste redo ms", key("Toolbar_Redo"), venue + surfaces}}) {
-            const double ms = timeEdit(state, *p, figures, counter, edit, items(count));
-            if (ms < 0)
-                return;
-            total += ms;
-        }
-        UndoManager::Instance().Stack()->undo();
+        const auto timed = [&](const char* counter, const std::function<void()>& edit,
+                               const std::function<bool()>& done) {
+            const double ms = timeEdit(state, *p, figures, counter, edit, done);
+            total += std::max(ms, 0.0);
+            return ms >= 0;
+        };
+
+        if (!timed("paste ms", [&adapter] { adapter.Paste(); }, items(venue + surfaces)) ||
+            !timed("paste undo ms", key("Toolbar_Undo"), items(venue)) ||
+            !timed("paste redo ms", key("Toolbar_Redo"), items(venue + surfaces)))
+            return;
+        stack.undo();
         Program::waitFor([p] { return p->mapsSettled(); });
+
         adapter.SelectAll();
-        for (const auto& [counter, edit, count] :
-             std::vector<std::tuple<const char*, std::function<void()>, std::size_t>>{
-                 {"delete ms", key("Toolbar_DeleteEntity"), venue - surfaces},
-                 {"delete undo ms", key("Toolbar_Undo"), venue}}) {
-            const double ms = timeEdit(state, *p, figures, counter, edit, items(count));
-            if (ms < 0)
-                return;
-            total += ms;
+        if (!timed("delete ms", key("Toolbar_DeleteEntity"), items(venue - surfaces)) ||
+            !timed("delete undo ms", key("Toolbar_Undo"), items(venue)))
+            return;
+
+        // Every surface one step to the right, by the arrow key on the plan
+        // view as the tab's shortcut takes it.
+        adapter.SelectAll();
+        const std::shared_ptr<QuadNode> first = venueSurfaces().front();
+        const math::Vec3 firstAt = middleOf(*first);
+        const int before = stack.index();
+        if (!timed("nudge ms", [plan] { QTest::keyClick(plan, Qt::Key_Right); },
+                   movedTo(before + 1, first, firstAt, 1.0, 1e-6)) ||
+            !timed("nudge undo ms", key("Toolbar_Undo"),
+                   [&] { return stack.index() == before && (middleOf(*first) - firstAt).length() < 1e-9; }) ||
+            !timed("nudge redo ms", key("Toolbar_Redo"), movedTo(before + 1, first, firstAt, 1.0, 1e-6)))
+            return;
+        if (!undoUntimed(before)) {
+            state.SkipWithError("the nudge was not undone");
+            return;
+        }
+
+        // A drag of part of the venue: pressed and moved untimed, the drop
+        // (the release, which records the move) timed, then undone untimed.
+        const std::optional<Grip> grip = selectAroundMiddle(*p, kDragged);
+        if (!grip) {
+            state.SkipWithError("no surface near the middle of the plan view to take hold of");
+            return;
+        }
+        QWindow* window = p->window().windowHandle();
+        const QPoint pressed = plan->mapTo(&p->window(), grip->pixel);
+        const QPoint moved = pressed + QPoint(20, 5);
+        const math::Vec3 heldAt = middleOf(*grip->surface);
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, pressed);
+        QTest::mouseMove(window, pressed + QPoint(10, 2));
+        QTest::mouseMove(window, moved);
+        const IterativeUndoOperation* drag = adapter.DragOperation();
+        if (!drag || !drag->inProgress() || drag->name() != "Drag selected" || !drag->changed()) {
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, moved);
+            state.SkipWithError("the press did not take hold of the selection");
+            return;
+        }
+        const double ppm = plan->viewport().pixelsPerMeter();
+        if (!timed("drop ms", [window, moved] { QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, moved); },
+                   movedTo(before + 1, grip->surface, heldAt, std::hypot(20.0, 5.0) / ppm, 1.5 / ppm)))
+            return;
+        if (!undoUntimed(before) || (middleOf(*grip->surface) - heldAt).length() > 1e-9) {
+            state.SkipWithError("the drop was not undone");
+            return;
         }
         adapter.SelectAll();
         state.SetIterationTime(total / 1000.0);
     }
+    if (root->children().size() != venue || stack.index() != opened) {
+        state.SkipWithError("the venue was not left as it was opened");
+        return;
+    }
+    if (automatic && !p->setAutoCalculate(false)) {
+        state.SkipWithError("automatic calculation did not switch off");
+        return;
+    }
     state.counters["surfaces"] = surfaces;
+    state.counters["arrays"] = kEditArrays;
+    state.counters["auto"] = automatic ? 1 : 0;
     figures.report(state);
 }
 
@@ -501,7 +723,7 @@ void SpeakerTab(benchmark::State& state)
         return;
     const int surfaces = int(state.range(0));
     VenueTabAdapter& adapter = p->venueAdapter();
-    if (!openGridCopied(state, *p, surfaces))
+    if (!openGridCopied(state, *p, surfaces, kSwitchArrays))
         return;
     const auto root = ProjectDefinition::instance().venue().root();
     const std::size_t venue = root->children().size();
@@ -543,15 +765,18 @@ BENCHMARK(Load)
     ->UseManualTime()
     ->Iterations(3);
 BENCHMARK(Paste150)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+// Without automatic calculation first: their figures come from a window that
+// has not shown the loudspeakers tab yet.
 BENCHMARK(Edits)
-    ->ArgName("surfaces")
-    ->Arg(600)
-    ->Arg(1200)
+    ->ArgNames({"surfaces", "auto"})
+    ->Args({600, 0})
+    ->Args({1200, 0})
+    ->Args({600, 1})
+    ->Args({1200, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
-// After Edits, whose figures come from a window that has not shown the
-// loudspeakers tab yet.
+// After Edits, which switch automatic calculation on and off again.
 BENCHMARK(SpeakerTab)
     ->ArgName("surfaces")
     ->Arg(600)
