@@ -359,7 +359,7 @@ void SplAdapter::ProcessSpeaker(int action, const std::shared_ptr<Node>& node, b
             medianPlaneChunk_.reset();
             for (const PairingPtr& p : std::vector<PairingPtr>(pairings_))
                 ResetPairingEntity(p);
-        } else if (autoCalculate_ && isSpeaker(node)) {
+        } else if (autoCalculate_) {
             // The array's box has left the venue the other planes span.
             FitPlanes(true);
         }
@@ -403,7 +403,6 @@ void SplAdapter::ProcessSpeaker(int action, const std::shared_ptr<Node>& node, b
         pairing->planeAsNew = true;
     } else {
         pairing->nodeStamp = takeStamp();
-        pairing->planeDue = pairing->planeDue || autoCalculate_;
     }
     // The array is part of the venue every plane spans: with automatic
     // calculation all of them follow it, as a fresh load would fit them.
