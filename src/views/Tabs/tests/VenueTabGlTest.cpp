@@ -125,7 +125,14 @@ struct ShownVenueTab : EngineMapsFixture
             QTest::mouseEvent(QTest::MouseMove, w, Qt::NoButton, modifiers, v->mapTo(&tab, at));
         QTest::mouseRelease(w, Qt::LeftButton, modifiers, v->mapTo(&tab, path.empty() ? from : path.back()));
     }
-    void keys(const QKeySequence& sequence) { QTest::keySequence(tab.windowHandle(), sequence); }
+    // Shortcuts answer only in the active window; without a window manager a
+    // shown window may become active late, under load.
+    void keys(const QKeySequence& sequence)
+    {
+        QApplication::setActiveWindow(&tab);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&tab));
+        QTest::keySequence(tab.windowHandle(), sequence);
+    }
     // A handle of the surface's adorner in the view dragged through offsets
     // from its pixel; the surface's world corners before and after.
     std::pair<Corners, Corners> dragHandle(view::VenueView3D* v, const std::shared_ptr<QuadNode>& node, int part,
