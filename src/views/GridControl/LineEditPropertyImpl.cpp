@@ -196,7 +196,7 @@ void LineEditPropertyImpl::handleFocusGained()
         QTimer::singleShot(0, this, [this] {
             if (!m_edit->hasFocus())
                 return;
-            m_edit->setText(formatForEditing(m_value));
+            m_edit->setText(formatForEditing(toDisplay(m_value)));
             m_edit->selectAll();
         });
     }
@@ -209,7 +209,7 @@ void LineEditPropertyImpl::handleFocusLost()
     bool commit = m_edited;
     if (isNumeric() && !m_edited) {
         // Nothing typed: the field keeps its value unrounded.
-        m_edit->setText(formatValue(m_value));
+        m_edit->setText(formatValue(toDisplay(m_value)));
     } else if (isNumeric()) {
         if (m_edit->text().isEmpty())
             m_edit->setText(m_textAtFocusIn);
@@ -217,7 +217,7 @@ void LineEditPropertyImpl::handleFocusLost()
         if (!readNumber(m_edit->text(), &number)) {
             // A half-typed number ("-", ".", "1e") is no value: keep the one
             // the field had rather than commit 0.
-            m_edit->setText(formatValue(m_value));
+            m_edit->setText(formatValue(toDisplay(m_value)));
             commit = false;
         } else {
             const double lowest = toDisplay(m_minimum);
@@ -225,11 +225,11 @@ void LineEditPropertyImpl::handleFocusLost()
             if (number < lowest || number > highest) {
                 const QString shown = formatValue(number < lowest ? lowest : highest);
                 m_edit->setText(shown);
-                readNumber(shown, &m_value);
+                readNumber(shown, &number);
             } else {
                 m_edit->setText(formatValue(number));
-                m_value = number;
             }
+            m_value = toModel(number);
         }
     }
     if (commit)
@@ -254,13 +254,17 @@ void LineEditPropertyImpl::handleUnitsChanged()
 {
     if (m_unitType == UnitType::Text)
         return;
-    double shown = 0.0;
-    if (!m_edit->text().isEmpty() && readNumber(m_edit->text(), &shown)) {
-        // The shown text is in the units of the other system.
-        const double converted = doesRequireConversion() ? unitModelToDisplay(m_unitType, shown)
-                                                         : unitDisplayToModel(m_unitType, shown);
-        m_edit->setText(formatValue(converted));
-        m_value = converted;
+    if (!m_edit->text().isEmpty()) {
+        double typed = 0.0;
+        if (!m_edited) {
+            // From the value, not from the shown text: that is rounded to the
+            // precision, and each switch would add its rounding.
+            m_edit->setText(formatValue(toDisplay(m_value)));
+        } else if (readNumber(m_edit->text(), &typed)) {
+            // A number being typed has no value yet: it is in the units just left.
+            m_edit->setText(formatValue(doesRequireConversion() ? unitModelToDisplay(m_unitType, typed)
+                                                                : unitDisplayToModel(m_unitType, typed)));
+        }
     }
     m_label->setText(unitLabel(m_unitType, indexOfEventEnumeration()));
 }
@@ -274,7 +278,7 @@ QVariant LineEditPropertyImpl::boundValue() const
 {
     if (!isNumeric())
         return m_edit->text();
-    return toModel(m_value);
+    return m_value;
 }
 
 bool LineEditPropertyImpl::onSetBoundValue(const QVariant& value)
@@ -298,11 +302,10 @@ bool LineEditPropertyImpl::onSetBoundValue(const QVariant& value)
     }
 
     if (isNumeric()) {
-        const double shown = toDisplay(number);
         // At the field's precision also while it has the focus: the unrounded
         // text is for the user's own editing, which this value ends.
-        m_edit->setText(formatValue(shown));
-        m_value = shown;
+        m_edit->setText(formatValue(toDisplay(number)));
+        m_value = number;
         m_edited = false;
     } else {
         m_edit->setText(text);

@@ -51,8 +51,8 @@ public:
     bool onSetBoundValue(const QVariant& value) override;
 
 public slots:
-    // Re-converts what the field shows into the newly chosen units. No event:
-    // the model keeps its value.
+    // Shows the field's value in the newly chosen units. No event: the model
+    // keeps its value.
     void handleUnitsChanged();
     // The unit setting the field follows: temperature units for temperatures,
     // measurement units otherwise (0 or 1).
@@ -87,7 +87,9 @@ private:
     double m_minimum;
     double m_maximum;
     QString m_textAtFocusIn;
-    double m_value = 0.0; // display units
+    // Model units: converted for display only, so that switching the units
+    // there and back does not change it by the rounding of the shown text.
+    double m_value = 0.0;
     Qt::FocusPolicy m_savedFocusPolicy = Qt::StrongFocus;
     bool m_edited = false;
 };

@@ -4,6 +4,7 @@
 #include "src/views/GridControl/MyLineEdit.h"
 #include "testing/GridTestSupport.h"
 #include "testing/LogCapture.h"
+#include "testing/QtPrint.h"
 
 #include <QLabel>
 #include <QTest>
@@ -267,7 +268,7 @@ TEST_F(LineEditTest, SwitchingUnitsReconvertsWhatIsShownWithoutEvents)
     units().setMeasurementUnits(Metric);
     EXPECT_EQ(field(*distance)->text(), QStringLiteral("1.00"));
     EXPECT_EQ(control(*distance)->unitLabelWidget()->text(), QStringLiteral("m"));
-    EXPECT_NEAR(distance->value().toDouble(), 0.999744, 1e-9); // 3.28 ft, as shown
+    EXPECT_EQ(distance->value().toDouble(), 1.0); // the model's value, not 3.28 ft as shown
     EXPECT_EQ(field(*temperature)->text(), QStringLiteral("20.0")); // follows the temperature setting only
 
     units().setTemperatureUnits(Fahrenheit);
@@ -275,6 +276,77 @@ TEST_F(LineEditTest, SwitchingUnitsReconvertsWhatIsShownWithoutEvents)
     EXPECT_EQ(control(*temperature)->unitLabelWidget()->text(), QStringLiteral("F"));
     EXPECT_NEAR(temperature->value().toDouble(), 20.0, 1e-9);
     EXPECT_TRUE(recorder.events.empty());
+}
+
+// Fields as the panels make them, each holding a model value; the units
+// switched to the other system and back the way the settings switch does it,
+// and the field clicked into in each. What it shows for editing is the model's
+// value in the current units, not the rounded text of the other system
+// converted back.
+TEST_F(LineEditTest, UnitsSwitchedThereAndBackShowTheModelsValue)
+{
+    struct Row
+    {
+        const char* name;
+        UnitType type;
+        double minimum, maximum;
+        int precision;
+        double model;
+        const char* metricShown;   // idle, then focused
+        const char* metricFocused;
+        const char* imperialShown; // feet or Fahrenheit
+        const char* imperialFocused;
+    };
+    const Row rows[] = {
+        {"Quad_BackHeight", UnitType::Distance, -100, 100, 2, 1.5, "1.50", "1.5", "4.92", "4.92126"},
+        {"Quad_FrontWidth", UnitType::Distance, 0, 300, 2, 16.0, "16.00", "16", "52.49", "52.4934"},
+        // More decimals than the field shows: feet come from 1.23 m, not from 1.2.
+        {"Beam_TopPosition", UnitType::Distance, -1000, 1000, 1, 1.23, "1.2", "1.23", "4.0", "4.03543"},
+        {"EarHeight", UnitType::Distance, 0, 100, 2, 1.2, "1.20", "1.2", "3.94", "3.93701"},
+        {"Temperature", UnitType::Temperature, -17.8, 48.9, 1, 21.3, "21.3", "21.3", "70.3", "70.34"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const bool temperature = row.type == UnitType::Temperature;
+        auto switchUnits = [temperature](bool other) {
+            if (temperature)
+                units().setTemperatureUnits(other ? Fahrenheit : Celsius);
+            else
+                units().setMeasurementUnits(other ? Imperial : Metric);
+        };
+        std::unique_ptr<BindableProperty> property(BindableProperty::createLineEdit(
+            QLatin1String(row.name), row.type, 32, row.minimum, row.maximum, row.precision));
+        EventRecorder recorder;
+        property->setEventListener(&recorder);
+        ASSERT_TRUE(property->setBoundValue(row.model, false));
+        FocusWindow window(property->widget());
+        ASSERT_TRUE(window.show());
+        MyLineEdit* edit = field(*property);
+
+        // Metric, imperial, metric again: idle, clicked into, left with Tab.
+        const struct
+        {
+            bool other;
+            const char* shown;
+            const char* focused;
+        } steps[] = {{false, row.metricShown, row.metricFocused},
+                     {true, row.imperialShown, row.imperialFocused},
+                     {false, row.metricShown, row.metricFocused}};
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.other ? "imperial" : "metric");
+            switchUnits(step.other);
+            EXPECT_EQ(edit->text(), QLatin1String(step.shown));
+            ASSERT_TRUE(clickInto(*property));
+            EXPECT_EQ(edit->text(), QLatin1String(step.focused));
+            QTest::keyClick(edit, Qt::Key_Tab);
+            ASSERT_TRUE(waitFor([&] { return !edit->hasFocus(); }));
+            EXPECT_EQ(edit->text(), QLatin1String(step.shown));
+            EXPECT_EQ(property->value().toDouble(), row.model);
+        }
+        // Only the focus moved: the model was never told anything.
+        EXPECT_EQ(recorder.codes(), (std::vector<int>{FocusGained, FocusLost, FocusGained, FocusLost, FocusGained,
+                                                      FocusLost}));
+    }
 }
 
 TEST_F(LineEditTest, ModelValuesOfTheWrongTypeAreRefusedAndLogged)
