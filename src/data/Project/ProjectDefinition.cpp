@@ -73,11 +73,27 @@ public:
         setModifiedFlag(false);
     }
 
+    bool write(const QString& path) const
+    {
+        HierarchicalFile document;
+        auto root = document.createRoot(QStringLiteral("Project"));
+        if (!root)
+            return false;
+        try {
+            WriteProjectDocument(*root, settings, *venue.root());
+        } catch (const std::exception&) {
+            // Already reported where the element failed; nothing is written.
+            return false;
+        }
+        return document.save(path);
+    }
+
     ProjectDefinition& owner;
     ProjectSettings settings;
     Venue venue;
     QString fileName;
     QStringList loadFailure;
+    QStringList saveFailure;
     bool modified = false;
     bool loading = false;
     bool clearing = false;
@@ -154,18 +170,12 @@ QStringList ProjectDefinition::loadFailureReasons() const
 
 bool ProjectDefinition::saveAs(const QString& path)
 {
-    HierarchicalFile document;
-    auto root = document.createRoot(QStringLiteral("Project"));
-    if (!root)
-        return false;
-    try {
-        WriteProjectDocument(*root, impl->settings, *impl->venue.root());
-    } catch (const std::exception&) {
-        // Already reported where the element failed; nothing is written.
+    FailureReasons reasons;
+    impl->saveFailure.clear();
+    if (!impl->write(path)) {
+        impl->saveFailure = reasons.texts();
         return false;
     }
-    if (!document.save(path))
-        return false;
 
     // Only a written file becomes the project's file.
     impl->setFileName(path);
@@ -173,6 +183,11 @@ bool ProjectDefinition::saveAs(const QString& path)
     impl->setModifiedFlag(false);
     addRecentFile(path);
     return true;
+}
+
+QStringList ProjectDefinition::saveFailureReasons() const
+{
+    return impl->saveFailure;
 }
 
 bool ProjectDefinition::save()

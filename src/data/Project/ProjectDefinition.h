@@ -38,9 +38,13 @@ public:
     // Why the last load failed: what the readers logged at error level, in
     // order; empty after a load that succeeded.
     QStringList loadFailureReasons() const;
-    // The file name changes only once the file has been written.
+    // The file name changes only once the file has been written; a save that
+    // fails leaves the file on disk as it was and the project modified.
     bool saveAs(const QString& path);
     bool save();
+    // Why the last save failed, with the system's reason: what the writers
+    // logged at error level, in order; empty after a save that succeeded.
+    QStringList saveFailureReasons() const;
 
     // Existing files of the recent-project list, newest first.
     QStringList recentFiles() const;

@@ -364,10 +364,14 @@ TEST(ProjectFile, FailedSaveChangesNeitherNameNorModifiedState)
     EXPECT_EQ(project.fileName(), good);
     EXPECT_FALSE(QFile::exists(bad));
     EXPECT_NE(project.recentFiles().value(0), bad);
+    // Why, in the system's words, for the user to read.
+    EXPECT_EQ(project.saveFailureReasons(),
+              QStringList{QStringLiteral("Unable to open %1 for writing: No such file or directory").arg(bad)});
 
     ASSERT_TRUE(project.save());
     EXPECT_FALSE(project.isModified());
     EXPECT_EQ(project.fileName(), good);
+    EXPECT_TRUE(project.saveFailureReasons().isEmpty());
 }
 
 TEST(ProjectFile, AnElementThatCannotBeCreatedFailsTheSave)

@@ -58,18 +58,31 @@ QString documentsFolder()
     return QDir::homePath();
 }
 
-// The file and the readers' reasons, so that the user need not find the log.
-// A file failing in many places is told by its first few reasons.
-QString loadFailureText(const QString& path, const QStringList& reasons)
+// What failed and the reasons logged for it, so that the user need not find
+// the log. A file failing in many places is told by its first few reasons.
+QString failureText(const QString& what, const QStringList& reasons)
 {
     constexpr int kShown = 8;
-    QString text = trMain("The file could not be loaded.") + QStringLiteral("\n\n") + QDir::toNativeSeparators(path);
+    QString text = what;
     if (!reasons.isEmpty()) {
         text += QStringLiteral("\n\n") + reasons.mid(0, kShown).join(QLatin1Char('\n'));
         if (reasons.size() > kShown)
             text += QStringLiteral("\n\u2026");
     }
     return text;
+}
+
+QString loadFailureText(const QString& path, const QStringList& reasons)
+{
+    return failureText(trMain("The file could not be loaded.") + QStringLiteral("\n\n") + QDir::toNativeSeparators(path),
+                       reasons);
+}
+
+// The system's reason (no permission, no room, a folder of that name) tells
+// the user what to change before saving again.
+QString saveFailureText(const QString& path, const QStringList& reasons)
+{
+    return failureText(trMain("The project could not be saved to \"%1\".").arg(QDir::toNativeSeparators(path)), reasons);
 }
 
 QString projectFilter()
@@ -287,8 +300,7 @@ bool MainWindow::saveProject()
     if (project.save())
         return true;
     TidewellLogger::instance().log(LogLevel::Error, "File failed to save");
-    showWarningMessage(trMain("The project could not be saved to \"%1\".").arg(QDir::toNativeSeparators(project.fileName())),
-                       trMain("File Save Error"));
+    showWarningMessage(saveFailureText(project.fileName(), project.saveFailureReasons()), trMain("File Save Error"));
     return false;
 }
 
@@ -307,8 +319,7 @@ bool MainWindow::saveProjectAs()
     if (project.saveAs(path))
         return true;
     TidewellLogger::instance().log(LogLevel::Error, "File failed to save");
-    showWarningMessage(trMain("The project could not be saved to \"%1\".").arg(QDir::toNativeSeparators(path)),
-                       trMain("File Save Error"));
+    showWarningMessage(saveFailureText(path, project.saveFailureReasons()), trMain("File Save Error"));
     return false;
 }
 

@@ -34,6 +34,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDirIterator>
 #include <QFrame>
 #include <QMenu>
 #include <QPushButton>
@@ -44,6 +45,13 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <map>
 
 using namespace quanvel;
 using test::FileDialogAnswer;
@@ -63,7 +71,153 @@ bool writeProject(const QString& path)
     return test::writeBytes(path, test::readBytes(QStringLiteral(QUANVEL_TEST_DATA_DIR "/one_surface.at")));
 }
 
+// Every file and folder below the folder, with each file's content.
+std::map<QString, QByteArray> contentsBelow(const QString& folder)
+{
+    std::map<QString, QByteArray> contents;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileInfo().isDir())
+            contents[path + QLatin1Char('/')];
+        else
+            contents[path] = test::readBytes(path);
+    }
+    return contents;
+}
+
+// Runs the action with the process's file size limit set to a few bytes, as
+// a full disk would cut a write short; writes past it fail with "File too large".
+void withNoRoomForFiles(const std::function<void()>& action)
+{
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    action();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+}
+
+// How a save is kept from writing the file.
+enum class Obstacle {
+    FolderIsAFile,       // the project's folder replaced by a regular file
+    NameIsAFolder,       // Save As to a name that a folder has
+    NoRoom,              // the write is cut short
+    ReadOnlyFile,        // the project's file may not be written
+    ReadOnlyFolder,      // the project's folder may not be written
+};
+
+struct FailedSave
+{
+    const char* name;
+    Obstacle obstacle;
+    const char* reason; // the system's words for it
+};
+
+// Each save fails: the box names the file and the system's reason, the
+// project keeps its changes and its name, and nothing on disk changed (an
+// existing file keeps its content, no temporary file is left behind).
+void expectFailedSavesSayWhy(const std::vector<FailedSave>& saves)
+{
+    test::freshProject();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    MainWindow window;
+    ProjectDefinition& project = ProjectDefinition::instance();
+    for (const FailedSave& save : saves) {
+        SCOPED_TRACE(save.name);
+        window.clearProject(false);
+        window.continueNewProject();
+        const QString folder = dir.filePath(QString::fromLatin1(save.name).replace(' ', '_'));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QString target = folder + QStringLiteral("/Hall.at");
+        const bool saveAs = save.obstacle == Obstacle::NameIsAFolder;
+        if (saveAs) {
+            ASSERT_TRUE(QDir().mkpath(target));
+        } else {
+            ASSERT_TRUE(project.saveAs(target));
+        }
+        switch (save.obstacle) {
+        case Obstacle::FolderIsAFile:
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+            ASSERT_TRUE(test::writeBytes(folder, "not a folder"));
+            break;
+        case Obstacle::ReadOnlyFile:
+            ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner));
+            break;
+        case Obstacle::ReadOnlyFolder:
+            ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            break;
+        case Obstacle::NameIsAFolder:
+        case Obstacle::NoRoom:
+            break;
+        }
+        // A change that the file on disk does not hold.
+        project.settings().setDesigner(QStringLiteral("Changed after saving"));
+        ASSERT_TRUE(project.isModified());
+        const QString fileName = project.fileName();
+        const QString title = window.windowTitle();
+        ASSERT_TRUE(title.contains(QLatin1Char('*'))) << qPrintable(title);
+        const auto before = contentsBelow(dir.path());
+
+        test::LogCapture log;
+        ModalAnswer warning(ModalAnswer::Ok, QStringLiteral("File Save Error"));
+        FileDialogAnswer dialog(saveAs ? target : QString());
+        bool saved = true;
+        if (save.obstacle == Obstacle::NoRoom)
+            withNoRoomForFiles([&] { saved = window.saveProject(); });
+        else
+            saved = saveAs ? window.saveProjectAs() : window.saveProject();
+
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(dialog.answered(), saveAs);
+        ASSERT_TRUE(warning.answered());
+        const QString text = warning.text();
+        EXPECT_TRUE(text.startsWith(
+            QStringLiteral("The project could not be saved to \"%1\".\n\n").arg(QDir::toNativeSeparators(target))))
+            << qPrintable(text);
+        EXPECT_TRUE(text.contains(QLatin1String(save.reason))) << qPrintable(text);
+        EXPECT_TRUE(test::contains(log.texts(), "File failed to save"));
+        EXPECT_TRUE(project.isModified());
+        EXPECT_EQ(project.fileName(), fileName);
+        EXPECT_EQ(window.windowTitle(), title);
+        EXPECT_EQ(contentsBelow(dir.path()), before);
+        // Nothing held back: the next command asks again.
+        ModalAnswer question(QMessageBox::Cancel);
+        EXPECT_FALSE(window.maybeSave());
+        EXPECT_TRUE(question.answered());
+
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    window.clearProject(false);
+    test::freshProject();
+}
+
 } // namespace
+
+// Saves that fail for the superuser too.
+TEST(MainWindowCommands, AFailedSaveSaysWhyAndLeavesTheDiskAsItWas)
+{
+    expectFailedSavesSayWhy({
+        {"folder is a file", Obstacle::FolderIsAFile, "Not a directory"},
+        {"name is a folder", Obstacle::NameIsAFolder, "Filename refers to a directory"},
+        {"no room", Obstacle::NoRoom, "File too large"},
+    });
+}
+
+TEST(MainWindowCommands, AFailedSaveForWantOfPermissionSaysWhy)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes read-only files and into read-only folders";
+    expectFailedSavesSayWhy({
+        {"read-only file", Obstacle::ReadOnlyFile, "is not writable"},
+        {"read-only folder", Obstacle::ReadOnlyFolder, "Permission denied"},
+    });
+}
 
 // Every way of answering the save question, in front of New: only Discard, a
 // save that was written, or no question at all let New drop the project. A
