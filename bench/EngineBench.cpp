@@ -24,6 +24,8 @@
 #include "acoustics/engine/ArrivalsSum.h"
 #include "acoustics/engine/EngineThread.h"
 #include "acoustics/engine/ISurface.h"
+#include "acoustics/engine/QuadGeometry.h"
+#include "acoustics/engine/SurfaceSnapshot.h"
 #include "acoustics/engine/SetArrivals.h"
 #include "acoustics/engine/Surfaces.h"
 #include "acoustics/engine/VelkorAcousticsImpl.h"
@@ -286,6 +288,7 @@ void CalculationOneThread(benchmark::State& state)
     auto& v = venue();
     const std::atomic<bool> running{false};
     ArrivalBlock block;
+    const auto surfaces = v.surfaces.snapshot();
     double arrivalSeconds = 0.0, summationSeconds = 0.0;
     for (auto _ : state)
         for (const auto& set : v.sets)
@@ -297,7 +300,7 @@ void CalculationOneThread(benchmark::State& state)
             {
                 const double start = threadSeconds();
                 const std::size_t end = std::min(points.size(), first + blockPoints);
-                const auto most = computeBlockArrivals(arrays, v.surfaces, points, first, end, block);
+                const auto most = computeBlockArrivals(arrays, *surfaces, points, first, end, block);
                 const double made = threadSeconds();
                 result.sumBlock(block, points, first, running, most);
                 arrivalSeconds += made - start;
@@ -388,6 +391,15 @@ public:
         const bool hit = math::IntersectRayTriangle(o, d, c[0], c[1], c[2], nullptr, &t)
                       || math::IntersectRayTriangle(o, d, c[2], c[3], c[0], nullptr, &t);
         return hit && maxDistance > t;
+    }
+
+    bool getQuad(QuadGeometry& quad) const override
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        std::copy(std::begin(corners_), std::end(corners_), std::begin(quad.corners));
+        quad.placed = true;
+        quad.toWorld = transform_;
+        return true;
     }
 
 private:
