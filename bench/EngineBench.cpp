@@ -51,6 +51,7 @@
 #include <cstdio>
 #include <ctime>
 #include <time.h>
+#include <dirent.h>
 #include <cstdlib>
 #include <map>
 #include <new>
@@ -447,6 +448,42 @@ struct GridVenue
     }
 };
 
+// The time the process's threads have run and have waited, ready, for a
+// processor (seconds), from the scheduler's statistics of each thread; zeros
+// where the system keeps none. On a machine shared with other work, the
+// waiting shows how many more cores the calculation would have kept busy.
+struct SchedulerTimes
+{
+    double running = 0.0;
+    double ready = 0.0;
+};
+
+SchedulerTimes schedulerTimes()
+{
+    SchedulerTimes times;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return times;
+    while (const dirent* task = readdir(tasks))
+    {
+        if (task->d_name[0] == '.')
+            continue;
+        const std::string path = std::string("/proc/self/task/") + task->d_name + "/schedstat";
+        if (FILE* file = std::fopen(path.c_str(), "r"))
+        {
+            unsigned long long running = 0, ready = 0;
+            if (std::fscanf(file, "%llu %llu", &running, &ready) == 2)
+            {
+                times.running += 1e-9 * static_cast<double>(running);
+                times.ready += 1e-9 * static_cast<double>(ready);
+            }
+            std::fclose(file);
+        }
+    }
+    closedir(tasks);
+    return times;
+}
+
 // A full calculation of every map of a grid venue of many surfaces, as
 // recalculate(true) on a disabled engine runs it: the time until every set
 // has its result, and the processor time of all threads over that time (the
@@ -462,18 +499,22 @@ void ManySurfaces(benchmark::State& state)
     for (std::size_t s = 0; s < v.sets.size(); ++s)
         engine->setFieldPoints(s + 1, v.sets[s]);
     engine->recalculate(true);
-    double wall = 0.0, cpu = 0.0;
+    double wall = 0.0, cpu = 0.0, ready = 0.0;
     for (auto _ : state)
     {
         const auto wallBefore = std::chrono::steady_clock::now();
         const std::clock_t cpuBefore = std::clock();
+        const SchedulerTimes before = schedulerTimes();
         engine->recalculate(true);
+        ready += schedulerTimes().ready - before.ready;
         cpu += static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     }
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["cpu s/calc"] = cpu / iterations;
     state.counters["cores busy"] = wall > 0.0 ? cpu / wall : 0.0;
+    // Running or ready to run: the cores busy on a machine of its own.
+    state.counters["busy+ready"] = wall > 0.0 ? (cpu + ready) / wall : 0.0;
     state.counters["points"] = static_cast<double>(v.points);
     state.counters["maps"] = static_cast<double>(v.sets.size());
     for (std::size_t s = 0; s < v.sets.size(); ++s)
@@ -588,11 +629,12 @@ void printManySurfaces(const Reporter& reporter)
         const auto& f = entry.second;
         if (!header)
         {
-            std::printf("\nmany surfaces: %-28s  maps   points   wall ms   CPU s   cores busy\n", "");
+            std::printf("\nmany surfaces: %-28s  maps   points   wall ms   CPU s   cores busy   busy+ready\n", "");
             header = true;
         }
-        std::printf("%-43s  %4.0f  %7.0f  %8.1f  %6.3f  %10.2f\n", entry.first.c_str(), f.counters.at("maps"),
-                    f.counters.at("points"), f.realMs, f.counters.at("cpu s/calc"), f.counters.at("cores busy"));
+        std::printf("%-43s  %4.0f  %7.0f  %8.1f  %6.3f  %10.2f  %11.2f\n", entry.first.c_str(),
+                    f.counters.at("maps"), f.counters.at("points"), f.realMs, f.counters.at("cpu s/calc"),
+                    f.counters.at("cores busy"), f.counters.at("busy+ready"));
     }
 }
 
