@@ -13,8 +13,8 @@ namespace acoustics {
 class SurfaceSnapshot;
 
 // The venue surfaces that can block sound, held by weak pointer: their scene
-// nodes own them. The user-interface thread adds and removes entries while the
-// worker threads run the line-of-sight test.
+// nodes own them. The user-interface thread adds and removes entries while a
+// calculation takes its snapshot for the workers' line-of-sight tests.
 class Surfaces
 {
 public:

@@ -37,17 +37,16 @@ class TestQuad : public ISurface
 public:
     TestQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const math::Matrix4T* placement,
              bool plain = true)
-        : corners_{a, b, c, d}, placed_(placement != nullptr), plain_(plain)
+        : corners_{a, b, c, d}, plain_(plain)
     {
         if (placement)
-            toWorld_ = *placement;
+            setPlacement(*placement);
     }
 
     void place(const math::Matrix4T& placement)
     {
         std::lock_guard<std::mutex> guard(lock_);
-        toWorld_ = placement;
-        placed_ = true;
+        setPlacement(placement);
     }
 
     bool intersects(const math::Ray& ray, double maxDistance) const override
@@ -55,7 +54,9 @@ public:
         if (math::IsNearlyZero(maxDistance))
             return false;
         std::lock_guard<std::mutex> guard(lock_);
-        const math::Ray local = placed_ ? ray.transformed(math::Inverse(toWorld_)) : ray;
+        if (placed_ && !invertible_)
+            throw std::domain_error("Inverting a singular matrix");
+        const math::Ray local = placed_ ? ray.transformed(toLocal_) : ray;
         double t = 0.0;
         const Vec3& o = local.getOrigin();
         const Vec3& d = local.getDirection();
@@ -86,10 +87,27 @@ public:
     }
 
 private:
+    void setPlacement(const math::Matrix4T& placement)
+    {
+        toWorld_ = placement;
+        placed_ = true;
+        try
+        {
+            toLocal_ = math::Inverse(placement);
+            invertible_ = true;
+        }
+        catch (const std::domain_error&)
+        {
+            invertible_ = false;
+        }
+    }
+
     Vec3 corners_[4];
-    bool placed_;
+    bool placed_ = false;
+    bool invertible_ = true;
     bool plain_;
     math::Matrix4T toWorld_;
+    math::Matrix4T toLocal_;
     mutable std::mutex lock_;
 };
 
