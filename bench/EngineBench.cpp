@@ -1,8 +1,10 @@
 // Engine benchmark: a full recalculation of a reference venue, the same work
 // on one thread split into its two halves (arrivals, summation), the arrival
 // summation of the engine side by side with a plain loop written straight from
-// its formula, and a table of full recalculations over 1, 2 and 4 arrays at
-// 0.5, 1 and 2 m point spacing.
+// its formula, a table of full recalculations over 1, 2 and 4 arrays at
+// 0.5, 1 and 2 m point spacing, and full calculations of raked grid venues of
+// 30 and 600 surfaces, each with its map, for 2 and 8 arrays, with the cores
+// they keep busy.
 //
 // Reference venue: a floor of 30 m x 20 m and a balcony of 30 m x 8 m raised
 // 4 m behind it, field points every 0.5 m at ear height (1.2 m) over both, and
@@ -22,6 +24,8 @@
 #include "acoustics/engine/ArrivalsSum.h"
 #include "acoustics/engine/EngineThread.h"
 #include "acoustics/engine/ISurface.h"
+#include "acoustics/engine/QuadGeometry.h"
+#include "acoustics/engine/SurfaceSnapshot.h"
 #include "acoustics/engine/SetArrivals.h"
 #include "acoustics/engine/Surfaces.h"
 #include "acoustics/engine/VelkorAcousticsImpl.h"
@@ -43,13 +47,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <time.h>
+#include <dirent.h>
 #include <cstdlib>
 #include <map>
 #include <new>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -282,6 +289,7 @@ void CalculationOneThread(benchmark::State& state)
     auto& v = venue();
     const std::atomic<bool> running{false};
     ArrivalBlock block;
+    const auto surfaces = v.surfaces.snapshot();
     double arrivalSeconds = 0.0, summationSeconds = 0.0;
     for (auto _ : state)
         for (const auto& set : v.sets)
@@ -293,7 +301,7 @@ void CalculationOneThread(benchmark::State& state)
             {
                 const double start = threadSeconds();
                 const std::size_t end = std::min(points.size(), first + blockPoints);
-                const auto most = computeBlockArrivals(arrays, v.surfaces, points, first, end, block);
+                const auto most = computeBlockArrivals(arrays, *surfaces, points, first, end, block);
                 const double made = threadSeconds();
                 result.sumBlock(block, points, first, running, most);
                 arrivalSeconds += made - start;
@@ -347,10 +355,185 @@ void RecalculationTable(benchmark::State& state)
     state.counters["spacing m"] = spacing;
 }
 
+// A venue surface as the application's quad surface makes one: its corners in
+// its own frame, placed by a transform, and a lock of its own that every test
+// takes while the user-interface thread may move it.
+class PlacedQuad : public ISurface
+{
+public:
+    PlacedQuad(const reference::Rectangle& r, const math::Vec3& at)
+        : corners_{{r.x0, r.y0, r.z}, {r.x1, r.y0, r.z}, {r.x1, r.y1, r.z}, {r.x0, r.y1, r.z}}
+    {
+        transform_(0, 3) = at.x;
+        transform_(1, 3) = at.y;
+        transform_(2, 3) = at.z;
+    }
+
+    bool intersects(const math::Ray& ray, double maxDistance) const override
+    {
+        if (math::IsNearlyZero(maxDistance))
+            return false;
+        math::Matrix4T inverse;
+        math::Vec3 c[4];
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            if (!inverseValid_)
+            {
+                inverse_ = math::Inverse(transform_);
+                inverseValid_ = true;
+            }
+            inverse = inverse_;
+            std::copy(std::begin(corners_), std::end(corners_), std::begin(c));
+        }
+        const math::Ray local = ray.transformed(inverse);
+        double t = 0.0;
+        const auto& o = local.getOrigin();
+        const auto& d = local.getDirection();
+        const bool hit = math::IntersectRayTriangle(o, d, c[0], c[1], c[2], nullptr, &t)
+                      || math::IntersectRayTriangle(o, d, c[2], c[3], c[0], nullptr, &t);
+        return hit && maxDistance > t;
+    }
+
+    bool getQuad(QuadGeometry& quad) const override
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        std::copy(std::begin(corners_), std::end(corners_), std::begin(quad.corners));
+        quad.placed = true;
+        quad.toWorld = transform_;
+        return true;
+    }
+
+private:
+    math::Vec3 corners_[4];
+    math::Matrix4T transform_;
+    mutable std::mutex lock_;
+    mutable math::Matrix4T inverse_;
+    mutable bool inverseValid_ = false;
+};
+
+// A raked grid venue of 30 m x 20 m cut into surfaces (6 x 5 of 5 m x 4 m for
+// 30, 30 x 20 of 1 m for 600), each a map with points every 1 m over it at ear
+// height, rising 0.3 m per metre away from the arrays, which hang along the
+// front as in the reference venue.
+struct GridVenue
+{
+    std::vector<std::shared_ptr<PlacedQuad>> surfaces;
+    std::vector<std::shared_ptr<FieldPoints>> sets;
+    std::vector<std::shared_ptr<LoudspeakerCluster>> arrays;
+    std::size_t points = 0;
+
+    GridVenue(int surfaceCount, int arrayCount)
+    {
+        LoudspeakerRegistry::getInstance().loadFolder(loudspeakerFolder().getFullPathName().toStdString());
+        const int columns = surfaceCount == 30 ? 6 : 30;
+        const int rows = surfaceCount / columns;
+        const double width = 30.0 / columns, depth = 20.0 / rows;
+        std::uint64_t id = 1;
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column)
+            {
+                const double x = column * width, y = row * depth, z = 0.3 * y;
+                // Corners about the surface's own origin, placed by its transform.
+                surfaces.push_back(std::make_shared<PlacedQuad>(reference::Rectangle{0.0, 0.0, width, depth, 0.0},
+                                                                math::Vec3(x, y, z)));
+                auto set = std::make_shared<FieldPoints>();
+                for (double px = 0.0; px <= width + 1e-9; px += 1.0)
+                    for (double py = 0.0; py <= depth + 1e-9; py += 1.0)
+                        set->addPoint({x + px, y + py, z + kEarHeight, id++});
+                points += set->size();
+                sets.push_back(std::move(set));
+            }
+        for (int a = 0; a < arrayCount; ++a)
+            arrays.push_back(makeArray(30.0 * (a + 0.5) / arrayCount));
+    }
+};
+
+// The time the process's threads have run and have waited, ready, for a
+// processor (seconds), from the scheduler's statistics of each thread; zeros
+// where the system keeps none. On a machine shared with other work, the
+// waiting shows how many more cores the calculation would have kept busy.
+struct SchedulerTimes
+{
+    double running = 0.0;
+    double ready = 0.0;
+};
+
+SchedulerTimes schedulerTimes()
+{
+    SchedulerTimes times;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return times;
+    while (const dirent* task = readdir(tasks))
+    {
+        if (task->d_name[0] == '.')
+            continue;
+        const std::string path = std::string("/proc/self/task/") + task->d_name + "/schedstat";
+        if (FILE* file = std::fopen(path.c_str(), "r"))
+        {
+            unsigned long long running = 0, ready = 0;
+            if (std::fscanf(file, "%llu %llu", &running, &ready) == 2)
+            {
+                times.running += 1e-9 * static_cast<double>(running);
+                times.ready += 1e-9 * static_cast<double>(ready);
+            }
+            std::fclose(file);
+        }
+    }
+    closedir(tasks);
+    return times;
+}
+
+// A full calculation of every map of a grid venue of many surfaces, as
+// recalculate(true) on a disabled engine runs it: the time until every set
+// has its result, and the processor time of all threads over that time (the
+// cores busy).
+void ManySurfaces(benchmark::State& state)
+{
+    const GridVenue v(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    auto engine = std::make_shared<VelkorAcousticsImpl>();
+    for (const auto& surface : v.surfaces)
+        engine->addSurface(surface);
+    for (const auto& array : v.arrays)
+        engine->addLoudspeakerCluster(array);
+    for (std::size_t s = 0; s < v.sets.size(); ++s)
+        engine->setFieldPoints(s + 1, v.sets[s]);
+    engine->recalculate(true);
+    double wall = 0.0, cpu = 0.0, ready = 0.0;
+    for (auto _ : state)
+    {
+        const auto wallBefore = std::chrono::steady_clock::now();
+        const std::clock_t cpuBefore = std::clock();
+        const SchedulerTimes before = schedulerTimes();
+        engine->recalculate(true);
+        ready += schedulerTimes().ready - before.ready;
+        cpu += static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["cpu s/calc"] = cpu / iterations;
+    state.counters["cores busy"] = wall > 0.0 ? cpu / wall : 0.0;
+    // Running or ready to run: the cores busy on a machine of its own.
+    state.counters["busy+ready"] = wall > 0.0 ? (cpu + ready) / wall : 0.0;
+    state.counters["points"] = static_cast<double>(v.points);
+    state.counters["maps"] = static_cast<double>(v.sets.size());
+    for (std::size_t s = 0; s < v.sets.size(); ++s)
+        if (!engine->getResult(s + 1))
+            state.SkipWithError("a set got no result");
+    for (const auto& array : v.arrays)
+        engine->removeLoudspeakerCluster(array);
+}
+
 BENCHMARK(FullRecalculation)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(CalculationOneThread)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(SummationEngine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(SummationPlainLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(ManySurfaces)
+    ->ArgNames({"surfaces", "arrays"})
+    ->ArgsProduct({{30, 600}, {2, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
 BENCHMARK(RecalculationTable)
     ->ArgNames({"arrays", "spacing_cm"})
     ->ArgsProduct({{1, 2, 4}, {50, 100, 200}})
@@ -435,6 +618,26 @@ void printSummary(const Reporter& reporter)
     }
 }
 
+
+void printManySurfaces(const Reporter& reporter)
+{
+    bool header = false;
+    for (const auto& entry : reporter.figures)
+    {
+        if (entry.first.rfind("ManySurfaces/", 0) != 0)
+            continue;
+        const auto& f = entry.second;
+        if (!header)
+        {
+            std::printf("\nmany surfaces: %-28s  maps   points   wall ms   CPU s   cores busy   busy+ready\n", "");
+            header = true;
+        }
+        std::printf("%-43s  %4.0f  %7.0f  %8.1f  %6.3f  %10.2f  %11.2f\n", entry.first.c_str(),
+                    f.counters.at("maps"), f.counters.at("points"), f.realMs, f.counters.at("cpu s/calc"),
+                    f.counters.at("cores busy"), f.counters.at("busy+ready"));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -445,6 +648,7 @@ int main(int argc, char** argv)
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printSummary(reporter);
+    printManySurfaces(reporter);
     if (reporter.find("FullRecalculation/") != nullptr || reporter.find("SummationEngine/") != nullptr)
     {
         const auto& v = venue();

@@ -6,6 +6,7 @@
 #include "acoustics/core/UnitConversions.h"
 #include "acoustics/engine/FieldPoints.h"
 #include "acoustics/core/GroupDelayTerms.h"
+#include "acoustics/engine/SurfaceSnapshot.h"
 #include "acoustics/engine/Surfaces.h"
 #include "acoustics/packages/LoudspeakerImpl.h"
 #include "acoustics/packages/Polar.h"
@@ -280,7 +281,7 @@ bool sameTransducer(const ArraySnapshot::Transducer& a, const ArraySnapshot::Tra
 }
 
 // Whether a point sees the array: nothing blocks the line to its centre.
-bool sees(const ArraySnapshot& array, const Surfaces& surfaces, const math::Vec3& point)
+bool sees(const ArraySnapshot& array, const SurfaceSnapshot& surfaces, const math::Vec3& point)
 {
     const math::Vec3 d = array.centre - point;
     const double distance = distanceOf(d);
@@ -334,6 +335,12 @@ bool sameArrivalsButGains(const std::vector<ArraySnapshot>& a, const std::vector
 void lineOfSight(const std::vector<ArraySnapshot>& arrays, const Surfaces& surfaces,
                  const std::vector<FieldPoint>& records, std::vector<std::uint8_t>& seen)
 {
+    lineOfSight(arrays, *surfaces.snapshot(), records, seen);
+}
+
+void lineOfSight(const std::vector<ArraySnapshot>& arrays, const SurfaceSnapshot& surfaces,
+                 const std::vector<FieldPoint>& records, std::vector<std::uint8_t>& seen)
+{
     seen.assign(records.size() * arrays.size(), 0);
     for (std::size_t i = 0; i < records.size(); ++i)
     {
@@ -377,6 +384,13 @@ private:
 } // namespace
 
 std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, const Surfaces& surfaces,
+                                   const std::vector<FieldPoint>& records, std::size_t first, std::size_t end,
+                                   ArrivalBlock& block, std::uint8_t* seen)
+{
+    return computeBlockArrivals(arrays, *surfaces.snapshot(), records, first, end, block, seen);
+}
+
+std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, const SurfaceSnapshot& surfaces,
                                    const std::vector<FieldPoint>& records, std::size_t first, std::size_t end,
                                    ArrivalBlock& block, std::uint8_t* seen)
 {

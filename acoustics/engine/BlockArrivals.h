@@ -16,6 +16,7 @@ namespace quanvel::acoustics {
 
 class Polar;
 class Surfaces;
+class SurfaceSnapshot;
 struct FieldPoint;
 
 // What the arrivals of one array read, taken once per calculation: the same
@@ -84,11 +85,18 @@ std::vector<ArraySnapshot> takeSnapshots(const Clusters::List& clusters, std::ui
 // first. Answers the largest arrival count of a point. With seen, also
 // records which arrays each point sees: seen[i * arrays.size() + a] is 1 when
 // point i sees array a, else 0.
-std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, const Surfaces& surfaces,
+std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, const SurfaceSnapshot& surfaces,
                                    const std::vector<FieldPoint>& records, std::size_t first, std::size_t end,
                                    ArrivalBlock& block, std::uint8_t* seen = nullptr);
 
 // Which arrays each of the points sees, as computeBlockArrivals records it.
+void lineOfSight(const std::vector<ArraySnapshot>& arrays, const SurfaceSnapshot& surfaces,
+                 const std::vector<FieldPoint>& records, std::vector<std::uint8_t>& seen);
+
+// The same against the surfaces as they are at the call.
+std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, const Surfaces& surfaces,
+                                   const std::vector<FieldPoint>& records, std::size_t first, std::size_t end,
+                                   ArrivalBlock& block, std::uint8_t* seen = nullptr);
 void lineOfSight(const std::vector<ArraySnapshot>& arrays, const Surfaces& surfaces,
                  const std::vector<FieldPoint>& records, std::vector<std::uint8_t>& seen);
 

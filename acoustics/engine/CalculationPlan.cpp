@@ -6,6 +6,7 @@
 #include "acoustics/engine/DataSetImpl.h"
 #include "acoustics/engine/EngineThread.h"
 #include "acoustics/engine/FieldPointsData.h"
+#include "acoustics/engine/SurfaceSnapshot.h"
 #include "acoustics/engine/Surfaces.h"
 #include "src/math/SteadyClock.h"
 
@@ -149,7 +150,7 @@ std::size_t partCount(std::size_t points, int threads)
 
 // The body of a range's job: block by block, the arrivals of every point,
 // gathered in this worker's block, then their sums into the set's result.
-void calculateRange(const Surfaces& surfaces, SetInProgress& set, std::size_t first, std::size_t end,
+void calculateRange(const SurfaceSnapshot& surfaces, SetInProgress& set, std::size_t first, std::size_t end,
                     const std::atomic<bool>& cancelled)
 {
     ArrivalBlock& arrivals = workerArrivals();
@@ -217,6 +218,8 @@ public:
         const std::uint64_t changes = engine_.collector_.getChangeCount();
         if (cancelled || !engine_.takeScene(generation_, reuse_))
             return;
+        // The surfaces as plain data, for line-of-sight tests without a lock.
+        surfaces_ = engine_.surfaces_->snapshot();
         engine_.probe(PlanStep::ClearingChanges);
         engine_.collector_.clearUnlessChangedSince(changes);
         engine_.probe(PlanStep::SceneTaken);
@@ -389,9 +392,9 @@ private:
             // Counted busy before it is handed in, so that no other job's end
             // can bring the busy count to 0 before this one has begun.
             const auto handle = engine.submit(generation_,
-                [&engine, set, first, end](std::atomic<bool>& jobCancelled) {
+                [surfaces = surfaces_, set, first, end](std::atomic<bool>& jobCancelled) {
                     runPart(*set, [&] {
-                        calculateRange(*engine.surfaces_, *set, first, end, jobCancelled);
+                        calculateRange(*surfaces, *set, first, end, jobCancelled);
                     });
                 },
                 [&engine, plan, set] {
@@ -433,7 +436,7 @@ private:
         if (!same && !sameArrivalsButGains(*last->arrays, arrays, ratios))
             return false;
         std::vector<std::uint8_t> seen;
-        lineOfSight(arrays, *engine_.surfaces_, set.points, seen);
+        lineOfSight(arrays, *surfaces_, set.points, seen);
         if (seen != last->seen || !engine_.isCurrent(generation_))
             return false;
         std::shared_ptr<DataSetImpl> result;
@@ -468,7 +471,7 @@ private:
         for (const std::size_t i : unsure)
         {
             const std::uint64_t most =
-                computeBlockArrivals(set.arrays, *engine_.surfaces_, set.points, i, i + 1, arrivals);
+                computeBlockArrivals(set.arrays, *surfaces_, set.points, i, i + 1, arrivals);
             result->sumBlock(arrivals, set.points, i, never, most);
         }
         return result;
@@ -481,6 +484,8 @@ private:
     // The arrays as the sets handed in so far read them, by array filter;
     // used by the master job alone.
     std::map<std::uint64_t, std::shared_ptr<const std::vector<ArraySnapshot>>> arraysByFilter_;
+    // The surfaces as the master job took them with the scene.
+    std::shared_ptr<const SurfaceSnapshot> surfaces_;
     JobHandles handles_;
     std::atomic<std::size_t> open_{1};
 };

@@ -7,6 +7,8 @@ class Ray;
 
 namespace acoustics {
 
+struct QuadGeometry;
+
 // A venue surface that can block the sound between a field point and an array.
 // Implemented outside the engine (the venue's quad surfaces); the engine holds
 // surfaces only by weak pointer and never deletes one through this interface.
@@ -17,6 +19,17 @@ public:
     // distance strictly below maxDistance (metres). Called on the engine's
     // worker threads while the user-interface thread may edit the surface.
     virtual bool intersects(const math::Ray& ray, double maxDistance) const = 0;
+
+    // The surface as a quad of plain data, whose test (intersectsQuad) answers
+    // every ray as intersects does, for a calculation that takes it once
+    // instead of asking the surface for each ray. False when the surface has
+    // no such form: intersects is then asked, possibly from several worker
+    // threads at once. May throw where intersects would throw on every ray.
+    virtual bool getQuad(QuadGeometry& quad) const
+    {
+        (void)quad;
+        return false;
+    }
 
 protected:
     ~ISurface() = default;

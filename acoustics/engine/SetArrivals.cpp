@@ -3,6 +3,7 @@
 #include "acoustics/beams/LoudspeakerClusterImpl.h"
 #include "acoustics/engine/ClusterArrivals.h"
 #include "acoustics/engine/FieldPoints.h"
+#include "acoustics/engine/SurfaceSnapshot.h"
 #include "acoustics/engine/Surfaces.h"
 #include "src/math/FloatCompare.h"
 #include "src/math/Ray.h"
@@ -52,6 +53,8 @@ std::uint64_t computeSetArrivals(const Clusters::List& clusters, const Surfaces&
     if (cancelled)
         return 0;
 
+    // Taken once: the tests of every point then share it without a lock.
+    const auto occluders = surfaces.snapshot();
     std::uint64_t maxArrivals = 0;
     std::vector<std::size_t> visible;
     std::vector<math::Vec3> positions;
@@ -84,7 +87,7 @@ std::uint64_t computeSetArrivals(const Clusters::List& clusters, const Surfaces&
                 const math::Vec3 point(records[i].x, records[i].y, records[i].z);
                 const math::Vec3 d = centre - point;
                 const double distance = distanceOf(d);
-                if (distance != 0.0 && surfaces.intersects(math::Ray(point, d / distance), distance))
+                if (distance != 0.0 && occluders->intersects(math::Ray(point, d / distance), distance))
                     continue;
                 visible.push_back(i);
                 positions.push_back(point);

@@ -1,8 +1,11 @@
 #include "acoustics/engine/Surfaces.h"
 
+#include "acoustics/engine/SurfaceSnapshot.h"
+
 #include <exception>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
 
 namespace quanvel {
 namespace acoustics {
@@ -92,6 +95,18 @@ bool Surfaces::intersects(const math::Ray& ray, double maxDistance) const
         }
     }
     return false;
+}
+
+std::shared_ptr<const SurfaceSnapshot> Surfaces::snapshot() const
+{
+    std::vector<std::weak_ptr<ISurface>> surfaces;
+    {
+        std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+        surfaces.reserve(m_surfaces.size());
+        for (const auto& entry : m_surfaces)
+            surfaces.push_back(entry.surface);
+    }
+    return std::make_shared<const SurfaceSnapshot>(surfaces);
 }
 
 std::size_t Surfaces::size() const

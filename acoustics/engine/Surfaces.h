@@ -10,9 +10,11 @@
 namespace quanvel {
 namespace acoustics {
 
+class SurfaceSnapshot;
+
 // The venue surfaces that can block sound, held by weak pointer: their scene
-// nodes own them. The user-interface thread adds and removes entries while the
-// worker threads run the line-of-sight test.
+// nodes own them. The user-interface thread adds and removes entries while a
+// calculation takes its snapshot for the workers' line-of-sight tests.
 class Surfaces
 {
 public:
@@ -31,6 +33,10 @@ public:
     // that cannot be inverted) blocks nothing: the test runs on worker
     // threads, where an exception would end the calculation.
     bool intersects(const math::Ray& ray, double maxDistance) const;
+
+    // The live surfaces as they are now, for a calculation's line-of-sight
+    // tests without this list's lock.
+    std::shared_ptr<const SurfaceSnapshot> snapshot() const;
 
     std::size_t size() const;
 

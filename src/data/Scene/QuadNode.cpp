@@ -1,5 +1,7 @@
 #include "src/data/Scene/QuadNode.h"
 
+#include "acoustics/engine/QuadGeometry.h"
+
 #include "src/data/FiniteValue.h"
 #include "src/data/Scene/CurrentAcousticsEngine.h"
 #include "src/data/Scene/RequiredProperty.h"
@@ -175,8 +177,19 @@ bool QuadNode::intersects(const math::Ray& ray, double maxDistance) const
         for (int i = 0; i < 4; ++i)
             corners[i] = corners_[i];
     }
-    double t = 0.0;
-    return intersectLocal(ray.transformed(inverse), corners, t) && maxDistance > t;
+    // The engine's own test of a quad, so that its copy of this surface
+    // answers every ray as this does.
+    return acoustics::intersectsQuad(corners, &inverse, ray, maxDistance);
+}
+
+bool QuadNode::getQuad(acoustics::QuadGeometry& quad) const
+{
+    std::lock_guard<std::mutex> lock(geometryMutex_);
+    for (int i = 0; i < 4; ++i)
+        quad.corners[i] = corners_[i];
+    quad.placed = true;
+    quad.toWorld = localTransform();
+    return true;
 }
 
 math::BBox QuadNode::worldBox() const

@@ -50,6 +50,8 @@ public:
 
     // True when the ray (venue frame) meets the surface strictly nearer than maxDistance.
     bool intersects(const math::Ray& ray, double maxDistance) const override;
+    // The corners and the transform, for the engine to test without asking again.
+    bool getQuad(acoustics::QuadGeometry& quad) const override;
 
     bool isLocked() const { return locked_; }
     void setLocked(bool locked) { locked_ = locked; }

@@ -1,3 +1,4 @@
+#include "acoustics/engine/SurfaceSnapshot.h"
 #include "src/data/Scene/CurrentAcousticsEngine.h"
 #include "src/data/Scene/NodeFactory.h"
 #include "src/data/Scene/QuadNode.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 using namespace quanvel;
 
@@ -173,6 +175,42 @@ TEST(QuadNode, OcclusionFollowsEveryTransformChange)
     EXPECT_THROW(q->intersects(ray, 100.0), std::domain_error);
     q->setTransform(math::Matrix4T());
     EXPECT_TRUE(q->intersects(ray, 10.5));
+}
+
+// The engine takes the surface's corners and transform once per calculation
+// and tests its copy: every ray must get the surface's own answer.
+TEST(QuadNode, TheEnginesCopyAnswersAsTheSurface)
+{
+    auto q = square();
+    math::Matrix4T turned = translation(3, -2, 4);
+    math::RotateZ(turned, 0.7);
+    math::RotateX(turned, 0.3);
+    q->setTransform(turned);
+    const std::vector<std::weak_ptr<acoustics::ISurface>> list{q};
+    const acoustics::SurfaceSnapshot copy(list);
+    ASSERT_EQ(copy.quadCount(), 1u);
+    int hits = 0;
+    for (double x = -4.0; x <= 16.0; x += 0.37)
+        for (double y = -6.0; y <= 14.0; y += 0.41)
+        {
+            const math::Vec3 origin(x, y, 12.0);
+            const math::Vec3 target(6.0, 4.0, -2.0);
+            const math::Ray ray(origin, target - origin);
+            for (const double maxDistance : {5.0, 9.0, 12.0, 40.0})
+            {
+                const bool own = q->intersects(ray, maxDistance);
+                hits += own ? 1 : 0;
+                ASSERT_EQ(copy.intersects(ray, maxDistance), own) << x << ", " << y << " up to " << maxDistance;
+            }
+        }
+    EXPECT_GT(hits, 100);
+
+    // A surface that cannot be placed fails its own test and blocks nothing.
+    math::Matrix4T flat;
+    flat(2, 2) = 0.0;
+    q->setTransform(flat);
+    const acoustics::SurfaceSnapshot flattened(list);
+    EXPECT_FALSE(flattened.intersects(math::Ray({7, 3, 10}, down), 100.0));
 }
 
 TEST(QuadNode, RegistersWithTheEngineWhileInTheTree)

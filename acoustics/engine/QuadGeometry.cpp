@@ -1,0 +1,25 @@
+#include "acoustics/engine/QuadGeometry.h"
+
+#include "src/math/FloatCompare.h"
+#include "src/math/Ray.h"
+#include "src/math/RayTriangle.h"
+
+namespace quanvel {
+namespace acoustics {
+
+bool intersectsQuad(const math::Vec3 (&corners)[4], const math::Matrix4T* toLocal, const math::Ray& ray,
+                    double maxDistance)
+{
+    if (math::IsNearlyZero(maxDistance, math::kToleranceFactor))
+        return false;
+    const math::Ray local = toLocal ? ray.transformed(*toLocal) : ray;
+    const math::Vec3& o = local.getOrigin();
+    const math::Vec3& d = local.getDirection();
+    double t = 0.0;
+    const bool hit = math::IntersectRayTriangle(o, d, corners[0], corners[1], corners[2], nullptr, &t)
+                  || math::IntersectRayTriangle(o, d, corners[2], corners[3], corners[0], nullptr, &t);
+    return hit && maxDistance > t;
+}
+
+} // namespace acoustics
+} // namespace quanvel
