@@ -83,6 +83,9 @@ TEST(Cluster, ModulesStackDownwardsThroughTheirConnection)
     EXPECT_EQ(w.rec.count(ComponentAdded), 3);
     EXPECT_EQ(w.cluster->getComponentCount(), 3u);
     EXPECT_NEAR(w.cluster->getHeight(), 3 * kModuleHeight, 1e-6);
+    // The modules hang below the array's origin, its top point.
+    EXPECT_NEAR(w.cluster->getBoundingBox().max.z, 0.0, 1e-6);
+    EXPECT_NEAR(w.cluster->getBoundingBox().min.z, -3 * kModuleHeight, 1e-6);
     EXPECT_EQ(w.cluster->getMaxBeamSteers(), 2u);
     EXPECT_EQ(w.cluster->getSupportedAlgorithms(), (std::vector<int>{1, 2, 3}));
     EXPECT_NEAR(w.cluster->getComponentTotal(), 3 * 14.5, 1e-5);

@@ -28,8 +28,8 @@ double levelAt10m(int modules, const double* gainDb)
     auto engine = std::make_shared<VelkorAcousticsImpl>();
     engine->addLoudspeakerCluster(array);
     auto points = std::make_shared<FieldPoints>();
-    // The module hangs from its position; the next ones hang below it.
-    const double middle = top - (modules - 1) * moduleHeight / 2.0;
+    // The modules hang below the array's position.
+    const double middle = top - modules * moduleHeight / 2.0;
     points->addPoint({0.0, 10.0, middle, 1});
     engine->setFieldPoints(1, points);
     engine->recalculate(true);

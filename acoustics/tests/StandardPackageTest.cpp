@@ -54,12 +54,13 @@ TEST(StandardPackage, TwelveDriversEachOnItsOwnChannelSharingOneDirectivity)
         EXPECT_EQ(m->getTransformers()[i]->getLevel(), 100);
         EXPECT_EQ(m->getTransducers()[i]->getGainFactor(), 1.0);
     }
-    // The prototype keeps the model's positions: top driver first, 82 mm pitch.
-    EXPECT_NEAR(m->getTransducers().front()->getPosition().z, packageModuleHeight - 0.041, 1e-6);
-    EXPECT_NEAR(m->getTransducers().back()->getPosition().z, 0.041, 1e-6);
+    // The prototype keeps the model's positions, about the module's middle: top
+    // driver first, 82 mm pitch.
+    EXPECT_NEAR(m->getTransducers().front()->getPosition().z, packageModuleHeight / 2 - 0.041, 1e-6);
+    EXPECT_NEAR(m->getTransducers().back()->getPosition().z, -packageModuleHeight / 2 + 0.041, 1e-6);
 }
 
-TEST(StandardPackage, OutlineIsCentredAndOneModuleHigh)
+TEST(StandardPackage, OutlineHangsBelowTheModulesOriginAndIsOneModuleHigh)
 {
     auto m = prototype();
     ASSERT_TRUE(m);
@@ -69,9 +70,11 @@ TEST(StandardPackage, OutlineIsCentredAndOneModuleHigh)
     EXPECT_NEAR(m->getHeight(), packageModuleHeight, 1e-9);
     EXPECT_NEAR(m->getWidth(), 0.15, 1e-6);
     EXPECT_NEAR(m->getDepth(), 0.12, 1e-6);
+    // Moved down by half its height when loaded: its top is the module's
+    // mounting point.
     const auto box = m->getBoundingBox();
-    EXPECT_NEAR(box.min.z, -packageModuleHeight / 2, 1e-9);
-    EXPECT_NEAR(box.max.z, packageModuleHeight / 2, 1e-9);
+    EXPECT_NEAR(box.min.z, -packageModuleHeight, 1e-9);
+    EXPECT_NEAR(box.max.z, 0.0, 1e-9);
 }
 
 TEST(StandardPackage, BelowMountingPointIsNamedAfterTheModelAndOneModuleDown)
@@ -106,10 +109,11 @@ TEST(StandardPackage, CopiesLinkTheirDriversCentredUnderTheirChannels)
         EXPECT_EQ(d->getIndex(), expected++);
         EXPECT_EQ(d->getPolar().lock(), m->getPolars().front());
     }
-    EXPECT_NEAR(drivers.front()->getPosition().z, packageModuleHeight / 2 - 0.041, 1e-6);
-    EXPECT_NEAR(drivers.back()->getPosition().z, -packageModuleHeight / 2 + 0.041, 1e-6);
+    // Moved with the outline: in their slots below the mounting point.
+    EXPECT_NEAR(drivers.front()->getPosition().z, -0.041, 1e-6);
+    EXPECT_NEAR(drivers.back()->getPosition().z, -packageModuleHeight + 0.041, 1e-6);
     // The prototype itself is never moved.
-    EXPECT_NEAR(m->getTransducers().front()->getPosition().z, packageModuleHeight - 0.041, 1e-6);
+    EXPECT_NEAR(m->getTransducers().front()->getPosition().z, packageModuleHeight / 2 - 0.041, 1e-6);
 }
 
 TEST(StandardPackage, EQTablesAnswerForSpreadAndSpiralOnly)

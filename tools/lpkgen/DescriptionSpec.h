@@ -30,6 +30,7 @@ struct ConnectionSpec
 struct DescriptionSpec
 {
     std::string name, family, description;
+    std::string generator; ///< empty: no Generator element
     std::vector<BomItemSpec> bom;
     std::string acousticalPath; ///< "path" attribute of Acoustical
     std::string spm;

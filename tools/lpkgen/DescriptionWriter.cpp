@@ -21,6 +21,9 @@ std::string writeDescription(const DescriptionSpec& d)
     addText(*info, "Name", d.name);
     addText(*info, "Family", d.family);
     addText(*info, "Desc", d.description);
+    // Ignored by the reader: names what wrote the package.
+    if (!d.generator.empty())
+        addText(*info, "Generator", d.generator);
 
     auto* bom = root.createNewChildElement("BOM");
     for (const auto& item : d.bom)

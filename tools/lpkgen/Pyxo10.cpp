@@ -11,7 +11,12 @@
 // Geometry: 12 drivers at a pitch of 0.984 m / 12 = 82 mm, centred in their slots,
 // 70 mm in front of the module centre, just behind the front baffle at x = 75 mm;
 // the enclosure is 150 mm deep and 120 mm wide (an assumption for a compact column).
-// +x is the front, z is up, the outline spans z = 0 to the module height.
+// +x is the front, z is up. The outline spans z = -h/2 to h/2 about the module's
+// own origin: the engine moves every outline down by half its height, so each
+// module then hangs below its mounting point (the array's top point for the first
+// module, the one above's "below" point for the next), as the views and the array
+// panel draw and measure it. An outline from 0 to h would end up centred on the
+// mounting point, half a module above where the panel puts it.
 // Each driver is a 3-inch cone, modelled as a rigid circular piston of 35 mm radius
 // (it must fit the 82 mm pitch).
 //
@@ -153,8 +158,8 @@ ModelSpec model(float resolutionDegrees)
     m.maker = "Velkor Dizidididavu";
     m.description = "Pyxo10 Powered Beam-steering Array Loudspeaker";
     m.revision = "Pyxo10_v1.0";
-    m.box = {float(-enclosureHalfDepth), float(-enclosureHalfWidth), 0.0f,
-             float(enclosureHalfDepth), float(enclosureHalfWidth), moduleHeight};
+    m.box = {float(-enclosureHalfDepth), float(-enclosureHalfWidth), -moduleHeight / 2,
+             float(enclosureHalfDepth), float(enclosureHalfWidth), moduleHeight / 2};
     m.componentValue = 14.5f;
 
     PolarSpec polar;
@@ -183,7 +188,8 @@ ModelSpec model(float resolutionDegrees)
     m.polars.push_back(polar);
 
     // Driver 1 is the top one; each has its own amplifier channel (transformer).
-    const float pitch = moduleHeight / driverCount;
+    // Mirror images about the middle to the last bit, as the beams' symmetry expects.
+    const double pitch = double(moduleHeight) / driverCount;
     for (int i = 0; i < driverCount; ++i)
     {
         TransformerSpec t;
@@ -194,17 +200,17 @@ ModelSpec model(float resolutionDegrees)
 
         DriverSpec d;
         d.name = "Driver " + std::to_string(i + 1);
-        d.position = {float(driverX), 0.0f, moduleHeight - pitch * (float(i) + 0.5f)};
+        d.position = {float(driverX), 0.0f, float(pitch * ((driverCount - 1) / 2.0 - i))};
         d.transformerId = i + 1;
         d.polarId = 1;
         m.drivers.push_back(d);
     }
 
-    // The outline: the enclosure as six quads, from z = 0 to the module height. The
-    // front (grille) face has face type 1, the others 0.
+    // The outline: the enclosure as six quads, half the module height below and
+    // above the origin. The front (grille) face has face type 1, the others 0.
     const float x0 = float(-enclosureHalfDepth), x1 = float(enclosureHalfDepth);
     const float y0 = float(-enclosureHalfWidth), y1 = float(enclosureHalfWidth);
-    const float z0 = 0.0f, z1 = moduleHeight;
+    const float z0 = -moduleHeight / 2, z1 = moduleHeight / 2;
     auto face = [&](int type, std::array<std::array<float, 3>, 4> corners) {
         FaceSpec f;
         f.faceType = type;
@@ -226,6 +232,7 @@ DescriptionSpec description()
     d.name = modelName;
     d.family = "Pyxo";
     d.description = "Pyxo10 Powered Beam-steering Array Loudspeaker";
+    d.generator = generatorVersion;
     d.bom = {{"Pyxo10", "PYX10-BK", "Pyxo10 Powered Beam-steering Array Loudspeaker, black"},
              {"Pyxo10 Link Kit", "PYX10-LK", "Link plates and pins to join one module to the next"}};
     d.acousticalPath = "Acoustics";

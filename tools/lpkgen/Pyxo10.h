@@ -22,6 +22,12 @@ inline const std::string modelEntry = "Acoustics/Pyxo10.spm";
 inline const std::string spreadEntry = "Acoustics/EQ/SpreadEQ.xml";
 inline const std::string spiralEntry = "Acoustics/EQ/SpiralEQ.xml";
 
+/// Written into the package description so that an installed copy can be told
+/// apart from a foreign package and brought up to date (scripts/run). Raise the
+/// number whenever the package's content changes. Earlier generators wrote no
+/// version: their packages had the outline from z = 0 to the module height.
+inline const std::string generatorVersion = "lpkgen 2";
+
 /// The acoustic model; the standard package uses 5-degree directivity, coarser
 /// grids make small models for fuzzing.
 ModelSpec model(float resolutionDegrees = 5.0f);
