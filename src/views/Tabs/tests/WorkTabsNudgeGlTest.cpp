@@ -1,5 +1,7 @@
 // The arrow keys of both work tabs in the program's main window, shown on X
-// with OpenGL and pressed as the keyboard sends them: a nudge of several items
+// with OpenGL and pressed as the keyboard sends them: they nudge the tab's
+// selection while a view or the entity list has the keyboard focus, and reach
+// a focused field or closed list instead of nudging; a nudge of several items
 // whose last one the venue's limit refuses still moves the others in the
 // other tab.
 #include "src/data/Project/ProjectDefinition.h"
@@ -14,15 +16,21 @@
 #include "src/views/GridControl/BindableProperty.h"
 #include "src/views/Render/VenueView3D.h"
 #include "src/views/Shell/MainWindow.h"
+#include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
 #include "src/views/Tabs/BaseComponents/ToolBarControl.h"
+#include "src/views/Tabs/Speaker/BeamSpeakerPropertiesControl.h"
 #include "src/views/Tabs/Speaker/SpeakerAnalysisTab.h"
+#include "src/views/Tabs/Speaker/SplPropertiesControl.h"
+#include "src/views/Tabs/Venue/SurfacePropertiesControl.h"
 #include "src/views/Tabs/Venue/VenueTab.h"
+#include "src/views/Tabs/tests/FieldTyping.h"
 #include "testing/FreshProject.h"
 #include "testing/Loudspeakers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QByteArray>
+#include <QComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -112,6 +120,18 @@ struct NudgeWindow
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
         ASSERT_TRUE(QTest::qWaitFor([&] { return window.currentPage() == page; }, kWaitMs));
     }
+    // A click on the item's row of the tab's list selects it alone.
+    void selectRow(EntitySelectionControl* list, const std::string& name)
+    {
+        const Node::Ptr node = venueItem(name);
+        ASSERT_TRUE(node) << name;
+        const int row = list->rowOfEntity(node->id());
+        ASSERT_GE(row, 0);
+        ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isSelectionHandlingSuppressed(); }, kWaitMs));
+        const QRect cell = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->activeId() == node->id(); }, kWaitMs));
+    }
     // The tests share one X display without a window manager, where the
     // window is made active by hand and another test's window may take the
     // activation that the shortcuts and the focus need. True when the window
@@ -148,11 +168,14 @@ struct NudgeWindow
                                                                    : "nothing");
     }
     // The keys sent as the keyboard sends them, once the window is active with
-    // the focus where it was placed: they reach the window at once, without a
-    // turn of the event loop that could take either away.
-    void press(const QKeySequence& keys)
+    // the focus where it was placed; ready runs just before them, when nothing
+    // takes either away any more: the keys reach the window at once, without
+    // a turn of the event loop.
+    void press(const QKeySequence& keys, const std::function<void()>& ready = {})
     {
         ASSERT_TRUE(QTest::qWaitFor([this] { return holds(focused); }, kWaitMs));
+        if (ready)
+            ready();
         QTest::keySequence(window.windowHandle(), keys);
     }
     // The shown tab's Undo or Redo button clicked, and waited for.
@@ -263,6 +286,113 @@ TEST(WorkTabsNudgeGl, ANudgeWhoseLastItemTheVenueLimitRefusesReachesTheOtherTab)
                     << node->name() << " drawn at " << text(translationOf(drawn->transform())) << ", in the venue at "
                     << text(positionOf(node));
             }
+        }
+    }
+}
+
+// One window, one item selected in each tab, the focus placed as the Tab key
+// or a click places it and an arrow key pressed: a field's cursor or a closed
+// list's band takes the key and the item stays, with no undo step; from a
+// view or the entity list the key nudges the item one step, as one undo step.
+TEST(WorkTabsNudgeGl, ArrowKeysReachTheFocusedFieldOrListAndNudgeFromAViewOrTheList)
+{
+    REQUIRE_STANDARD_PACKAGE();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("keys.at"));
+    writeNudgeVenue(path);
+    if (HasFatalFailure())
+        return;
+
+    NudgeWindow f;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+    ASSERT_TRUE(f.window.openProject(path));
+    SpeakerAnalysisTab& speakerTab = *f.window.speakerTab();
+    VenueTab& venueTab = *f.window.venueTab();
+    f.clickTab(MainWindow::SpeakerPage);
+    f.selectRow(speakerTab.entityList(), "Near array");
+    f.clickTab(MainWindow::VenuePage);
+    f.selectRow(venueTab.entityList(), "Near");
+    if (HasFatalFailure())
+        return;
+
+    // Third-octave bands, so that the band list has a band either side.
+    auto* mode = qobject_cast<QComboBox*>(speakerTab.splPanel()->property(QStringLiteral("Spl_Mode"))->widget());
+    auto* band = qobject_cast<QComboBox*>(speakerTab.splPanel()->property(QStringLiteral("Spl_Freq"))->widget());
+    ASSERT_TRUE(mode && band);
+    mode->setCurrentIndex(mode->findText(QStringLiteral("1/3 Octave")));
+    ASSERT_GT(band->count(), 2);
+    band->setCurrentIndex(band->count() / 2);
+    MyLineEdit* arrayX = test::lineEditOf(speakerTab.arrayPanel(), "Beam_PosX");
+    MyLineEdit* surfaceX = test::lineEditOf(venueTab.surfacePanel(), "Quad_P0X");
+    ASSERT_TRUE(arrayX && surfaceX);
+    int bandBefore = 0;
+
+    const struct
+    {
+        const char* what;
+        int page;
+        const char* item;
+        std::function<QWidget*()> focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int cursor;                   // a field's cursor before the key
+        std::function<bool()> taken; // the control's own use of the key; null: the key nudges
+    } cases[] = {
+        {"band list, down", MainWindow::SpeakerPage, "Near array", [&] { return band; }, Qt::Key_Down,
+         Qt::NoModifier, 0, [&] { return band->currentIndex() == bandBefore + 1; }},
+        {"band list, up", MainWindow::SpeakerPage, "Near array", [&] { return band; }, Qt::Key_Up, Qt::NoModifier, 0,
+         [&] { return band->currentIndex() == bandBefore - 1; }},
+        {"position field, left", MainWindow::SpeakerPage, "Near array", [&] { return arrayX; }, Qt::Key_Left,
+         Qt::NoModifier, 2, [&] { return arrayX->cursorPosition() == 1; }},
+        {"position field, right", MainWindow::SpeakerPage, "Near array", [&] { return arrayX; }, Qt::Key_Right,
+         Qt::NoModifier, 0, [&] { return arrayX->cursorPosition() == 1; }},
+        {"position field, down", MainWindow::SpeakerPage, "Near array", [&] { return arrayX; }, Qt::Key_Down,
+         Qt::NoModifier, 1, [&] { return arrayX->cursorPosition() == 1; }},
+        {"plan view, down", MainWindow::SpeakerPage, "Near array", [&] { return f.view("openGLPlanSpkr"); },
+         Qt::Key_Down, Qt::NoModifier, 0, nullptr},
+        {"entity list, right", MainWindow::SpeakerPage, "Near array", [&] { return speakerTab.entityList(); },
+         Qt::Key_Right, Qt::NoModifier, 0, nullptr},
+        {"entity list, ctrl+up", MainWindow::SpeakerPage, "Near array", [&] { return speakerTab.entityList(); },
+         Qt::Key_Up, Qt::ControlModifier, 0, nullptr},
+        {"surface field, right", MainWindow::VenuePage, "Near", [&] { return surfaceX; }, Qt::Key_Right,
+         Qt::NoModifier, 0, [&] { return surfaceX->cursorPosition() == 1; }},
+        {"surface field, up", MainWindow::VenuePage, "Near", [&] { return surfaceX; }, Qt::Key_Up, Qt::NoModifier, 1,
+         [&] { return surfaceX->cursorPosition() == 1; }},
+        {"plan view, left", MainWindow::VenuePage, "Near", [&] { return f.view("openGLPlan"); }, Qt::Key_Left,
+         Qt::NoModifier, 0, nullptr},
+        {"entity list, down", MainWindow::VenuePage, "Near", [&] { return venueTab.entityList(); }, Qt::Key_Down,
+         Qt::NoModifier, 0, nullptr},
+    };
+    const QUndoStack& stack = *UndoManager::Instance().Stack();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.clickTab(c.page);
+        f.focus(c.focus());
+        if (HasFatalFailure())
+            return;
+        bandBefore = band->currentIndex();
+        const Node::Ptr item = venueItem(c.item);
+        const math::Vec3 start = positionOf(item);
+        const int steps = stack.count();
+        f.press(QKeySequence(int(c.modifiers) | c.key), [&] {
+            if (auto* field = qobject_cast<QLineEdit*>(c.focus()))
+                field->setCursorPosition(c.cursor);
+        });
+        if (HasFatalFailure())
+            return;
+        const double moved = (positionOf(item) - start).length();
+        if (c.taken) {
+            const auto* field = qobject_cast<QLineEdit*>(c.focus());
+            EXPECT_TRUE(c.taken()) << "band " << band->currentIndex() << " from " << bandBefore << "; field "
+                                   << (field ? field->text().toStdString() + " at " +
+                                                   std::to_string(field->cursorPosition())
+                                             : std::string("-"));
+            EXPECT_EQ(stack.count(), steps);
+            EXPECT_EQ(moved, 0.0) << "moved to " << text(positionOf(item));
+        } else {
+            EXPECT_EQ(stack.count(), steps + 1);
+            EXPECT_NEAR(moved, c.modifiers & Qt::ControlModifier ? 0.1 : 1.0, 1e-9);
         }
     }
 }
