@@ -5,12 +5,14 @@
 // whose last one the venue's limit refuses still moves the others in the
 // other tab.
 #include "src/data/Project/ProjectDefinition.h"
+#include "src/data/Project/ProjectSettings.h"
 #include "src/data/Project/Venue.h"
 #include "src/data/Scene/PhysicalNode.h"
 #include "src/data/Scene/QuadNode.h"
 #include "src/data/Undo/UndoManager.h"
 #include "src/math/Transforms.h"
 #include "src/views/Adapters/SpeakerTabAdapter.h"
+#include "src/views/Adapters/SplAdapter.h"
 #include "src/views/Adapters/ToolbarPositionAdapter.h"
 #include "src/views/Adapters/VenueTabAdapter.h"
 #include "src/views/GridControl/BindableProperty.h"
@@ -37,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -70,6 +73,8 @@ void writeNudgeVenue(const QString& path)
     };
     array("Near array", 12.5, 0);
     array("Edge array", 990, 20);
+    // The arrays' maps span the venue, a kilometre long: coarse points.
+    project.settings().setSplResolution(2.0);
     ASSERT_TRUE(project.saveAs(path));
 }
 
@@ -107,7 +112,18 @@ struct NudgeWindow
         window.show();
         QApplication::setActiveWindow(&window);
     }
-    ~NudgeWindow() { window.clearProject(false); }
+    // Once the maps' points are laid out: the window takes its threads along.
+    ~NudgeWindow()
+    {
+        const SplAdapter& spl = *window.splAdapter();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&spl] {
+                return std::all_of(spl.pairings().begin(), spl.pairings().end(),
+                                   [](const SplAdapter::PairingPtr& p) { return p->tessellationsPending == 0; });
+            },
+            kWaitMs));
+        window.clearProject(false);
+    }
 
     void clickTab(int page)
     {
@@ -164,8 +180,8 @@ struct NudgeWindow
                 return turns > 2;
             },
             kWaitMs))
-            << "the focus is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
-                                                                   : "nothing");
+            << "the focus is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
     }
     // The keys sent as the keyboard sends them, once the window is active with
     // the focus where it was placed; ready runs just before them, when nothing
