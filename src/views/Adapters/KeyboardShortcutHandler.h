@@ -13,6 +13,9 @@ namespace quanvel {
 
 // Registers a work tab's keyboard shortcuts. The shortcuts are children of the
 // tab widget, which owns and deletes them; the handler keeps only their list.
+// They take their keys anywhere in the tab's window, except an arrow key that
+// the focused control moves within (a field, a spin box, a slider, a closed
+// list): that reaches the control.
 class KeyboardShortcutHandler : public AdapterBase
 {
     Q_OBJECT
@@ -27,6 +30,9 @@ public:
     bool add(const QKeySequence& key, std::function<void()> task);
 
     const std::vector<QPointer<QShortcut>>& shortcuts() const { return m_shortcuts; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Guarded: the tab deletes the shortcuts, possibly before the handler.

@@ -195,7 +195,8 @@ public:
 
     // ---- Adding, removing and loading ------------------------------------
     // Where a node operation stands in a run of like operations: the run
-    // announces entitiesChanged once, at Last or Only.
+    // announces entitiesChanged once, when it ends (at Last, or at the end of
+    // the step whose last item was refused), a lone operation (Only) at once.
     enum BatchPosition : int { First = 0, Last = 1, Middle = 2, Only = 3 };
     // A macro is undone in reverse order, so undo bodies swap First and Last.
     static BatchPosition ReverseBatchPosition(BatchPosition position);
@@ -364,6 +365,9 @@ protected:
         ModelAdapter& adapter;
         BatchPosition position;
     };
+    // An operation at position changed the tab's items: told at once when it
+    // stands alone, else once when its run ends, whichever item ends it.
+    void AnnounceChange(BatchPosition position);
 
 private:
     // An added item becomes the only selected one; within a run only the
@@ -372,6 +376,7 @@ private:
     void EndRun();
     std::shared_ptr<void> runHold;
     view::EntityPtr runSelection;
+    bool runChanged = false;
     // Where the next AddNode puts its node among the venue's items (an
     // undone delete, at the place the item had); -1 after the last.
     int venuePlace = -1;

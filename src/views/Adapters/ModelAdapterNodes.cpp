@@ -112,6 +112,14 @@ void ModelAdapter::SelectAdded(const view::EntityPtr& entity, BatchPosition posi
         SetSelection(true, {entity}, true, false);
 }
 
+void ModelAdapter::AnnounceChange(BatchPosition position)
+{
+    if (runHold && position != Only)
+        runChanged = true;
+    else
+        emit entitiesChanged();
+}
+
 void ModelAdapter::EndRun()
 {
     const view::EntityPtr selected = std::move(runSelection);
@@ -119,6 +127,9 @@ void ModelAdapter::EndRun()
     // An item taken out again within the run is not selected.
     if (selected && links.EntityForId(selected->uniqueId()) == selected)
         SetSelection(true, {selected}, true, false);
+    // Also when the run's last item was refused: the items before it moved.
+    if (std::exchange(runChanged, false))
+        emit entitiesChanged();
     runHold.reset();
 }
 
@@ -188,8 +199,8 @@ void ModelAdapter::AddNode(const Node::Ptr& node, bool undoable, bool addToModel
     placement->Remember(node);
     // Told once the item stands in the venue with its entity and its map:
     // the other tab then takes the venue as it is.
-    if (added && announcesRun(position))
-        emit entitiesChanged();
+    if (added)
+        AnnounceChange(position);
 }
 
 void ModelAdapter::RemoveNode(const Node::Ptr& node, bool undoable, bool unlockFirst, bool removeFromModel,
@@ -276,8 +287,7 @@ void ModelAdapter::RemoveNode(const Node::Ptr& node, bool undoable, bool unlockF
     if (removed) {
         if (splAdapter)
             splAdapter->NodeChanged(4, node);
-        if (announcesRun(position))
-            emit entitiesChanged();
+        AnnounceChange(position);
     }
 }
 

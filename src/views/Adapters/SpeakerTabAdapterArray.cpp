@@ -245,8 +245,7 @@ void SpeakerTabAdapter::MoveArray(const Node::Ptr& node, const math::Vec3& delta
     if (applyToNode) {
         if (splAdapter)
             splAdapter->NodeChanged(3, node);
-        if (position == Last || position == Only)
-            emit entitiesChanged();
+        AnnounceChange(position);
     }
     UpdateEntityProperties(entity);
 }

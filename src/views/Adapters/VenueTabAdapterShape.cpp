@@ -264,8 +264,7 @@ void VenueTabAdapter::ApplyMove(const Node::Ptr& node, const std::shared_ptr<vie
             quad->setTransform(math::Multiply(quad->localTransform(), math::MakeTranslation(t.x, t.y, t.z)));
             setNodeRotation(*quad, rotation);
         }
-        if (batchPosition == Last || batchPosition == Only)
-            emit entitiesChanged();
+        AnnounceChange(BatchPosition(batchPosition));
     }
 
     entity->setP1(entity->p1() + d[0]);
@@ -299,8 +298,7 @@ void VenueTabAdapter::RestoreShape(const Node::Ptr& node, const ShapeState& stat
     quad->setP3(state.nodeCorners[2]);
     quad->setP4(state.nodeCorners[3]);
     quad->setTransform(state.nodeTransform);
-    if (batchPosition == Last || batchPosition == Only)
-        emit entitiesChanged();
+    AnnounceChange(BatchPosition(batchPosition));
 
     if (const std::shared_ptr<view::QuadEntity> entity = SurfaceEntityOf(node)) {
         entity->setP1(state.entityCorners[0]);
