@@ -181,7 +181,10 @@ void Dashboard::setVisible(bool visible)
 {
     QWidget::setVisible(visible);
     QTimer::singleShot(0, this, [this] {
-        if (!m_projectPreferences)
+        // A hidden field would still take the keys: select all, the arrows of
+        // a nudge and every shortcut a line edit claims would go to a control
+        // nobody sees instead of the tab that shows.
+        if (!m_projectPreferences || !isVisible())
             return;
         if (BindableProperty* venue = m_projectPreferences->property(QStringLiteral("ProjectVenue")))
             venue->setFocus(true);

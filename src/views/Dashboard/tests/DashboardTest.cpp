@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -260,6 +261,33 @@ TEST(Dashboard, TilesAndContinueBecomeItsTwoSignals)
     QTest::mouseClick(dashboard->continueButton(), Qt::LeftButton);
     EXPECT_EQ(continued.count(), 1);
     EXPECT_EQ(opened.count(), 0);
+}
+
+// A project opened from the dashboard hides it: the keys typed next (select
+// all, the arrows of a nudge) are for the tab that shows, not for a field
+// nobody sees.
+TEST(Dashboard, HidingItLeavesTheFocusWhereItIs)
+{
+    auto* dashboard = new Dashboard;
+    test::FocusWindow window(dashboard);
+    ASSERT_TRUE(window.show());
+    BindableProperty* venue = dashboard->projectPreferencesControl()->property("ProjectVenue");
+    dashboard->hide();
+    dashboard->show();
+    ASSERT_TRUE(test::waitFor([&] { return venue->control()->controlHasFocus(); }));
+    window.other->setFocus();
+    ASSERT_TRUE(test::waitFor([&] { return window.other->hasFocus(); }));
+    dashboard->hide();
+    // The focus move is scheduled for the next pass of the event loop: let
+    // that pass run before looking.
+    QTimer settled;
+    settled.setSingleShot(true);
+    QSignalSpy passed(&settled, &QTimer::timeout);
+    settled.start(0);
+    ASSERT_TRUE(passed.wait());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.other->hasFocus());
+    EXPECT_FALSE(venue->control()->controlHasFocus());
 }
 
 TEST(Dashboard, ShowingItPutsTheFocusInTheVenueField)
