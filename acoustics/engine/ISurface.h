@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace quanvel {
 namespace math {
 class Ray;
@@ -34,6 +36,12 @@ public:
 protected:
     ~ISurface() = default;
 };
+
+// Whether a surface still alive blocks the ray, as its own test says. A
+// surface whose test fails (a transform that cannot be inverted) blocks
+// nothing: the test runs on worker threads, where an exception would end the
+// calculation.
+bool blocksRay(const std::weak_ptr<ISurface>& surface, const math::Ray& ray, double maxDistance);
 
 } // namespace acoustics
 } // namespace quanvel

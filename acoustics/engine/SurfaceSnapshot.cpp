@@ -253,20 +253,8 @@ bool SurfaceSnapshot::intersects(const math::Ray& ray, double maxDistance) const
     }
 
     for (const auto& entry : others_)
-    {
-        const auto surface = entry.lock();
-        if (!surface)
-            continue;
-        try
-        {
-            if (surface->intersects(ray, maxDistance))
-                return true;
-        }
-        catch (const std::exception&)
-        {
-            // An unusable surface is treated as absent, as by the list.
-        }
-    }
+        if (blocksRay(entry, ray, maxDistance))
+            return true;
     return false;
 }
 

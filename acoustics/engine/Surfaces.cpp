@@ -2,7 +2,6 @@
 
 #include "acoustics/engine/SurfaceSnapshot.h"
 
-#include <exception>
 #include <iterator>
 #include <stdexcept>
 #include <vector>
@@ -80,20 +79,8 @@ bool Surfaces::intersects(const math::Ray& ray, double maxDistance) const
 {
     std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
     for (const auto& entry : m_surfaces)
-    {
-        const auto surface = entry.surface.lock();
-        if (!surface)
-            continue;
-        try
-        {
-            if (surface->intersects(ray, maxDistance))
-                return true;
-        }
-        catch (const std::exception&)
-        {
-            // An unusable surface (singular transform) is treated as absent.
-        }
-    }
+        if (blocksRay(entry.surface, ray, maxDistance))
+            return true;
     return false;
 }
 
