@@ -2,9 +2,10 @@
 // on one thread split into its two halves (arrivals, summation), the arrival
 // summation of the engine side by side with a plain loop written straight from
 // its formula, a table of full recalculations over 1, 2 and 4 arrays at
-// 0.5, 1 and 2 m point spacing, and full calculations of raked grid venues of
+// 0.5, 1 and 2 m point spacing, full calculations of raked grid venues of
 // 30 and 600 surfaces, each with its map, for 2 and 8 arrays, with the cores
-// they keep busy.
+// they keep busy, and the time from an edit of one array of 8 or 20 until
+// every set holds its new levels, against a full calculation.
 //
 // Reference venue: a floor of 30 m x 20 m and a balcony of 30 m x 8 m raised
 // 4 m behind it, field points every 0.5 m at ear height (1.2 m) over both, and
@@ -19,9 +20,12 @@
 //
 // Run it through scripts/bench, which reports medians over repetitions.
 
+#include "acoustics/beams/BeamConstraints.h"
+#include "acoustics/beams/BeamSteer.h"
 #include "acoustics/beams/BeamSteerFactory.h"
 #include "acoustics/beams/LoudspeakerClusterImpl.h"
 #include "acoustics/engine/ArrivalsSum.h"
+#include "acoustics/engine/CalcListener.h"
 #include "acoustics/engine/EngineThread.h"
 #include "acoustics/engine/ISurface.h"
 #include "acoustics/engine/QuadGeometry.h"
@@ -48,12 +52,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <time.h>
 #include <dirent.h>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <new>
 #include <memory>
 #include <mutex>
@@ -524,6 +531,228 @@ void ManySurfaces(benchmark::State& state)
         engine->removeLoudspeakerCluster(array);
 }
 
+// A design of many arrays for the edit benchmark: the reference floor and
+// balcony with points every metre (a map's default resolution), and `count`
+// reference arrays spread evenly along the 30 m front.
+struct ManyArrays
+{
+    std::shared_ptr<Floor> floor = std::make_shared<Floor>(reference::kFloor);
+    std::shared_ptr<Floor> balcony = std::make_shared<Floor>(reference::kBalcony);
+    std::vector<std::shared_ptr<LoudspeakerCluster>> arrays;
+    std::vector<std::shared_ptr<FieldPoints>> sets;
+    std::size_t points = 0;
+
+    explicit ManyArrays(int count)
+    {
+        LoudspeakerRegistry::getInstance().loadFolder(loudspeakerFolder().getFullPathName().toStdString());
+        for (int i = 0; i < count; ++i)
+            arrays.push_back(makeArray(30.0 * (i + 0.5) / count));
+        std::uint64_t id = 1;
+        for (const auto& surface : {floor, balcony})
+        {
+            auto set = std::make_shared<FieldPoints>();
+            surface->addPoints(*set, id, 1.0);
+            points += set->size();
+            sets.push_back(set);
+        }
+    }
+};
+
+// Tells when a calculation has finished, not cancelled.
+class FinishedListener : public CalcListener
+{
+public:
+    void calculationStarted() override {}
+    void calculationFinished(bool cancelled) override
+    {
+        if (cancelled)
+            return;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            ++finished_;
+        }
+        changed_.notify_all();
+    }
+    void resultReady(std::uint64_t) override {}
+
+    std::uint64_t finished() const
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return finished_;
+    }
+    // False when no calculation finished after `seen` within ten minutes.
+    bool waitPast(std::uint64_t seen) const
+    {
+        std::unique_lock<std::mutex> guard(lock_);
+        return changed_.wait_for(guard, std::chrono::minutes(10), [&] { return finished_ > seen; });
+    }
+
+private:
+    mutable std::mutex lock_;
+    mutable std::condition_variable changed_;
+    std::uint64_t finished_ = 0;
+};
+
+double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+double wallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// An edit of one array, forth and back again; false when the array refused it.
+struct ArrayEdit
+{
+    const char* name;
+    std::function<bool(LoudspeakerCluster&, bool forth)> apply;
+    // Each edit takes the next array in turn instead of the same one.
+    bool rotates = false;
+};
+
+bool steerBeam(LoudspeakerCluster& array, bool forth, bool spread)
+{
+    const auto beam = array.getBeamSteerAt(0);
+    const auto constraints = beam ? beam->getConstraints() : nullptr;
+    if (!constraints)
+        return false;
+    // Angles in radians: 5 degrees of steering, 10 of spread.
+    double angle = forth ? (spread ? 0.17453293 : 0.08726646) : 0.0;
+    return spread ? constraints->setSpread(angle) : constraints->setSteering(angle);
+}
+
+const std::vector<ArrayEdit>& arrayEdits()
+{
+    static const std::vector<ArrayEdit> edits = {
+        {"move 0.5 m",
+         [](LoudspeakerCluster& a, bool forth) {
+             auto& placed = dynamic_cast<LoudspeakerClusterImpl&>(a);
+             return placed.setPosition(placed.getPosition() + math::Vec3(forth ? 0.5 : -0.5, 0.0, 0.0));
+         }},
+        {"turn 5 deg",
+         [](LoudspeakerCluster& a, bool forth) {
+             return dynamic_cast<LoudspeakerClusterImpl&>(a).setOrientation(
+                 Orientation(0.0, 0.0, reference::kYaw + (forth ? 0.08726646 : 0.0)));
+         }},
+        {"steering 0/5 deg", [](LoudspeakerCluster& a, bool forth) { return steerBeam(a, forth, false); }},
+        {"spread 0/10 deg", [](LoudspeakerCluster& a, bool forth) { return steerBeam(a, forth, true); }},
+        {"modules 3/2",
+         [](LoudspeakerCluster& a, bool forth) {
+             if (forth)
+             {
+                 a.removeComponentAt(a.getComponentCount() - 1);
+                 return true;
+             }
+             return a.connectComponent(LoudspeakerRegistry::getInstance().createLoudspeaker("Pyxo10"));
+         }},
+        {"mute on/off",
+         [](LoudspeakerCluster& a, bool forth) {
+             a.setMuted(forth);
+             return true;
+         }},
+        {"delay 0/1.5 ms",
+         [](LoudspeakerCluster& a, bool forth) {
+             a.setDelay(forth ? 1.5 : 0.0);
+             return true;
+         }},
+        {"move 0.5 m, another array each time",
+         [](LoudspeakerCluster& a, bool forth) {
+             auto& placed = dynamic_cast<LoudspeakerClusterImpl&>(a);
+             return placed.setPosition(placed.getPosition() + math::Vec3(forth ? 0.5 : -0.5, 0.0, 0.0));
+         },
+         true},
+    };
+    return edits;
+}
+
+// Time from an edit of one array (kind `edit`) of a design of `arrays` arrays
+// until every set holds its new result, with automatic calculation on and a
+// quiet period of 1 ms; against it the full calculation of the same design
+// (recalculate, which reuses nothing). The cores busy are the process's
+// processor time over the wall time of each.
+void EditOneArray(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const ArrayEdit& edit = arrayEdits().at(static_cast<std::size_t>(state.range(1)));
+    state.SetLabel(edit.name);
+    const ManyArrays design(count);
+    auto engine = std::make_shared<VelkorAcousticsImpl>();
+    FinishedListener listener;
+    engine->addCalcListener(&listener);
+    engine->addSurface(design.floor);
+    engine->addSurface(design.balcony);
+    for (const auto& array : design.arrays)
+        engine->addLoudspeakerCluster(array);
+    for (std::size_t s = 0; s < design.sets.size(); ++s)
+        engine->setFieldPoints(s + 1, design.sets[s]);
+
+    std::vector<double> fullWall, fullCores;
+    for (int i = 0; i < 3; ++i)
+    {
+        const double wall = wallSeconds(), cpu = processSeconds();
+        engine->recalculate(true);
+        fullWall.push_back(wallSeconds() - wall);
+        fullCores.push_back((processSeconds() - cpu) / fullWall.back());
+    }
+    engine->setQuietPeriod(std::chrono::milliseconds(1));
+    engine->setEnabled(true);
+
+    std::vector<double> editWall, editCores;
+    std::vector<bool> forth(design.arrays.size(), true);
+    std::size_t next = design.arrays.size() / 2;
+    bool failed = false;
+    for (auto _ : state)
+    {
+        const std::size_t which = next;
+        if (edit.rotates)
+            next = (next + 1) % design.arrays.size();
+        const std::uint64_t seen = listener.finished();
+        const double wall = wallSeconds(), cpu = processSeconds();
+        if (!edit.apply(*design.arrays[which], forth[which]))
+        {
+            state.SkipWithError("the array refused the edit");
+            failed = true;
+            break;
+        }
+        forth[which] = !forth[which];
+        if (!listener.waitPast(seen))
+        {
+            state.SkipWithError("no calculation finished after the edit");
+            failed = true;
+            break;
+        }
+        const double seconds = wallSeconds() - wall;
+        state.SetIterationTime(seconds);
+        editWall.push_back(seconds);
+        editCores.push_back((processSeconds() - cpu) / seconds);
+    }
+    engine->setEnabled(false);
+    for (std::size_t s = 0; s < design.sets.size(); ++s)
+        if (!engine->getResult(s + 1))
+            state.SkipWithError("a set got no result");
+    for (const auto& array : design.arrays)
+        engine->removeLoudspeakerCluster(array);
+    engine->removeCalcListener(&listener);
+    if (failed || editWall.empty())
+        return;
+    const auto medianOf = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 == 1 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+    };
+    const double full = medianOf(fullWall), edited = medianOf(editWall);
+    state.counters["arrays"] = count;
+    state.counters["points"] = static_cast<double>(design.points);
+    state.counters["full ms"] = 1000.0 * full;
+    state.counters["full cores"] = medianOf(fullCores);
+    state.counters["edit ms"] = 1000.0 * edited;
+    state.counters["edit cores"] = medianOf(editCores);
+    state.counters["full/edit"] = full / edited;
+}
+
 BENCHMARK(FullRecalculation)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(CalculationOneThread)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(SummationEngine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -540,6 +769,12 @@ BENCHMARK(RecalculationTable)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(0.5);
+BENCHMARK(EditOneArray)
+    ->ArgNames({"arrays", "edit"})
+    ->ArgsProduct({{8, 20}, {0, 1, 2, 3, 4, 5, 6, 7}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(8);
 
 // Prints the console report and keeps each benchmark's figures (the medians
 // when repeated) for the closing summary.
@@ -551,6 +786,7 @@ public:
         double realMs = 0.0;
         double cpuMs = 0.0; // this thread's
         std::map<std::string, double> counters;
+        std::string label;
     };
 
     void ReportRuns(const std::vector<Run>& runs) override
@@ -564,6 +800,7 @@ public:
             Figures& f = figures[name];
             f.realMs = run.GetAdjustedRealTime();
             f.cpuMs = run.GetAdjustedCPUTime();
+            f.label = run.report_label;
             for (const auto& counter : run.counters)
                 f.counters[counter.first] = counter.second.value;
         }
@@ -638,6 +875,29 @@ void printManySurfaces(const Reporter& reporter)
     }
 }
 
+// One line per edit of one array: the medians of its edits and of the full
+// calculations of the same design.
+void printEditSummary(const Reporter& reporter)
+{
+    bool header = false;
+    for (const auto& entry : reporter.figures)
+    {
+        if (entry.first.rfind("EditOneArray/", 0) != 0)
+            continue;
+        const auto& c = entry.second.counters;
+        if (c.count("full/edit") == 0)
+            continue;
+        if (!header)
+        {
+            std::printf("\narrays  points   full ms  cores   edit ms  cores  full/edit  edit\n");
+            header = true;
+        }
+        std::printf("%6.0f  %6.0f  %8.1f  %5.1f  %8.1f  %5.1f  %9.2f  %s\n", c.at("arrays"), c.at("points"),
+                    c.at("full ms"), c.at("full cores"), c.at("edit ms"), c.at("edit cores"), c.at("full/edit"),
+                    entry.second.label.c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -649,6 +909,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printSummary(reporter);
     printManySurfaces(reporter);
+    printEditSummary(reporter);
     if (reporter.find("FullRecalculation/") != nullptr || reporter.find("SummationEngine/") != nullptr)
     {
         const auto& v = venue();

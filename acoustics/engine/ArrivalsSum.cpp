@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -48,6 +49,7 @@ struct Layout
 {
     // Below this many arrivals, ordering each band costs more than the pairs it saves.
     static constexpr std::size_t sortFrom = 24;
+    static constexpr std::size_t sortWithOthersFrom = 8;
 
     // Per band, one value per arrival: [band * count + position], the position
     // in delay order in the bands that are sorted.
@@ -56,6 +58,8 @@ struct Layout
     std::vector<double> quadrature; // a sin A
     std::vector<std::uint32_t> mask;
     std::vector<double> power; // a^2 per band, summed in arrival order
+    // The earliest and latest delay per band (NaN where a delay is not a number).
+    std::vector<double> earliest, latest;
     std::size_t count = 0;
     bool allPairs = true; // every pair shares a band-mask bit
     std::uint32_t sorted = 0; // bit b: band b in delay order
@@ -63,9 +67,12 @@ struct Layout
     // From band-major input: arrival j's value in band b at [b * stride + j].
     // masks: one per arrival. Angles are taken relative to the first arrival
     // of `reference` (in itself unless given), so that the layouts of several
-    // parts of one point's arrivals can be paired with one another.
+    // parts of one point's arrivals can be paired with one another. The bands
+    // of pairBands are also taken in delay order from a few arrivals on: the
+    // arrivals of a part may lie within range of one another but partly out
+    // of range of another part's.
     void fill(const BandMajorArrivals& in, const double* centres, std::size_t bands,
-              const BandMajorArrivals* reference = nullptr)
+              const BandMajorArrivals* reference = nullptr, std::uint32_t pairBands = 0)
     {
         const BandMajorArrivals& ref = reference ? *reference : in;
         count = in.count;
@@ -78,6 +85,8 @@ struct Layout
         sines.resize(cells);
         cosines.resize(cells);
         power.assign(bands, 0.0);
+        earliest.assign(bands, std::numeric_limits<double>::quiet_NaN());
+        latest.assign(bands, std::numeric_limits<double>::quiet_NaN());
         allPairs = true;
         sorted = 0;
         if (count == 0)
@@ -99,16 +108,25 @@ struct Layout
             const double* level = in.level + b * in.stride;
             const double* t = in.delay + b * in.stride;
             double bandPower = 0.0;
-            double earliest = t[0], latest = t[0];
+            double first = t[0], last = t[0];
+            bool numbers = true;
             for (std::size_t j = 0; j < count; ++j)
             {
                 bandPower += level[j] * level[j];
-                orderable = orderable && !std::isnan(t[j]);
-                earliest = std::min(earliest, t[j]);
-                latest = std::max(latest, t[j]);
+                numbers = numbers && !std::isnan(t[j]);
+                first = std::min(first, t[j]);
+                last = std::max(last, t[j]);
             }
+            orderable = orderable && numbers;
             power[b] = bandPower;
-            if (b < 32 && count >= sortFrom && !(latest - earliest <= kRangeLimit / centres[b]))
+            if (numbers)
+            {
+                earliest[b] = first;
+                latest[b] = last;
+            }
+            if (b < 32 && count >= sortFrom && !(last - first <= kRangeLimit / centres[b]))
+                sorted |= 1u << b;
+            if (b < 32 && count >= sortWithOthersFrom && (pairBands & (1u << b)) != 0)
                 sorted |= 1u << b;
         }
         if (!orderable)
@@ -181,6 +199,9 @@ private:
 // The layout buffers are reused from point to point on each worker thread.
 thread_local Layout layout;
 thread_local std::array<Layout, maxArrivalGroups> groupLayouts;
+// One per array of a sum kept by arrays, and one for an edited array's arrivals before.
+thread_local std::vector<Layout> arrayLayouts;
+thread_local Layout wasLayout;
 
 // The index of the cross-term weight of a pair |x| * 100 = scaled apart (x in
 // cycles): the nearest, halves away from zero, as crossTermWeight rounds it,
@@ -352,6 +373,160 @@ bool sumBandMajorGrouped(const BandMajorArrivals& arrivals, const std::uint32_t*
                 total += 2.0 * cross;
             }
         out[b] = total;
+    }
+    return true;
+}
+
+namespace {
+
+bool sameFullMasks(const BandMajorArrivals& arrivals)
+{
+    for (std::size_t j = 0; j < arrivals.count; ++j)
+        if (arrivals.masks[j] != arrivals.masks[0] || arrivals.masks[j] == 0)
+            return false;
+    return true;
+}
+
+// Lays out each array's arrivals apart, all angles taken from the same
+// reference arrival, so that any two arrays' layouts can be paired.
+void fillArrayLayouts(const BandMajorArrivals& arrivals, const std::uint32_t* groupEnds, std::size_t arrays,
+                      const BandMajorArrivals& reference, const double* centres, std::size_t bands)
+{
+    if (arrayLayouts.size() < arrays)
+        arrayLayouts.resize(arrays);
+    // The bands where the point's arrivals spread beyond the weighted range:
+    // there the pairs of two arrays are taken in delay order.
+    std::uint32_t spread = 0;
+    for (std::size_t b = 0; b < bands && b < 32 && arrivals.count > 0; ++b)
+    {
+        const double* t = arrivals.delay + b * arrivals.stride;
+        const auto range = std::minmax_element(t, t + arrivals.count);
+        if (!(*range.second - *range.first <= kRangeLimit / centres[b]))
+            spread |= 1u << b;
+    }
+    std::size_t start = 0;
+    for (std::size_t g = 0; g < arrays; ++g)
+    {
+        const std::size_t end = std::max<std::size_t>(start, std::min<std::size_t>(groupEnds[g], arrivals.count));
+        const BandMajorArrivals part{arrivals.level + start, arrivals.delay + start, arrivals.phase + start,
+                                     arrivals.masks + start, end - start, arrivals.stride};
+        arrayLayouts[g].fill(part, centres, bands, &reference, spread);
+        start = end;
+    }
+}
+
+// An array's power and the interference of its arrivals among themselves in band b.
+double ownTerms(const Layout& lay, std::size_t b, double f)
+{
+    const std::size_t at = b * lay.count;
+    const double cross = lay.count < 2 ? 0.0
+        : crossAllPairs(lay.delay.data() + at, lay.inPhase.data() + at, lay.quadrature.data() + at, lay.count, f,
+                        (lay.sorted & (1u << b)) != 0);
+    return lay.power[b] + 2.0 * cross;
+}
+
+// The interference of two arrays' arrivals in band b. Arrays whose arrivals
+// lie further apart than the weighted range, as those of arrays metres apart
+// do in the upper bands, add an exact 0.
+double pairTerms(const Layout& a, const Layout& c, std::size_t b, double f)
+{
+    if (a.count == 0 || c.count == 0)
+        return 0.0;
+    const double reach = kRangeLimit / f;
+    if (c.earliest[b] - a.latest[b] > reach || a.earliest[b] - c.latest[b] > reach)
+        return 0.0;
+    const std::size_t at = b * a.count, ct = b * c.count;
+    return crossBetween(a.delay.data() + at, a.inPhase.data() + at, a.quadrature.data() + at, a.count,
+                        c.delay.data() + ct, c.inPhase.data() + ct, c.quadrature.data() + ct, c.count, f,
+                        (a.sorted & c.sorted & (1u << b)) != 0);
+}
+
+} // namespace
+
+bool sumBandMajorByArrays(const BandMajorArrivals& arrivals, const std::uint32_t* groupEnds, std::size_t arrays,
+                          const std::size_t* rows, std::size_t rowCount, double* out, double* terms)
+{
+    if (arrays == 0 || !sameFullMasks(arrivals))
+    {
+        sumBandMajor(arrivals, out);
+        return false;
+    }
+    const ValueArray& centres = getBandFrequencies(3);
+    const std::size_t bands = centres.getCount();
+    fillArrayLayouts(arrivals, groupEnds, arrays, arrivals, centres.data(), bands);
+    // Where each array's row lies among the slots of a band, if it has one.
+    thread_local std::vector<double*> rowOf;
+    const std::size_t slots = arrayTermSlots(arrays, rowCount);
+    for (std::size_t b = 0; b < bands; ++b)
+    {
+        const double f = centres[b];
+        double* slot = terms + b * slots;
+        std::fill(slot, slot + slots, 0.0);
+        rowOf.assign(arrays, nullptr);
+        for (std::size_t r = 0; r < rowCount; ++r)
+            if (rows[r] < arrays)
+                rowOf[rows[r]] = slot + arrays * (1 + r);
+        double total = 0.0;
+        for (std::size_t g = 0; g < arrays; ++g)
+        {
+            const double own = ownTerms(arrayLayouts[g], b, f);
+            slot[g] += own;
+            if (rowOf[g])
+                rowOf[g][g] = own;
+            total += own;
+        }
+        for (std::size_t g = 0; g < arrays; ++g)
+            for (std::size_t h = g + 1; h < arrays; ++h)
+            {
+                const double cross = pairTerms(arrayLayouts[g], arrayLayouts[h], b, f);
+                slot[g] += 2.0 * cross;
+                slot[h] += 2.0 * cross;
+                if (rowOf[g])
+                    rowOf[g][h] = cross;
+                if (rowOf[h])
+                    rowOf[h][g] = cross;
+                total += 2.0 * cross;
+            }
+        out[b] = total;
+    }
+    return true;
+}
+
+bool sumBandMajorOfOneArray(const BandMajorArrivals& arrivals, const std::uint32_t* groupEnds, std::size_t arrays,
+                            std::size_t edited, const BandMajorArrivals* was, double* changed, double* before,
+                            double* powers)
+{
+    if (!sameFullMasks(arrivals) || (was && !sameFullMasks(*was))
+        || (was && was->count > 0 && arrivals.count > 0 && was->masks[0] != arrivals.masks[0]))
+        return false;
+    const ValueArray& centres = getBandFrequencies(3);
+    const std::size_t bands = centres.getCount();
+    // Any arrival serves as the reference of the angles, so long as every
+    // layout paired takes the same one.
+    const BandMajorArrivals& reference = arrivals.count > 0 || !was ? arrivals : *was;
+    fillArrayLayouts(arrivals, groupEnds, arrays, reference, centres.data(), bands);
+    if (was)
+        wasLayout.fill(*was, centres.data(), bands, &reference);
+    for (std::size_t b = 0; b < bands; ++b)
+    {
+        const double f = centres[b];
+        double power = 0.0;
+        for (std::size_t h = 0; h < arrays; ++h)
+            power += arrayLayouts[h].power[b];
+        powers[b] = power;
+        if (edited < arrays)
+        {
+            const Layout& lay = arrayLayouts[edited];
+            double* row = changed + b * arrays;
+            for (std::size_t h = 0; h < arrays; ++h)
+                row[h] = h == edited ? ownTerms(lay, b, f) : pairTerms(lay, arrayLayouts[h], b, f);
+        }
+        if (was)
+        {
+            double* row = before + b * arrays;
+            for (std::size_t h = 0; h < arrays; ++h)
+                row[h] = h == edited ? 0.0 : pairTerms(wasLayout, arrayLayouts[h], b, f);
+        }
     }
     return true;
 }

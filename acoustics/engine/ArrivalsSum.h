@@ -65,6 +65,45 @@ constexpr std::size_t arrivalGroupSlots(std::size_t groups)
 bool sumBandMajorGrouped(const BandMajorArrivals& arrivals, const std::uint32_t* groupEnds, std::size_t groups,
                          double* out, double* partials);
 
+// With more arrays, the sum is kept by arrays, so that an edit of one array
+// costs only the pairs that array takes part in: per band, first the terms of
+// each array a, T_a: its own power, the interference of its arrivals among
+// themselves, and twice their interference with every other array's; then,
+// for each of a few arrays r (rows), the interference of r's arrivals with
+// each array h's (at h = r, r's own power and interference among themselves).
+// The total is the sum of the T_a less the interference of every pair of
+// arrays once; an edit of array e changes it by T_e's change alone, and every
+// other T_h by twice the change of e's interference with h, which the row of
+// e, when it is kept, gives without a new sum of e's arrivals before.
+constexpr std::size_t noArray = ~std::size_t(0);
+constexpr std::size_t arrayTermSlots(std::size_t arrays, std::size_t rows)
+{
+    return arrays * (1 + rows);
+}
+
+// The same sum as sumBandMajor, taken by arrays (array a ends before arrival
+// groupEnds[a]), its parts written to terms (per band,
+// arrayTermSlots(arrays, rowCount) values); rows names the array of each row
+// (noArray: a row left empty, all zeros). False, with the plain sum in out
+// and nothing in terms, when the arrivals' band masks differ.
+bool sumBandMajorByArrays(const BandMajorArrivals& arrivals, const std::uint32_t* groupEnds, std::size_t arrays,
+                          const std::size_t* rows, std::size_t rowCount, double* out, double* terms);
+
+// The pairs that one array takes part in at a point, after it changed. The
+// arrivals now come by arrays as above; per band b:
+// - changed[b * arrays + h]: the interference of the array's arrivals now
+//   (array `edited`) with array h's; at h = edited, its own power and
+//   interference among themselves. Not written when edited is noArray (the
+//   array is gone);
+// - before[b * arrays + h], when `was` is given: the interference of its
+//   arrivals before (was; none where it was hidden) with array h's, for every
+//   h but the edited array itself, whose entry is 0;
+// - powers[b]: the power of every arrival now.
+// False, writing nothing, when the arrivals' band masks differ.
+bool sumBandMajorOfOneArray(const BandMajorArrivals& arrivals, const std::uint32_t* groupEnds, std::size_t arrays,
+                            std::size_t edited, const BandMajorArrivals* was, double* changed, double* before,
+                            double* powers);
+
 // The instruction set the summation's vector code runs on in this process.
 std::string summationSimdPath();
 

@@ -399,7 +399,7 @@ std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, con
     thread_local std::vector<std::size_t> slots;
     end = std::min(end, records.size());
     first = std::min(first, end);
-    block.reset(end - first, arrays.size() <= maxArrivalGroups ? arrays.size() : 0);
+    block.reset(end - first, arrays.size());
     for (std::size_t a = 0; a < arrays.size(); ++a)
     {
         const ArraySnapshot& array = arrays[a];

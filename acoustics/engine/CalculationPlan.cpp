@@ -1,5 +1,6 @@
 #include "acoustics/engine/VelkorAcousticsImpl.h"
 
+#include "acoustics/engine/ArrayTerms.h"
 #include "acoustics/engine/ArrivalBlock.h"
 #include "acoustics/engine/BlockArrivals.h"
 #include "acoustics/engine/Clusters.h"
@@ -11,6 +12,7 @@
 #include "src/math/SteadyClock.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -102,12 +104,28 @@ struct SetInProgress
     // found no parts to scale: the next such change, as a designer trying
     // gains makes them one after the other, then costs no sum at all.
     bool keepParts = false;
+    // Otherwise the sums are kept by arrays, for an edit of one array; the
+    // arrays edited last keep their rows through a sum anew.
+    std::vector<std::size_t> termRows;
+    // An edit of one array followed from the last result: the step, the
+    // edited array as it was (when its arrivals before are summed again) and
+    // whether each point saw it then.
+    std::unique_ptr<ArrayTermsStep> step;
+    std::vector<ArraySnapshot> editedBefore;
+    std::vector<std::uint8_t> sawEditedBefore;
 };
 
 // This worker's arrivals of a block of points, refilled for every block, so
 // that a calculation holds one block of them per worker and allocates none in
 // the steady state.
 ArrivalBlock& workerArrivals()
+{
+    thread_local ArrivalBlock arrivals;
+    return arrivals;
+}
+
+// The same for an edited array's arrivals before its edit.
+ArrivalBlock& workerArrivalsBefore()
 {
     thread_local ArrivalBlock arrivals;
     return arrivals;
@@ -172,6 +190,61 @@ void calculateRange(const SurfaceSnapshot& surfaces, SetInProgress& set, std::si
         set.result->sumBlock(arrivals, set.points, block, cancelled, maxArrivals);
     }
 }
+
+// The body of a range's job after an edit of one array: block by block, the
+// arrivals of every point (and the edited array's before, where the step
+// needs them), then each point's level from its last one.
+void followRange(const SurfaceSnapshot& surfaces, SetInProgress& set, std::size_t first, std::size_t end,
+                 const std::atomic<bool>& cancelled)
+{
+    ArrivalBlock& arrivals = workerArrivals();
+    ArrivalBlock& before = workerArrivalsBefore();
+    // Which points saw the edited array before was found then: its arrivals
+    // before are taken at every point, and those it did not see left out.
+    thread_local const SurfaceSnapshot open({});
+    const bool needsBefore = set.step->needsArrivalsBefore();
+    std::array<std::uint8_t, blockPoints> sawBefore{};
+    for (std::size_t block = first; block < end; block += blockPoints)
+    {
+        if (cancelled)
+            return;
+        if (block % kYieldPoints < blockPoints)
+            std::this_thread::yield();
+        const std::size_t blockEnd = std::min(end, block + blockPoints);
+        const std::uint64_t maxArrivals =
+            computeBlockArrivals(set.arrays, surfaces, set.points, block, blockEnd, arrivals, set.seen.data());
+        if (needsBefore)
+        {
+            computeBlockArrivals(set.editedBefore, open, set.points, block, blockEnd, before);
+            for (std::size_t p = 0; p < sawBefore.size() && block + p < blockEnd; ++p)
+                sawBefore[p] = set.sawEditedBefore[block + p];
+        }
+        if (cancelled)
+            return;
+        set.result->followBlock(*set.step, arrivals, needsBefore ? &before : nullptr, sawBefore.data(), set.points,
+                                block, cancelled, maxArrivals);
+    }
+}
+
+// Whether every array but the edited one is seen from each point as it was:
+// then the sums of its pairs with any array but the edited one stand.
+bool sameSightsButEdited(const std::vector<std::uint8_t>& now, std::size_t arraysNow,
+                         const std::vector<std::uint8_t>& before, std::size_t arraysBefore,
+                         const OneArrayChange& change)
+{
+    if (arraysNow == 0 || arraysBefore == 0 || now.size() / arraysNow != before.size() / arraysBefore)
+        return false;
+    const std::size_t points = now.size() / arraysNow;
+    for (std::size_t i = 0; i < points; ++i)
+        for (std::size_t h = 0; h < arraysNow; ++h)
+            if (h != change.now && now[i * arraysNow + h] != before[i * arraysBefore + change.placeBefore(h)])
+                return false;
+    return true;
+}
+
+// Sums are kept by arrays from this many arrays on: with fewer, an edit of
+// one array takes part in most of the pairs anyway.
+constexpr std::size_t kMinArraysForTerms = 3;
 
 } // namespace
 
@@ -378,6 +451,8 @@ private:
         set->seen.assign(n * arrays.size(), 0);
         if (set->keepParts)
             set->result->keepGroupSums(n, arrays.size());
+        else if (!set->step && arrays.size() >= kMinArraysForTerms)
+            set->result->keepArrayTerms(ArrayTerms::make(n, arrays.size(), set->termRows, engine_.termsBudget_));
         const std::size_t parts = partCount(n, engine_.engineThread_->getNumThreads());
         const std::size_t part = (n + parts - 1) / parts;
         set->pendingParts = (n + part - 1) / part;
@@ -394,12 +469,17 @@ private:
             const auto handle = engine.submit(generation_,
                 [surfaces = surfaces_, set, first, end](std::atomic<bool>& jobCancelled) {
                     runPart(*set, [&] {
-                        calculateRange(*surfaces, *set, first, end, jobCancelled);
+                        if (set->step)
+                            followRange(*surfaces, *set, first, end, jobCancelled);
+                        else
+                            calculateRange(*surfaces, *set, first, end, jobCancelled);
                     });
                 },
                 [&engine, plan, set] {
                     if (set->pendingParts.fetch_sub(1) == 1 && !set->failed)
                     {
+                        if (set->step)
+                            engine.probe(PlanStep::SetFollowedOneArray);
                         set->data->setDataSet(set->result);
                         engine.storeResult(set->id, set->data,
                                            std::make_shared<const LastCalculation>(LastCalculation{
@@ -421,30 +501,49 @@ private:
     // calculation used: the levels it would calculate are those, bit for bit.
     // False when the set has to be calculated.
     //
-    // Where only gains changed, the levels are worked out from the parts of
-    // the last sums (each array's own, each two arrays' interference) scaled
-    // by the gains' ratios; the few points where that could differ from a new
-    // sum by more than rounding are summed anew.
+    // Where only gains of a few arrays changed, the levels are worked out
+    // from the parts of the last sums (each array's own, each two arrays'
+    // interference) scaled by the gains' ratios; the few points where that
+    // could differ from a new sum by more than rounding are summed anew.
+    //
+    // Where one array changed (or came, or went) and every other array's
+    // lines of sight are as they were, the set is not reused here but
+    // followed: its jobs take the last levels less the edited array's terms
+    // before plus its terms now (set.step).
     bool reuseLast(SetInProgress& set, HeldStep& held, std::vector<ReadyResult>& ready)
     {
         const auto& arrays = set.arrays;
         const auto last = engine_.lastCalculation(set.id);
         if (!last || !last->data || !last->result || !(*last->data == *set.data) || !last->arrays)
             return false;
+        set.termRows = last->result->arrayTermRows();
         std::vector<double> ratios;
         const bool same = sameArrivals(*last->arrays, arrays);
-        if (!same && !sameArrivalsButGains(*last->arrays, arrays, ratios))
+        const bool gains = !same && sameArrivalsButGains(*last->arrays, arrays, ratios);
+        OneArrayChange change;
+        const bool oneArray = !same && !(gains && arrays.size() <= maxArrivalGroups)
+            && findOneArrayChange(*last->arrays, arrays, change);
+        if (!same && !gains && !oneArray)
             return false;
         std::vector<std::uint8_t> seen;
         lineOfSight(arrays, *surfaces_, set.points, seen);
-        if (seen != last->seen || !engine_.isCurrent(generation_))
+        if (!engine_.isCurrent(generation_))
+            return false;
+        if (oneArray)
+        {
+            followOneArray(set, *last, change, seen);
+            return false;
+        }
+        if (seen != last->seen)
             return false;
         std::shared_ptr<DataSetImpl> result;
         if (same)
             result = last->result->copy();
         else if (!(result = rescaledLast(*last->result, set, ratios)))
         {
-            set.keepParts = true;
+            // The parts of more arrays than that are not kept: the set is
+            // then summed by arrays, for an edit of one of them.
+            set.keepParts = arrays.size() <= maxArrivalGroups;
             return false;
         }
         held.hold();
@@ -454,6 +553,28 @@ private:
                          std::make_shared<const LastCalculation>(LastCalculation{
                              set.sharedArrays, std::move(seen), set.data, result})});
         return true;
+    }
+
+    // Sets the set up to follow an edit of one array from the last result,
+    // when every other array's lines of sight are as they were and the last
+    // result's terms can take it; otherwise the set is summed anew.
+    void followOneArray(SetInProgress& set, const LastCalculation& last, const OneArrayChange& change,
+                        const std::vector<std::uint8_t>& seen)
+    {
+        const std::size_t arraysBefore = last.arrays->size();
+        if (!sameSightsButEdited(seen, set.arrays.size(), last.seen, arraysBefore, change))
+            return;
+        auto step = set.result->followOneArray(*last.result, change, set.arrays.size(), engine_.termsBudget_);
+        if (!step)
+            return;
+        if (step->needsArrivalsBefore())
+        {
+            set.editedBefore = {(*last.arrays)[change.before]};
+            set.sawEditedBefore.resize(set.points.size());
+            for (std::size_t i = 0; i < set.points.size(); ++i)
+                set.sawEditedBefore[i] = last.seen[i * arraysBefore + change.before];
+        }
+        set.step = std::move(step);
     }
 
     // The last result with the arrays' new gains, its unsure points summed

@@ -88,27 +88,108 @@ void DataSetImpl::sumBlock(const ArrivalBlock& block, const std::vector<FieldPoi
                 return;
             std::this_thread::yield();
         }
-        // The slot's own arrays take the sum, so that no point allocates.
-        PointResult& slot = results_[i];
-        ValueArray level = std::move(slot.spectrum.getLevel());
-        ValueArray phase = std::move(slot.spectrum.getPhase());
-        if (level.getCount() != BandCount)
-            level = ValueArray(BandCount);
-        if (phase.getCount() != BandCount)
-            phase = ValueArray(BandCount);
-        std::fill(phase.begin(), phase.end(), 0.0);
-        if (groupSums_ && block.groups() == groupSums_->groups)
+        sumPoint(block, i - first, i, ids);
+    }
+}
+
+void DataSetImpl::sumPoint(const ArrivalBlock& block, std::size_t p, std::size_t i, const std::vector<FieldPoint>& ids)
+{
+    // The slot's own arrays take the sum, so that no point allocates.
+    PointResult& slot = results_[i];
+    ValueArray level = std::move(slot.spectrum.getLevel());
+    ValueArray phase = std::move(slot.spectrum.getPhase());
+    if (level.getCount() != BandCount)
+        level = ValueArray(BandCount);
+    if (phase.getCount() != BandCount)
+        phase = ValueArray(BandCount);
+    std::fill(phase.begin(), phase.end(), 0.0);
+    if (groupSums_ && block.groups() == groupSums_->groups)
+    {
+        GroupSums& sums = *groupSums_;
+        const std::size_t slots = arrivalGroupSlots(sums.groups);
+        sums.kept[i] = sumBandMajorGrouped(block.view(p), block.groupEnds(p), sums.groups, level.data(),
+                                           sums.parts.data() + i * BandCount * slots)
+            ? 1 : 0;
+    }
+    else if (arrayTerms_ && block.groups() == arrayTerms_->arrays() && i < arrayTerms_->points())
+    {
+        ArrayTerms& terms = *arrayTerms_;
+        terms.setKept(i, sumBandMajorByArrays(block.view(p), block.groupEnds(p), terms.arrays(), terms.rows().data(),
+                                              terms.rows().size(), level.data(), terms.at(i)));
+    }
+    else
+        sumBandMajor(block.view(p), level.data());
+    slot.pointId = ids[i].id;
+    slot.spectrum = BandSpectrum(std::move(level), std::move(phase), LevelUnit::Power, PhaseUnit::Delay);
+}
+
+void DataSetImpl::keepArrayTerms(std::shared_ptr<ArrayTerms> terms)
+{
+    std::lock_guard<std::recursive_timed_mutex> guard(lock_);
+    arrayTerms_ = std::move(terms);
+}
+
+std::vector<std::size_t> DataSetImpl::arrayTermRows() const
+{
+    std::lock_guard<std::recursive_timed_mutex> guard(lock_);
+    return arrayTerms_ ? arrayTerms_->rows() : std::vector<std::size_t>{};
+}
+
+std::unique_ptr<ArrayTermsStep> DataSetImpl::followOneArray(DataSetImpl& last, const OneArrayChange& change,
+                                                            std::size_t arraysNow,
+                                                            const std::shared_ptr<TermsBudget>& budget)
+{
+    std::lock_guard<std::recursive_timed_mutex> guard(last.lock_);
+    if (!last.arrayTerms_ || last.arrayTerms_->points() != last.results_.size())
+        return nullptr;
+    // Taken from the last result, which is past: held by nothing else, they
+    // are updated where they lie.
+    std::shared_ptr<ArrayTerms> terms = std::move(last.arrayTerms_);
+    auto step = ArrayTermsStep::make(terms, change, arraysNow, budget);
+    if (!step)
+    {
+        last.arrayTerms_ = std::move(terms);
+        return nullptr;
+    }
+    terms.reset();
+    std::lock_guard<std::recursive_timed_mutex> ownGuard(lock_);
+    results_ = last.results_;
+    arrayTerms_ = step->terms();
+    return step;
+}
+
+void DataSetImpl::followBlock(ArrayTermsStep& step, const ArrivalBlock& now, const ArrivalBlock* was,
+                              const std::uint8_t* wasSeen, const std::vector<FieldPoint>& ids, std::size_t first,
+                              const std::atomic<bool>& cancelled, std::uint64_t maxArrivals)
+{
+    const std::size_t n = std::min(ids.size(), results_.size());
+    const std::size_t mask = cancelCheckMask(maxArrivals);
+    const std::size_t last = std::min(first + now.points(), n);
+    for (std::size_t i = first; i < last; ++i)
+    {
+        if ((i & mask) == 0)
         {
-            GroupSums& sums = *groupSums_;
-            const std::size_t slots = arrivalGroupSlots(sums.groups);
-            sums.kept[i] = sumBandMajorGrouped(block.view(i - first), block.groupEnds(i - first), sums.groups,
-                                               level.data(), sums.parts.data() + i * BandCount * slots)
-                ? 1 : 0;
+            if (cancelled.load(std::memory_order_relaxed))
+                return;
+            std::this_thread::yield();
         }
-        else
-            sumBandMajor(block.view(i - first), level.data());
-        slot.pointId = ids[i].id;
-        slot.spectrum = BandSpectrum(std::move(level), std::move(phase), LevelUnit::Power, PhaseUnit::Delay);
+        const std::size_t p = i - first;
+        PointResult& slot = results_[i];
+        BandMajorArrivals before{};
+        const BandMajorArrivals* wasHere = nullptr;
+        if (was && p < was->points())
+        {
+            before = was->view(p);
+            if (!wasSeen || wasSeen[p] == 0)
+                before.count = 0;
+            wasHere = &before;
+        }
+        auto& level = slot.spectrum.getLevel();
+        if (now.groups() == step.terms()->arrays() && slot.spectrum.getLevelUnit() == LevelUnit::Power
+            && level.getCount() == BandCount && slot.pointId == ids[i].id
+            && step.update(i, now.view(p), now.groupEnds(p), wasHere, level.data()))
+            continue;
+        sumPoint(now, p, i, ids);
     }
 }
 
@@ -118,6 +199,7 @@ std::shared_ptr<DataSetImpl> DataSetImpl::copy()
     std::lock_guard<std::recursive_timed_mutex> guard(lock_);
     made->results_ = results_;
     made->groupSums_ = groupSums_;
+    made->arrayTerms_ = arrayTerms_;
     return made;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acoustics/core/BandSpectrum.h"
+#include "acoustics/engine/ArrayTerms.h"
 #include "acoustics/engine/ArrivalBlock.h"
 #include "acoustics/engine/ArrivalsList.h"
 #include "acoustics/engine/ArrivalsSum.h"
@@ -53,6 +54,30 @@ public:
     // needs them: such maps are summed anew after a change of gains.
     static constexpr std::size_t maxGroupSumBytes = std::size_t(32) << 20;
 
+    // Keeps the sums of the coming calculation by arrays in these terms (made
+    // for as many points and for the arrays of the calculation), so that a
+    // later edit of one array can follow without summing every pair. Called
+    // before any block is summed.
+    void keepArrayTerms(std::shared_ptr<ArrayTerms> terms);
+    // The rows of the terms kept, empty when none are.
+    std::vector<std::size_t> arrayTermRows() const;
+
+    // Makes this empty result the last result `last` of the same points,
+    // about to follow one array's change: its levels, and its terms, taken
+    // from last. Empty, leaving both as they were, when last's terms cannot
+    // take the change (see ArrayTermsStep::make).
+    std::unique_ptr<ArrayTermsStep> followOneArray(DataSetImpl& last, const OneArrayChange& change,
+                                                   std::size_t arraysNow, const std::shared_ptr<TermsBudget>& budget);
+
+    // For the points [first, first + now.points()) after the step's change:
+    // their levels from the last ones and the pairs of the edited array, whose
+    // arrivals now the block holds by arrays (and its arrivals before, in was,
+    // when the step needs them: wasSeen[p] tells whether point first + p saw
+    // it). Points whose levels would be unsure are summed anew, by arrays.
+    void followBlock(ArrayTermsStep& step, const ArrivalBlock& now, const ArrivalBlock* was,
+                     const std::uint8_t* wasSeen, const std::vector<FieldPoint>& ids, std::size_t first,
+                     const std::atomic<bool>& cancelled, std::uint64_t maxArrivals);
+
     // A result of the same points after every array's amplitudes were scaled
     // by its ratio (one per group), worked out from the parts kept, which go
     // on with it: this result keeps none. Points whose parts were not kept,
@@ -85,12 +110,19 @@ private:
     };
 
     std::vector<PointResult> results_;
+    // Point i of a block: its sum into its result slot, in parts when they are kept.
+    void sumPoint(const ArrivalBlock& block, std::size_t p, std::size_t i, const std::vector<FieldPoint>& ids);
+
     // Written by the summation of this result, then only read: copies share it.
     std::shared_ptr<GroupSums> groupSums_;
+    // Written by the summation of this result (or by the step that made it
+    // from the last one); copies share them, and the next step takes them
+    // over.
+    std::shared_ptr<ArrayTerms> arrayTerms_;
     double minimum_ = 0.0;
     double maximum_ = 0.0;
     ArrivalsSumCrossPower summer_;
-    std::recursive_timed_mutex lock_;
+    mutable std::recursive_timed_mutex lock_;
 };
 
 } // namespace quanvel::acoustics

@@ -3,6 +3,7 @@
 #include "acoustics/beams/LoudspeakerClusterImpl.h"
 #include "acoustics/core/ChangeCodes.h"
 #include "acoustics/core/Environment.h"
+#include "acoustics/engine/ArrayTerms.h"
 #include "acoustics/engine/Clusters.h"
 #include "acoustics/engine/EngineThread.h"
 #include "acoustics/engine/Surfaces.h"
@@ -18,6 +19,10 @@ namespace {
 // How long the destructor lets jobs handed in late finish before it pauses.
 constexpr int kShutdownWaitMs = 250;
 
+// What the sums kept by arrays may take: every map of a venue of 30 surfaces
+// with 8 arrays, or of 2 to 3 times fewer points with 20.
+constexpr std::size_t kKeptTermsBytes = std::size_t(512) << 20;
+
 std::shared_ptr<LoudspeakerClusterImpl> ownImplementation(
     const std::shared_ptr<LoudspeakerCluster>& cluster)
 {
@@ -30,6 +35,7 @@ VelkorAcousticsImpl::VelkorAcousticsImpl()
     : engineThread_(new (std::nothrow) EngineThread())
     , surfaces_(new (std::nothrow) Surfaces())
     , clusters_(new (std::nothrow) Clusters())
+    , termsBudget_(std::make_shared<TermsBudget>(kKeptTermsBytes))
 {
     if (!engineThread_ || !surfaces_ || !clusters_)
         throw std::bad_alloc();
@@ -313,6 +319,11 @@ void VelkorAcousticsImpl::setPlanningProbe(std::function<void(PlanStep)> probe)
 void VelkorAcousticsImpl::setQuietPeriod(std::chrono::milliseconds period)
 {
     quietPeriodMs_ = period.count();
+}
+
+void VelkorAcousticsImpl::setKeptTermsBudget(std::size_t bytes)
+{
+    termsBudget_->setLimit(bytes);
 }
 
 void VelkorAcousticsImpl::probe(PlanStep step) const

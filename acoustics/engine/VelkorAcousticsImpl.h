@@ -23,6 +23,7 @@ namespace acoustics {
 class Clusters;
 class EngineThread;
 class Surfaces;
+class TermsBudget;
 
 // The engine facade: the scene of a calculation, its planning on the engine
 // thread and the store of the latest results.
@@ -71,14 +72,20 @@ public:
     // after it cleared the collected changes), and after it handed in every
     // set. Also, for
     // counting, each time a waiting master job found a change that came
-    // during its quiet period and so waits a further period, and each time a
-    // set took its last result again because nothing it depends on changed.
+    // during its quiet period and so waits a further period, each time a set
+    // took its last result again because nothing it depends on changed, or
+    // worked it out from that result's parts after a change of gains alone,
+    // and each time a set's result was followed from the last one after an
+    // edit of one array, summing only the pairs that array takes part in.
     enum class PlanStep { WaitingForAnother, GenerationBumped, JobsCancelled, ClearingChanges, SceneTaken,
-                          SetsHandedIn, QuietPeriodRestarted, SetReused, SetRescaled };
+                          SetsHandedIn, QuietPeriodRestarted, SetReused, SetRescaled, SetFollowedOneArray };
     // The probe may be set or cleared at any time; the quiet period is set
     // before the engine is used from other threads.
     void setPlanningProbe(std::function<void(PlanStep)> probe);
     void setQuietPeriod(std::chrono::milliseconds period);
+    // The bytes that the sums kept by arrays, for edits of one array, may
+    // take over every set together.
+    void setKeptTermsBudget(std::size_t bytes);
 
 private:
     class Plan;
@@ -129,6 +136,7 @@ private:
     std::unique_ptr<EngineThread> engineThread_;
     std::unique_ptr<Surfaces> surfaces_;
     std::unique_ptr<Clusters> clusters_;
+    std::shared_ptr<TermsBudget> termsBudget_;
     CalcResults results_;
     PropChangeCollection collector_;
     std::atomic<bool> enabled_{false};

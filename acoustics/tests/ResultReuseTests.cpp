@@ -1,14 +1,19 @@
 // A calculation planned by a change gives a set its last levels again when
 // nothing that set depends on has changed: its points, the arrays' readings
-// and every point's line of sight to each array. After every kind of change
-// the levels of every set must equal those of a calculation from scratch,
-// whether the set was calculated or reused, and a set is reused only where
-// that holds.
+// and every point's line of sight to each array; it works them out from the
+// last sums' parts when only gains changed, and follows them from the last
+// levels by the pairs of one array when only that array changed. After every
+// kind of change the levels of every set must equal those of a calculation
+// from scratch, whether the set was calculated, reused or followed, and a set
+// is reused or followed only where that holds.
 
 #include "acoustics/beams/BeamConstraints.h"
 #include "acoustics/beams/BeamSteer.h"
 #include "acoustics/beams/LoudspeakerCluster.h"
+#include "acoustics/beams/LoudspeakerRegistry.h"
+#include "acoustics/core/BandTables.h"
 #include "acoustics/core/SimdTarget.h"
+#include "acoustics/engine/ArrayTerms.h"
 #include "acoustics/engine/DataSetImpl.h"
 #include "acoustics/engine/FieldPointsData.h"
 #include "acoustics/engine/VelkorAcousticsImpl.h"
@@ -28,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -147,6 +153,8 @@ public:
                 ++reused;
             else if (step == PlanStep::SetRescaled)
                 ++rescaled;
+            else if (step == PlanStep::SetFollowedOneArray)
+                ++followed;
         });
         engine->addCalcListener(&listener);
     }
@@ -163,6 +171,7 @@ public:
     std::shared_ptr<VelkorAcousticsImpl> engine = venue.engine();
     std::atomic<int> reused{0};
     std::atomic<int> rescaled{0};
+    std::atomic<int> followed{0};
 };
 
 using ReuseCounting = ReuseCountingIn<TwoSetVenue>;
@@ -414,6 +423,280 @@ TEST_F(ExplicitRecalculation, ReusesNoSet)
     EXPECT_EQ(reused.load(), 0);
     EXPECT_EQ(rescaled.load(), 0);
     EXPECT_EQ(bothSetsLevels(*engine), first);
+}
+
+// Four arrays before the floor and the balcony of TwoSetVenue. The last one
+// hangs where the first does and is half a period of 1 kHz late: there the two
+// meet nearly out of phase, and the level is a small difference of large
+// terms.
+struct FourArrayVenue
+{
+    std::vector<std::shared_ptr<LoudspeakerCluster>> arrays{testing::standardArray(3, 2, -3.0, -2.0, 5.0),
+                                                           testing::standardArray(2, 1, 3.0, -2.0, 4.0),
+                                                           testing::standardArray(3, 2, 9.0, -2.0, 5.0),
+                                                           testing::standardArray(3, 2, -3.0, -2.0, 5.0)};
+    std::shared_ptr<SlidingSlab> balcony = std::make_shared<SlidingSlab>(16.0, 20.0, 4.0);
+    std::shared_ptr<FieldPoints> floorPoints = testing::grid(-4.0, 2.0, 1.2, 9, 8, 1.5, 1);
+    std::shared_ptr<FieldPoints> balconyPoints = testing::grid(-4.0, 16.5, 5.2, 9, 3, 1.5, 1000);
+
+    FourArrayVenue()
+    {
+        if (arrays[3])
+            arrays[3]->setDelay(0.5);
+    }
+
+    std::shared_ptr<VelkorAcousticsImpl> engine() const
+    {
+        auto e = std::make_shared<VelkorAcousticsImpl>();
+        e->addSurface(balcony);
+        for (const auto& array : arrays)
+            e->addLoudspeakerCluster(array);
+        e->setFieldPoints(kFloorSet, floorPoints);
+        e->setFieldPoints(kBalconySet, balconyPoints);
+        return e;
+    }
+
+    void moveBalcony(std::uint64_t firstId, double y0, double y1, double z, VelkorAcousticsImpl& engine)
+    {
+        balcony->moveTo(y0, y1, z);
+        balconyPoints = testing::grid(-4.0, y0 + 0.5, z + 1.2, 9, 3, 1.5, firstId);
+        engine.setFieldPoints(kBalconySet, balconyPoints);
+    }
+
+    bool steer(std::size_t array, std::uint64_t beam, double radians) const
+    {
+        const auto b = arrays[array]->getBeamSteerAt(beam);
+        return b && b->getConstraints() && b->getConstraints()->setSteering(radians);
+    }
+    bool spread(std::size_t array, std::uint64_t beam, double radians) const
+    {
+        const auto b = arrays[array]->getBeamSteerAt(beam);
+        return b && b->getConstraints() && b->getConstraints()->setSpread(radians);
+    }
+    void move(std::size_t array, double dx, double dy, double dz) const
+    {
+        arrays[array]->setPosition(arrays[array]->getPosition() + math::Vec3(dx, dy, dz));
+    }
+};
+
+// Every band of every point of both sets, in power units.
+std::vector<double> everyBandOfBothSets(VelkorAcousticsImpl& engine)
+{
+    std::vector<double> all = everyBand(engine, kFloorSet);
+    const std::vector<double> balcony = everyBand(engine, kBalconySet);
+    all.insert(all.end(), balcony.begin(), balcony.end());
+    return all;
+}
+
+std::vector<double> everyBandFromScratch(const FourArrayVenue& venue)
+{
+    auto fresh = venue.engine();
+    fresh->recalculate(true);
+    auto levels = everyBandOfBothSets(*fresh);
+    for (const auto& array : venue.arrays)
+        fresh->removeLoudspeakerCluster(array);
+    return levels;
+}
+
+// Empty when every band is within 1e-9 of the other's (relative), else the first that is not.
+std::string firstBandApart(const std::vector<double>& levels, const std::vector<double>& expected)
+{
+    if (levels.size() != expected.size() || levels.empty())
+        return std::to_string(levels.size()) + " bands against " + std::to_string(expected.size());
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        if (!(std::abs(levels[i] - expected[i]) <= 1e-9 * std::max(std::abs(levels[i]), std::abs(expected[i]))))
+        {
+            std::ostringstream out;
+            out << "point " << i / BandCount << ", band " << i % BandCount << ": " << std::setprecision(17)
+                << levels[i] << " against " << expected[i];
+            return out.str();
+        }
+    return {};
+}
+
+struct EditOfFourArrays
+{
+    std::string name;
+    // False when the scene refused the edit.
+    std::function<bool(FourArrayVenue&, VelkorAcousticsImpl&)> apply;
+    int followedSets; // worked out from the last levels by one array's pairs
+};
+
+void PrintTo(const EditOfFourArrays& edit, std::ostream* out)
+{
+    *out << edit.name;
+}
+
+class AfterAnEditOfOneArray : public ::testing::TestWithParam<EditOfFourArrays>,
+                              public ReuseCountingIn<FourArrayVenue>
+{
+};
+
+TEST_P(AfterAnEditOfOneArray, EveryBandEqualsACalculationFromScratch)
+{
+    for (const auto& array : venue.arrays)
+        ASSERT_TRUE(array);
+    engine->setQuietPeriod(std::chrono::milliseconds(5));
+    engine->setEnabled(true);
+    ASSERT_TRUE(listener.waitFor(testing::RecordingListener::Kind::Finished)) << listener.describe();
+    const std::vector<double> before = everyBandOfBothSets(*engine);
+    ASSERT_EQ(firstBandApart(before, everyBandFromScratch(venue)), "");
+    listener.clear();
+    followed = 0;
+
+    ASSERT_TRUE(GetParam().apply(venue, *engine));
+    ASSERT_TRUE(listener.waitFor(testing::RecordingListener::Kind::Finished)) << listener.describe();
+    const std::vector<double> after = everyBandOfBothSets(*engine);
+    EXPECT_EQ(followed.load(), GetParam().followedSets);
+    EXPECT_NE(after, before) << "the edit must alter the levels for the test to mean anything";
+    EXPECT_EQ(firstBandApart(after, everyBandFromScratch(venue)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, AfterAnEditOfOneArray,
+    ::testing::Values(
+        EditOfFourArrays{"Move", [](FourArrayVenue& v, VelkorAcousticsImpl&) { v.move(1, 1.0, 0.5, -0.5); return true; }, 2},
+        EditOfFourArrays{"Turn",
+                         [](FourArrayVenue& v, VelkorAcousticsImpl&) {
+                             return v.arrays[2]->setOrientation(Orientation(0.0, 0.1, 1.2));
+                         },
+                         2},
+        EditOfFourArrays{"Steering", [](FourArrayVenue& v, VelkorAcousticsImpl&) { return v.steer(0, 0, 0.1); }, 2},
+        EditOfFourArrays{"Spread", [](FourArrayVenue& v, VelkorAcousticsImpl&) { return v.spread(2, 1, 0.15); }, 2},
+        EditOfFourArrays{"ModuleCount",
+                         [](FourArrayVenue& v, VelkorAcousticsImpl&) {
+                             v.arrays[2]->removeComponentAt(v.arrays[2]->getComponentCount() - 1);
+                             return v.arrays[2]->getComponentCount() == 2;
+                         },
+                         2},
+        EditOfFourArrays{"Mute", [](FourArrayVenue& v, VelkorAcousticsImpl&) { v.arrays[1]->setMuted(true); return true; }, 2},
+        // Into phase with the first array, where it was nearly out of it.
+        EditOfFourArrays{"DelayOfTheArrayOutOfPhase",
+                         [](FourArrayVenue& v, VelkorAcousticsImpl&) { v.arrays[3]->setDelay(0.0); return true; }, 2},
+        // Under the balcony's front: the balcony's points no longer see it.
+        // Its own terms are summed anew, so its lines of sight may change.
+        EditOfFourArrays{"MovedOutOfTheBalconysSight",
+                         [](FourArrayVenue& v, VelkorAcousticsImpl&) {
+                             v.arrays[1]->setPosition(math::Vec3(3.0, 14.0, 0.5));
+                             return true;
+                         },
+                         2},
+        // Gains of up to four arrays are followed by scaling the parts of
+        // the sums: the first change of them sums the sets anew.
+        EditOfFourArrays{"Gain",
+                         [](FourArrayVenue& v, VelkorAcousticsImpl&) {
+                             v.arrays[1]->setGain(v.arrays[1]->getGain() - 3.0);
+                             return true;
+                         },
+                         0},
+        EditOfFourArrays{"TwoArrays",
+                         [](FourArrayVenue& v, VelkorAcousticsImpl&) {
+                             v.move(1, 1.0, 0.0, 0.0);
+                             return v.steer(0, 0, 0.1);
+                         },
+                         0},
+        // The balcony lowered into the floor's lines of sight to every
+        // array, with its own points moved: both sets are summed anew.
+        EditOfFourArrays{"OneArrayAndTheSurfaces",
+                         [](FourArrayVenue& v, VelkorAcousticsImpl& e) {
+                             v.moveBalcony(3000, -1.0, 1.0, 2.5, e);
+                             v.arrays[1]->setDelay(1.0);
+                             return true;
+                         },
+                         0},
+        // The surface moved without the engine hearing of it: the floor's
+        // lines of sight to the other arrays changed all the same, the
+        // balcony's, high above it, did not.
+        EditOfFourArrays{"OneArrayAndASurfaceUnheard",
+                         [](FourArrayVenue& v, VelkorAcousticsImpl&) {
+                             v.balcony->moveTo(-1.0, 1.0, 2.5);
+                             v.arrays[1]->setDelay(1.0);
+                             return true;
+                         },
+                         1},
+        EditOfFourArrays{"OneArrayAndTheBalconysPoints",
+                         [](FourArrayVenue& v, VelkorAcousticsImpl& e) {
+                             v.balconyPoints = testing::grid(-4.0, 17.0, 5.2, 9, 3, 1.5, 5000);
+                             e.setFieldPoints(kBalconySet, v.balconyPoints);
+                             v.arrays[1]->setDelay(1.0);
+                             return true;
+                         },
+                         1}),
+    [](const ::testing::TestParamInfo<EditOfFourArrays>& info) { return info.param.name; });
+
+class EditsOfOneArrayOneAfterTheOther : public ::testing::Test, public ReuseCountingIn<FourArrayVenue>
+{
+};
+
+// Edits of one array at a time, going back and forth between arrays, muting
+// and unmuting one: each set follows each of them from the terms the one
+// before left, until after a number of steps the sums are taken anew, and
+// every band stays that of a calculation from scratch.
+TEST_F(EditsOfOneArrayOneAfterTheOther, EachEqualsACalculationFromScratch)
+{
+    for (const auto& array : venue.arrays)
+        ASSERT_TRUE(array);
+    engine->setQuietPeriod(std::chrono::milliseconds(5));
+    engine->setEnabled(true);
+    ASSERT_TRUE(listener.waitFor(testing::RecordingListener::Kind::Finished)) << listener.describe();
+    struct Step
+    {
+        std::string name;
+        std::function<bool(FourArrayVenue&)> edit;
+        int followedSets;
+    };
+    const std::vector<Step> steps{
+        {"steer the first", [](FourArrayVenue& v) { return v.steer(0, 0, 0.1); }, 2},
+        {"steer the first back", [](FourArrayVenue& v) { return v.steer(0, 0, 0.0); }, 2},
+        {"move the second", [](FourArrayVenue& v) { v.move(1, 0.5, 0.0, 0.0); return true; }, 2},
+        {"steer the first again", [](FourArrayVenue& v) { return v.steer(0, 1, -0.1); }, 2},
+        {"delay the third", [](FourArrayVenue& v) { v.arrays[2]->setDelay(2.0); return true; }, 2},
+        {"move the second back", [](FourArrayVenue& v) { v.move(1, -0.5, 0.0, 0.0); return true; }, 2},
+        {"mute the last", [](FourArrayVenue& v) { v.arrays[3]->setMuted(true); return true; }, 2},
+        {"unmute it", [](FourArrayVenue& v) { v.arrays[3]->setMuted(false); return true; }, 2},
+        // That was the last step the terms take: the sums are taken anew.
+        {"delay the third back", [](FourArrayVenue& v) { v.arrays[2]->setDelay(0.0); return true; }, 0},
+        {"a module less for the first", [](FourArrayVenue& v) {
+             v.arrays[0]->removeComponentAt(2);
+             return v.arrays[0]->getComponentCount() == 2;
+         }, 2},
+        {"a module more again", [](FourArrayVenue& v) {
+             return v.arrays[0]->connectComponent(LoudspeakerRegistry::getInstance().createLoudspeaker("Pyxo10"));
+         }, 2},
+        {"two arrays at once", [](FourArrayVenue& v) {
+             v.move(1, 0.0, 0.5, 0.0);
+             return v.spread(2, 0, 0.1);
+         }, 0},
+        {"spread the third back", [](FourArrayVenue& v) { return v.spread(2, 0, 0.0); }, 2}};
+    for (const Step& step : steps)
+    {
+        listener.clear();
+        followed = 0;
+        ASSERT_TRUE(step.edit(venue)) << step.name;
+        ASSERT_TRUE(listener.waitFor(testing::RecordingListener::Kind::Finished)) << step.name << ": " << listener.describe();
+        EXPECT_EQ(followed.load(), step.followedSets) << step.name;
+        EXPECT_EQ(firstBandApart(everyBandOfBothSets(*engine), everyBandFromScratch(venue)), "") << step.name;
+    }
+}
+
+// Sets whose terms do not fit the engine's budget are summed anew after an
+// edit, and still give a calculation's levels from scratch.
+TEST(AnEditOfOneArray, BeyondTheBudgetSumsTheSetAnew)
+{
+    ReuseCountingIn<FourArrayVenue> counting;
+    for (const auto& array : counting.venue.arrays)
+        ASSERT_TRUE(array);
+    auto& engine = *counting.engine;
+    // The floor's 72 points over four arrays fit, the balcony's then do not.
+    engine.setKeptTermsBudget(72 * (BandCount * arrayTermSlots(4, ArrayTerms::rowCount) * sizeof(double) + 1));
+    engine.setQuietPeriod(std::chrono::milliseconds(5));
+    engine.setEnabled(true);
+    ASSERT_TRUE(counting.listener.waitFor(testing::RecordingListener::Kind::Finished)) << counting.listener.describe();
+    counting.listener.clear();
+    counting.venue.move(2, 0.5, 0.0, 0.0);
+    ASSERT_TRUE(counting.listener.waitFor(testing::RecordingListener::Kind::Finished)) << counting.listener.describe();
+    EXPECT_EQ(counting.followed.load(), 1);
+    EXPECT_EQ(firstBandApart(everyBandOfBothSets(engine), everyBandFromScratch(counting.venue)), "");
 }
 
 } // namespace

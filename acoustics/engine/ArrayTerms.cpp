@@ -1,0 +1,265 @@
+#include "acoustics/engine/ArrayTerms.h"
+
+#include "acoustics/core/BandTables.h"
+#include "acoustics/engine/BlockArrivals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace quanvel::acoustics {
+
+bool TermsBudget::take(std::size_t bytes)
+{
+    std::size_t used = used_.load();
+    do
+    {
+        if (bytes > limit_.load() || used > limit_.load() - bytes)
+            return false;
+    } while (!used_.compare_exchange_weak(used, used + bytes));
+    return true;
+}
+
+void TermsBudget::give(std::size_t bytes)
+{
+    used_ -= bytes;
+}
+
+std::shared_ptr<ArrayTerms> ArrayTerms::make(std::size_t points, std::size_t arrays, std::vector<std::size_t> rows,
+                                             const std::shared_ptr<TermsBudget>& budget)
+{
+    if (!budget || arrays == 0 || points == 0)
+        return nullptr;
+    const std::size_t perPoint = BandCount * arrayTermSlots(arrays, rowCount) * sizeof(double) + 1;
+    if (points > ~std::size_t(0) / perPoint)
+        return nullptr;
+    const std::size_t bytes = points * perPoint;
+    if (!budget->take(bytes))
+        return nullptr;
+    rows.resize(rowCount, noArray);
+    for (auto& row : rows)
+        if (row >= arrays)
+            row = noArray;
+    return std::shared_ptr<ArrayTerms>(new ArrayTerms(points, arrays, std::move(rows), budget, bytes));
+}
+
+ArrayTerms::ArrayTerms(std::size_t points, std::size_t arrays, std::vector<std::size_t> rows,
+                       std::shared_ptr<TermsBudget> budget, std::size_t bytes)
+    : arrays_(arrays), rows_(std::move(rows)), budget_(std::move(budget)), bytes_(bytes)
+{
+    try
+    {
+        values_.assign(points * valuesPerPoint(), 0.0);
+        kept_.assign(points, 0);
+    }
+    catch (...)
+    {
+        budget_->give(bytes_);
+        throw;
+    }
+}
+
+ArrayTerms::~ArrayTerms()
+{
+    budget_->give(bytes_);
+}
+
+std::size_t ArrayTerms::valuesPerPoint() const
+{
+    return BandCount * slotCount();
+}
+
+bool findOneArrayChange(const std::vector<ArraySnapshot>& before, const std::vector<ArraySnapshot>& now,
+                        OneArrayChange& change)
+{
+    const std::size_t shorter = std::min(before.size(), now.size());
+    std::size_t first = 0;
+    while (first < shorter && sameArrivals(before[first], now[first]))
+        ++first;
+    // The rest must match, past the one array that differs.
+    const auto restMatches = [&](std::size_t fromBefore, std::size_t fromNow) {
+        if (before.size() - fromBefore != now.size() - fromNow)
+            return false;
+        for (std::size_t i = fromBefore, j = fromNow; i < before.size(); ++i, ++j)
+            if (!sameArrivals(before[i], now[j]))
+                return false;
+        return true;
+    };
+    if (before.size() == now.size())
+    {
+        if (first == shorter || !restMatches(first + 1, first + 1))
+            return false;
+        change = {first, first};
+        return true;
+    }
+    if (now.size() == before.size() + 1 && restMatches(first, first + 1))
+    {
+        change = {noArray, first};
+        return true;
+    }
+    if (before.size() == now.size() + 1 && restMatches(first + 1, first))
+    {
+        change = {first, noArray};
+        return true;
+    }
+    return false;
+}
+
+std::size_t OneArrayChange::placeNow(std::size_t at) const
+{
+    if (before == noArray)
+        return at >= now ? at + 1 : at;
+    if (now == noArray)
+        return at == before ? noArray : at > before ? at - 1 : at;
+    return at;
+}
+
+std::size_t OneArrayChange::placeBefore(std::size_t at) const
+{
+    if (before == noArray)
+        return at == now ? noArray : at > now ? at - 1 : at;
+    if (now == noArray)
+        return at >= before ? at + 1 : at;
+    return at;
+}
+
+std::unique_ptr<ArrayTermsStep> ArrayTermsStep::make(const std::shared_ptr<ArrayTerms>& before,
+                                                     const OneArrayChange& change, std::size_t arraysNow,
+                                                     const std::shared_ptr<TermsBudget>& budget)
+{
+    if (!before || before->updates >= maxUpdates || arraysNow < 2
+        || (change.before == noArray && change.now == noArray))
+        return nullptr;
+    const std::size_t arraysBefore = arraysNow + (change.now == noArray ? 1 : 0) - (change.before == noArray ? 1 : 0);
+    if (before->arrays() != arraysBefore || (change.before != noArray && change.before >= arraysBefore)
+        || (change.now != noArray && change.now >= arraysNow))
+        return nullptr;
+
+    // The edited array's row first, then those of the arrays edited before
+    // it; each row after is read from the row before of the same array.
+    const std::vector<std::size_t> rowsBefore = before->rows();
+    std::vector<std::size_t> rows, sources;
+    std::size_t rowBefore = noArray;
+    if (change.now != noArray)
+    {
+        rows.push_back(change.now);
+        sources.push_back(noArray);
+    }
+    for (std::size_t q = 0; q < rowsBefore.size(); ++q)
+    {
+        if (rowsBefore[q] == noArray)
+            continue;
+        if (rowsBefore[q] == change.before)
+            rowBefore = q;
+        else if (rows.size() < ArrayTerms::rowCount)
+        {
+            rows.push_back(change.placeNow(rowsBefore[q]));
+            sources.push_back(q);
+        }
+    }
+    rows.resize(ArrayTerms::rowCount, noArray);
+    sources.resize(ArrayTerms::rowCount, noArray);
+
+    std::shared_ptr<ArrayTerms> after;
+    // Nothing else holds them (the caller took them from the last result):
+    // each point is read whole before it is written, so they can be updated
+    // where they lie.
+    if (before.use_count() == 1 && arraysNow == arraysBefore)
+    {
+        after = before;
+        after->rows_ = rows;
+    }
+    else if (!(after = ArrayTerms::make(before->points(), arraysNow, rows, budget)))
+        return nullptr;
+    after->updates = before->updates + 1;
+    return std::unique_ptr<ArrayTermsStep>(
+        new ArrayTermsStep(before, std::move(after), change, rowBefore, std::move(sources)));
+}
+
+ArrayTermsStep::ArrayTermsStep(std::shared_ptr<ArrayTerms> before, std::shared_ptr<ArrayTerms> after,
+                               const OneArrayChange& change, std::size_t rowBefore, std::vector<std::size_t> rowSource)
+    : before_(std::move(before)), after_(std::move(after)), change_(change), rowBefore_(rowBefore),
+      rowSource_(std::move(rowSource))
+{
+}
+
+bool ArrayTermsStep::update(std::size_t i, const BandMajorArrivals& now, const std::uint32_t* groupEnds,
+                            const BandMajorArrivals* was, double* level)
+{
+    if (i >= before_->points() || i >= after_->points() || !before_->kept(i))
+        return false;
+    const std::size_t arraysBefore = before_->arrays(), arraysNow = after_->arrays();
+    const std::size_t slotsBefore = before_->slotCount(), slotsNow = after_->slotCount();
+    const std::size_t edited = change_.now;
+    // Per worker, reused from point to point.
+    thread_local std::vector<double> old, changed, wasRow, powers, next, levels;
+    old.assign(before_->at(i), before_->at(i) + BandCount * slotsBefore);
+    changed.resize(BandCount * arraysNow);
+    wasRow.resize(BandCount * arraysNow);
+    powers.resize(BandCount);
+    const bool sumBefore = needsArrivalsBefore();
+    if (sumBefore && !was)
+        return false;
+    if (!sumBandMajorOfOneArray(now, groupEnds, arraysNow, edited, sumBefore ? was : nullptr, changed.data(),
+                                wasRow.data(), powers.data()))
+        return false;
+    next.resize(BandCount * slotsNow);
+    levels.resize(BandCount);
+    const auto& rowsNow = after_->rows();
+    for (std::size_t b = 0; b < BandCount; ++b)
+    {
+        const double* o = old.data() + b * slotsBefore;
+        const double* c = changed.data() + b * arraysNow;
+        const double* w = wasRow.data() + b * arraysNow;
+        double* n = next.data() + b * slotsNow;
+        // The edited array's interference with array h before: from its row
+        // if it was kept, else from its arrivals before, none if it is new.
+        const auto interferenceBefore = [&](std::size_t h) {
+            if (change_.before == noArray)
+                return 0.0;
+            return rowBefore_ != noArray ? o[arraysBefore * (1 + rowBefore_) + change_.placeBefore(h)] : w[h];
+        };
+        const double termsBefore = change_.before != noArray ? o[change_.before] : 0.0;
+        double termsNow = edited != noArray ? c[edited] : 0.0;
+        double size = std::abs(level[b]) + std::abs(termsBefore);
+        for (std::size_t h = 0; h < arraysNow; ++h)
+        {
+            if (h == edited)
+                continue;
+            const double apartBefore = interferenceBefore(h);
+            const double apartNow = edited != noArray ? c[h] : 0.0;
+            termsNow += 2.0 * apartNow;
+            size += 2.0 * (std::abs(apartBefore) + std::abs(apartNow));
+            n[h] = o[change_.placeBefore(h)] + 2.0 * (apartNow - apartBefore);
+        }
+        if (edited != noArray)
+            n[edited] = termsNow;
+        size += std::abs(termsNow);
+        const double total = level[b] - termsBefore + termsNow;
+        // Also false for a level that is not a number.
+        if (!(std::abs(total) >= sureShare * std::max(size, powers[b])))
+            return false;
+        levels[b] = total;
+        for (std::size_t q = 0; q < rowsNow.size(); ++q)
+        {
+            double* row = n + arraysNow * (1 + q);
+            const std::size_t r = rowsNow[q];
+            if (r == noArray)
+                std::fill(row, row + arraysNow, 0.0);
+            else if (r == edited)
+                std::copy(c, c + arraysNow, row);
+            else
+            {
+                const double* source = o + arraysBefore * (1 + rowSource_[q]);
+                for (std::size_t h = 0; h < arraysNow; ++h)
+                    row[h] = h == edited ? c[r] : source[change_.placeBefore(h)];
+            }
+        }
+    }
+    std::copy(next.begin(), next.end(), after_->at(i));
+    after_->setKept(i, true);
+    std::copy(levels.begin(), levels.end(), level);
+    return true;
+}
+
+} // namespace quanvel::acoustics

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "acoustics/engine/ArrivalsSum.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace quanvel::acoustics {
+
+struct ArraySnapshot;
+
+// The bytes that the array terms kept with the results of one engine may take
+// together. A venue of many maps and arrays would otherwise hold many times
+// its results' size in terms; the maps beyond the budget are summed in full
+// after an edit.
+class TermsBudget
+{
+public:
+    explicit TermsBudget(std::size_t limit) : limit_(limit) {}
+
+    // False, taking nothing, when the bytes do not fit.
+    bool take(std::size_t bytes);
+    void give(std::size_t bytes);
+    void setLimit(std::size_t limit) { limit_ = limit; }
+    std::size_t used() const { return used_; }
+
+private:
+    std::atomic<std::size_t> limit_;
+    std::atomic<std::size_t> used_{0};
+};
+
+// A result's sums kept by arrays (see arrayTermSlots): per point and band,
+// each array's terms and the rows of a few arrays, the ones edited last.
+class ArrayTerms
+{
+public:
+    // Rows kept: an edit of one of these arrays needs no new sum of its
+    // arrivals before. Two, so that a designer going back and forth between
+    // two arrays never pays for it.
+    static constexpr std::size_t rowCount = 2;
+
+    // Terms of n points over the given arrays, all zero and none kept yet,
+    // with rows for the arrays named (noArray or missing: none); empty when
+    // they do not fit the budget.
+    static std::shared_ptr<ArrayTerms> make(std::size_t points, std::size_t arrays, std::vector<std::size_t> rows,
+                                            const std::shared_ptr<TermsBudget>& budget);
+    ~ArrayTerms();
+    ArrayTerms(const ArrayTerms&) = delete;
+    ArrayTerms& operator=(const ArrayTerms&) = delete;
+
+    std::size_t points() const { return kept_.size(); }
+    std::size_t arrays() const { return arrays_; }
+    // The array of each row, most recently edited first; noArray for none.
+    const std::vector<std::size_t>& rows() const { return rows_; }
+    std::size_t slotCount() const { return arrayTermSlots(arrays_, rowCount); }
+    // Point i's terms: BandCount bands of slotCount() values.
+    double* at(std::size_t i) { return values_.data() + i * valuesPerPoint(); }
+    const double* at(std::size_t i) const { return values_.data() + i * valuesPerPoint(); }
+    // Whether point i's terms were written (its sum could be taken by arrays).
+    bool kept(std::size_t i) const { return kept_[i] != 0; }
+    void setKept(std::size_t i, bool kept) { kept_[i] = kept ? 1 : 0; }
+
+    // Edits that changed these terms since each pair was last summed. Set
+    // before the points are written, read only afterwards.
+    unsigned updates = 0;
+
+private:
+    ArrayTerms(std::size_t points, std::size_t arrays, std::vector<std::size_t> rows,
+               std::shared_ptr<TermsBudget> budget, std::size_t bytes);
+    std::size_t valuesPerPoint() const;
+
+    friend class ArrayTermsStep;
+
+    const std::size_t arrays_;
+    // Set again when a step updates the terms where they lie.
+    std::vector<std::size_t> rows_;
+    std::vector<double> values_;
+    std::vector<std::uint8_t> kept_;
+    const std::shared_ptr<TermsBudget> budget_;
+    const std::size_t bytes_;
+};
+
+// How the arrays of a calculation differ from the last one's by exactly one
+// array: its place among the arrays before (noArray: it was not there, as an
+// array unmuted) and among the arrays now (noArray: it is gone, as an array
+// muted). Every other array is the same, in the same order.
+struct OneArrayChange
+{
+    std::size_t before = noArray;
+    std::size_t now = noArray;
+
+    // An array's place before from its place now: noArray for the edited
+    // array when it is new.
+    std::size_t placeBefore(std::size_t at) const;
+    // An array's place now from its place before: noArray for the edited
+    // array when it is gone.
+    std::size_t placeNow(std::size_t at) const;
+};
+
+// False unless exactly one array changed, came or went.
+bool findOneArrayChange(const std::vector<ArraySnapshot>& before, const std::vector<ArraySnapshot>& now,
+                        OneArrayChange& change);
+
+// The step of a result's terms over one array's change: the level of each
+// point is the last level less the edited array's terms before plus its terms
+// now, and every other array's terms take the change of its interference with
+// the edited one. Only the pairs that the edited array takes part in are
+// summed: those of its arrivals now, and of its arrivals before unless its
+// row was kept.
+class ArrayTermsStep
+{
+public:
+    // Below this share of the size of what was added and taken away (or of
+    // the power of every arrival) the level comes from a cancellation deep
+    // enough that the terms' rounding could show: such points are summed anew.
+    static constexpr double sureShare = 1e-6;
+    // After this many steps the terms are summed anew, so that their rounding
+    // cannot add up.
+    static constexpr unsigned maxUpdates = 8;
+
+    // Empty when the terms before cannot take this change: none kept, for
+    // other arrays, too many steps already, or new terms over the budget.
+    // The terms before go on in place when nothing else holds them and the
+    // number of arrays stays.
+    static std::unique_ptr<ArrayTermsStep> make(const std::shared_ptr<ArrayTerms>& before,
+                                                const OneArrayChange& change, std::size_t arraysNow,
+                                                const std::shared_ptr<TermsBudget>& budget);
+
+    const OneArrayChange& change() const { return change_; }
+    // The terms after the step, written point by point.
+    const std::shared_ptr<ArrayTerms>& terms() const { return after_; }
+    // Whether the edited array's arrivals before are to be summed again
+    // (handed to update as `was`).
+    bool needsArrivalsBefore() const { return rowBefore_ == noArray && change_.before != noArray; }
+
+    // Point i, whose arrivals now are given by arrays, and the edited array's
+    // arrivals before when needsArrivalsBefore: from its last level (BandCount
+    // powers), writes its level now there, and its terms after. False, when
+    // the point's terms were not kept or its level would be unsure, leaving
+    // the level as it was: the point is then to be summed anew, by arrays.
+    bool update(std::size_t i, const BandMajorArrivals& now, const std::uint32_t* groupEnds,
+                const BandMajorArrivals* was, double* level);
+
+private:
+    ArrayTermsStep(std::shared_ptr<ArrayTerms> before, std::shared_ptr<ArrayTerms> after, const OneArrayChange& change,
+                   std::size_t rowBefore, std::vector<std::size_t> rowSource);
+
+    const std::shared_ptr<ArrayTerms> before_;
+    const std::shared_ptr<ArrayTerms> after_;
+    const OneArrayChange change_;
+    // Which row before held the edited array (noArray: none).
+    const std::size_t rowBefore_;
+    // For each row after, the row before of the same array (noArray: the
+    // edited array's new row, or none).
+    const std::vector<std::size_t> rowSource_;
+};
+
+} // namespace quanvel::acoustics

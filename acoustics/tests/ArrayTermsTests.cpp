@@ -1,0 +1,420 @@
+// A point's sum kept by arrays must give the levels of the plain sum, and
+// after one array changed, came or went, the terms kept must give the level
+// of a new sum of the arrivals now, and terms of their own equal to those a
+// new sum by arrays keeps, so that the next edit is right too; where the
+// level is a cancellation too deep for the terms' rounding, the point is left
+// to a new sum.
+
+#include "acoustics/core/BandTables.h"
+#include "acoustics/engine/ArrayTerms.h"
+#include "acoustics/engine/ArrivalBlock.h"
+#include "acoustics/engine/ArrivalsSum.h"
+#include "acoustics/engine/BlockArrivals.h"
+#include "acoustics/engine/DataSetImpl.h"
+#include "acoustics/engine/FieldPoints.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace quanvel::acoustics {
+namespace {
+
+constexpr double kOpposite = 3.141592653589793; // radians
+
+// One arrival: its level falls a little from band to band, its delay and
+// phase are the same in every band.
+struct TestArrival
+{
+    double level;
+    double delay; // seconds
+    double phase; // radians
+};
+
+using ArrivalsByArray = std::vector<std::vector<TestArrival>>;
+
+// Array g's arrivals follow array g - 1's at the block's one point.
+void fillByArrays(ArrivalBlock& block, const ArrivalsByArray& arrays)
+{
+    block.reset(1, arrays.size());
+    std::size_t total = 0;
+    for (const auto& a : arrays)
+        total += a.size();
+    block.reserve(total);
+    for (std::size_t g = 0; g < arrays.size(); ++g)
+    {
+        for (const TestArrival& a : arrays[g])
+        {
+            const std::size_t j = block.add(0);
+            for (std::size_t b = 0; b < BandCount; ++b)
+            {
+                block.level(0)[b * block.capacity() + j] = a.level / (1.0 + 0.02 * static_cast<double>(b));
+                block.delay(0)[b * block.capacity() + j] = a.delay;
+                block.phase(0)[b * block.capacity() + j] = a.phase;
+            }
+        }
+        block.endGroup(g);
+    }
+}
+
+std::vector<TestArrival> randomArrivalsOf(std::mt19937& random, std::size_t n, double latest)
+{
+    std::uniform_real_distribution<double> level(0.01, 1.0), delay(0.0, latest), phase(-kOpposite, kOpposite);
+    std::vector<TestArrival> out;
+    for (std::size_t i = 0; i < n; ++i)
+        out.push_back({level(random), delay(random), phase(random)});
+    return out;
+}
+
+std::vector<double> plainSumOf(const ArrivalsByArray& arrays)
+{
+    ArrivalBlock block;
+    fillByArrays(block, arrays);
+    std::vector<double> out(BandCount);
+    sumBandMajor(block.view(0), out.data());
+    return out;
+}
+
+// The power of every arrival, per band: the scale of a sum's rounding.
+std::vector<double> powersOf(const ArrivalsByArray& arrays)
+{
+    std::vector<double> out(BandCount, 0.0);
+    for (const auto& a : arrays)
+        for (const TestArrival& arrival : a)
+            for (std::size_t b = 0; b < BandCount; ++b)
+                out[b] += std::pow(arrival.level / (1.0 + 0.02 * static_cast<double>(b)), 2.0);
+    return out;
+}
+
+const std::vector<FieldPoint> kTheOnePoint{{0.0, 0.0, 0.0, 1}};
+
+// A result of the one point, summed by arrays with rows for the arrays named.
+std::shared_ptr<DataSetImpl> summedByArrays(const ArrivalsByArray& arrays, std::vector<std::size_t> rows,
+                                            const std::shared_ptr<TermsBudget>& budget)
+{
+    const std::atomic<bool> never{false};
+    ArrivalBlock block;
+    fillByArrays(block, arrays);
+    auto result = std::make_shared<DataSetImpl>();
+    result->keepArrayTerms(ArrayTerms::make(1, arrays.size(), std::move(rows), budget));
+    result->sumBlock(block, kTheOnePoint, 0, never, block.count(0));
+    return result;
+}
+
+struct ArraysAndRows
+{
+    std::string name;
+    std::vector<std::size_t> sizes; // arrivals per array
+    double latest;                  // seconds: the spread of their delays
+    std::vector<std::size_t> rows;
+};
+
+void PrintTo(const ArraysAndRows& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SumByArrays : public ::testing::TestWithParam<ArraysAndRows>
+{
+};
+
+TEST_P(SumByArrays, EqualsThePlainSumAndItsTermsAddUp)
+{
+    std::mt19937 random(11);
+    ArrivalsByArray arrays;
+    for (const std::size_t n : GetParam().sizes)
+        arrays.push_back(randomArrivalsOf(random, n, GetParam().latest));
+    ArrivalBlock block;
+    fillByArrays(block, arrays);
+    const std::size_t count = arrays.size();
+    const std::size_t slots = arrayTermSlots(count, GetParam().rows.size());
+    std::vector<double> byArrays(BandCount), terms(BandCount * slots);
+    ASSERT_TRUE(sumBandMajorByArrays(block.view(0), block.groupEnds(0), count, GetParam().rows.data(),
+                                     GetParam().rows.size(), byArrays.data(), terms.data()));
+    const std::vector<double> plain = plainSumOf(arrays);
+    const std::vector<double> scale = powersOf(arrays);
+    for (std::size_t b = 0; b < BandCount; ++b)
+    {
+        const double tolerance = 1e-12 * scale[b];
+        ASSERT_NEAR(byArrays[b], plain[b], tolerance) << "band " << b;
+        const double* slot = terms.data() + b * slots;
+        for (std::size_t q = 0; q < GetParam().rows.size(); ++q)
+        {
+            const std::size_t r = GetParam().rows[q];
+            const double* row = slot + count * (1 + q);
+            if (r >= count)
+            {
+                EXPECT_TRUE(std::all_of(row, row + count, [](double v) { return v == 0.0; })) << "band " << b;
+                continue;
+            }
+            // An array's terms are its own and twice its interference with each other array.
+            double terms = row[r];
+            for (std::size_t h = 0; h < count; ++h)
+                terms += h == r ? 0.0 : 2.0 * row[h];
+            EXPECT_NEAR(slot[r], terms, tolerance) << "array " << r << ", band " << b;
+            // Only array r changed: the sum less its terms is that of the others.
+            ArrivalsByArray others = arrays;
+            others.erase(others.begin() + static_cast<std::ptrdiff_t>(r));
+            EXPECT_NEAR(byArrays[b] - slot[r], plainSumOf(others)[b], tolerance) << "array " << r << ", band " << b;
+            // Its own terms are those of its arrivals alone.
+            EXPECT_NEAR(row[r], plainSumOf({arrays[r]})[b], tolerance) << "array " << r << ", band " << b;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arrays, SumByArrays,
+    ::testing::Values(ArraysAndRows{"ThreeArraysNoRow", {5, 8, 3}, 0.004, {noArray, noArray}},
+                      ArraysAndRows{"ThreeArraysTwoRows", {5, 8, 3}, 0.004, {2, 0}},
+                      ArraysAndRows{"AnArrayUnseen", {6, 0, 7, 4}, 0.01, {1, 3}},
+                      // Enough arrivals far enough apart that every band is taken in delay order.
+                      ArraysAndRows{"SixArraysInDelayOrder", {30, 26, 48, 24, 30, 25}, 0.2, {4, noArray}}),
+    [](const ::testing::TestParamInfo<ArraysAndRows>& info) { return info.param.name; });
+
+// A change of one array: the arrays before, the rows kept with them, and
+// which array changed, came or went.
+struct OneArrayStep
+{
+    std::string name;
+    std::vector<std::size_t> sizes; // arrivals per array before
+    std::vector<std::size_t> rows;
+    OneArrayChange change;
+    std::size_t changedSize; // arrivals of the changed or new array now
+    double latest;
+};
+
+void PrintTo(const OneArrayStep& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FollowingOneArray : public ::testing::TestWithParam<OneArrayStep>
+{
+};
+
+// Follows the change from the result `last` of the arrays before; checks the
+// level and the terms after against a sum by arrays of the arrays now.
+void expectFollowed(DataSetImpl& last, const ArrivalsByArray& before, const ArrivalsByArray& now, const OneArrayChange& change,
+                    const std::shared_ptr<TermsBudget>& budget, const std::string& what)
+{
+    const std::atomic<bool> never{false};
+    DataSetImpl next;
+    const auto step = next.followOneArray(last, change, now.size(), budget);
+    ASSERT_TRUE(step) << what;
+    ArrivalBlock block, was;
+    fillByArrays(block, now);
+    BandMajorArrivals wasView{};
+    if (step->needsArrivalsBefore())
+    {
+        fillByArrays(was, {before[change.before]});
+        wasView = was.view(0);
+    }
+    double level[BandCount];
+    const auto& lastLevel = last.getResult(0).spectrum.getLevel();
+    std::copy(lastLevel.data(), lastLevel.data() + BandCount, level);
+    EXPECT_TRUE(step->update(0, block.view(0), block.groupEnds(0), step->needsArrivalsBefore() ? &wasView : nullptr,
+                             level))
+        << what << ": the level is sure";
+
+    const std::vector<double> expected = plainSumOf(now);
+    const std::vector<double> scale = powersOf(now);
+    const auto& terms = *step->terms();
+    ASSERT_EQ(terms.arrays(), now.size()) << what;
+    if (change.now != noArray)
+    {
+        EXPECT_EQ(terms.rows().front(), change.now) << what << ": the edited array keeps its row";
+    }
+    const std::size_t slots = terms.slotCount();
+    std::vector<double> fresh(BandCount), freshTerms(BandCount * slots);
+    ASSERT_TRUE(sumBandMajorByArrays(block.view(0), block.groupEnds(0), now.size(), terms.rows().data(),
+                                     terms.rows().size(), fresh.data(), freshTerms.data()));
+    for (std::size_t b = 0; b < BandCount; ++b)
+    {
+        EXPECT_LE(std::abs(level[b] - expected[b]), 1e-9 * std::abs(expected[b])) << what << ", band " << b;
+        for (std::size_t s = 0; s < slots; ++s)
+            EXPECT_NEAR(terms.at(0)[b * slots + s], freshTerms[b * slots + s], 1e-12 * scale[b])
+                << what << ", band " << b << ", slot " << s;
+    }
+}
+
+TEST_P(FollowingOneArray, GivesTheLevelAndTermsOfANewSum)
+{
+    const OneArrayStep& c = GetParam();
+    std::mt19937 random(5);
+    ArrivalsByArray before;
+    for (const std::size_t n : c.sizes)
+        before.push_back(randomArrivalsOf(random, n, c.latest));
+    ArrivalsByArray now = before;
+    const auto changed = randomArrivalsOf(random, c.changedSize, c.latest);
+    if (c.change.before == noArray)
+        now.insert(now.begin() + static_cast<std::ptrdiff_t>(c.change.now), changed);
+    else if (c.change.now == noArray)
+        now.erase(now.begin() + static_cast<std::ptrdiff_t>(c.change.before));
+    else
+        now[c.change.now] = changed;
+    const auto budget = std::make_shared<TermsBudget>(std::size_t(1) << 20);
+    const auto last = summedByArrays(before, c.rows, budget);
+    expectFollowed(*last, before, now, c.change, budget, "the change");
+
+    // The last result's terms went on with the step: a second step from it finds none.
+    DataSetImpl followed;
+    const auto step = followed.followOneArray(*last, c.change, now.size(), budget);
+    ASSERT_FALSE(step) << "the last result's terms went on with the step";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FollowingOneArray,
+    ::testing::Values(
+        OneArrayStep{"EditedWithoutItsRow", {5, 8, 3}, {noArray, noArray}, {1, 1}, 6, 0.004},
+        OneArrayStep{"EditedFromItsRow", {5, 8, 3}, {0, 1}, {1, 1}, 6, 0.004},
+        OneArrayStep{"EditedBesideTheRows", {5, 8, 3, 4}, {0, 3}, {2, 2}, 9, 0.004},
+        OneArrayStep{"EditedIntoSight", {5, 0, 3}, {noArray, noArray}, {1, 1}, 4, 0.004},
+        OneArrayStep{"EditedOutOfSight", {5, 8, 3}, {2, noArray}, {0, 0}, 0, 0.004},
+        OneArrayStep{"Came", {5, 8, 3}, {2, 0}, {noArray, 1}, 7, 0.004},
+        OneArrayStep{"WentWithItsRow", {5, 8, 3, 6}, {2, 0}, {2, noArray}, 0, 0.004},
+        OneArrayStep{"WentWithoutItsRow", {5, 8, 3, 6}, {3, noArray}, {0, noArray}, 0, 0.004},
+        OneArrayStep{"ManyArrivalsInDelayOrder", {30, 26, 48, 24, 30}, {noArray, noArray}, {2, 2}, 40, 0.2}),
+    [](const ::testing::TestParamInfo<OneArrayStep>& info) { return info.param.name; });
+
+// Edits one after the other, each from the terms the one before left: the
+// level stays that of a new sum, and the step after the last one the terms
+// take is refused.
+TEST(FollowingOneArray, StepAfterStepUntilTheTermsAreSummedAnew)
+{
+    std::mt19937 random(9);
+    ArrivalsByArray arrays;
+    for (const std::size_t n : {6, 4, 7, 5})
+        arrays.push_back(randomArrivalsOf(random, n, 0.006));
+    const auto budget = std::make_shared<TermsBudget>(std::size_t(1) << 20);
+    auto last = summedByArrays(arrays, {}, budget);
+    const std::size_t edited[] = {1, 1, 3, 1, 0, 3, 2, 2};
+    static_assert(sizeof(edited) / sizeof(edited[0]) == ArrayTermsStep::maxUpdates, "every step the terms take");
+    const std::atomic<bool> never{false};
+    for (std::size_t s = 0; s < ArrayTermsStep::maxUpdates; ++s)
+    {
+        const ArrivalsByArray before = arrays;
+        arrays[edited[s]] = randomArrivalsOf(random, arrays[edited[s]].size() + s % 3, 0.006);
+        const OneArrayChange change{edited[s], edited[s]};
+        auto next = std::make_shared<DataSetImpl>();
+        const auto step = next->followOneArray(*last, change, arrays.size(), budget);
+        ASSERT_TRUE(step) << "step " << s;
+        ArrivalBlock block, was;
+        fillByArrays(block, arrays);
+        fillByArrays(was, {before[edited[s]]});
+        const std::uint8_t seen = 1;
+        next->followBlock(*step, block, step->needsArrivalsBefore() ? &was : nullptr, &seen, kTheOnePoint, 0, never,
+                          block.count(0));
+        const std::vector<double> expected = plainSumOf(arrays);
+        for (std::size_t b = 0; b < BandCount; ++b)
+            ASSERT_LE(std::abs(next->getResult(0).spectrum.getLevel()[b] - expected[b]), 1e-9 * std::abs(expected[b]))
+                << "step " << s << ", band " << b;
+        last = next;
+    }
+    DataSetImpl refused;
+    EXPECT_FALSE(refused.followOneArray(*last, {0, 0}, arrays.size(), budget));
+}
+
+// The third array comes to cancel the first two exactly: nothing is left of
+// the level but rounding, which the terms cannot be trusted with.
+TEST(FollowingOneArray, LeavesADeepCancellationToANewSum)
+{
+    const ArrivalsByArray before{{{1.0, 0.010, 0.0}}, {{0.5, 0.010, kOpposite}}, {{0.25, 0.010, kOpposite}}};
+    ArrivalsByArray now = before;
+    now[2] = {{0.5, 0.010, kOpposite}};
+    const auto budget = std::make_shared<TermsBudget>(std::size_t(1) << 20);
+    const auto last = summedByArrays(before, {}, budget);
+    DataSetImpl next;
+    const auto step = next.followOneArray(*last, {2, 2}, now.size(), budget);
+    ASSERT_TRUE(step);
+    ArrivalBlock block, was;
+    fillByArrays(block, now);
+    fillByArrays(was, {before[2]});
+    double level[BandCount];
+    const auto& lastLevel = last->getResult(0).spectrum.getLevel();
+    std::copy(lastLevel.data(), lastLevel.data() + BandCount, level);
+    const BandMajorArrivals wasView = was.view(0);
+    EXPECT_FALSE(step->update(0, block.view(0), block.groupEnds(0), &wasView, level));
+    EXPECT_TRUE(std::equal(level, level + BandCount, lastLevel.data())) << "an unsure level is left as it was";
+
+    // Followed as a block, the point is summed anew.
+    const std::atomic<bool> never{false};
+    const std::uint8_t seen = 1;
+    next.followBlock(*step, block, &was, &seen, kTheOnePoint, 0, never, 3);
+    const std::vector<double> expected = plainSumOf(now);
+    const std::vector<double> scale = powersOf(now);
+    for (std::size_t b = 0; b < BandCount; ++b)
+        EXPECT_NEAR(next.getResult(0).spectrum.getLevel()[b], expected[b], 1e-15 * scale[b]) << "band " << b;
+}
+
+// Terms are made only within the engine's budget, which they give back.
+TEST(ArrayTermsBudget, TakesWhatFitsAndGivesItBack)
+{
+    const std::size_t perPoint = BandCount * arrayTermSlots(5, ArrayTerms::rowCount) * sizeof(double) + 1;
+    const auto budget = std::make_shared<TermsBudget>(150 * perPoint);
+    auto first = ArrayTerms::make(100, 5, {}, budget);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(budget->used(), 100 * perPoint);
+    EXPECT_FALSE(ArrayTerms::make(51, 5, {}, budget));
+    auto second = ArrayTerms::make(50, 5, {}, budget);
+    EXPECT_TRUE(second);
+    first.reset();
+    second.reset();
+    EXPECT_EQ(budget->used(), 0u);
+    EXPECT_TRUE(ArrayTerms::make(150, 5, {}, budget));
+}
+
+// Readings of arrays told apart by their gain alone.
+std::vector<ArraySnapshot> readings(std::vector<double> gains)
+{
+    std::vector<ArraySnapshot> out;
+    for (const double gain : gains)
+    {
+        ArraySnapshot s;
+        s.gain = gain;
+        out.push_back(s);
+    }
+    return out;
+}
+
+TEST(OneArrayChangeBetweenReadings, IsFoundWhereExactlyOneArrayChangedCameOrWent)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<double> before, now;
+        bool found;
+        OneArrayChange change;
+    } cases[] = {
+        {"the second changed", {1, 2, 3}, {1, 5, 3}, true, {1, 1}},
+        {"the last changed", {1, 2, 3}, {1, 2, 5}, true, {2, 2}},
+        {"one came second", {1, 2, 3}, {1, 5, 2, 3}, true, {noArray, 1}},
+        {"one came last", {1, 2, 3}, {1, 2, 3, 5}, true, {noArray, 3}},
+        {"the first went", {1, 2, 3}, {2, 3}, true, {0, noArray}},
+        {"the last went", {1, 2, 3}, {1, 2}, true, {2, noArray}},
+        {"none changed", {1, 2, 3}, {1, 2, 3}, false, {}},
+        {"two changed", {1, 2, 3}, {4, 2, 5}, false, {}},
+        {"two swapped", {1, 2, 3}, {2, 1, 3}, false, {}},
+        {"one went, one changed", {1, 2, 3}, {1, 5}, false, {}},
+        {"two came", {1, 2}, {1, 2, 3, 4}, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        OneArrayChange change;
+        ASSERT_EQ(findOneArrayChange(readings(c.before), readings(c.now), change), c.found) << c.name;
+        if (!c.found)
+            continue;
+        EXPECT_EQ(change.before, c.change.before) << c.name;
+        EXPECT_EQ(change.now, c.change.now) << c.name;
+    }
+}
+
+} // namespace
+} // namespace quanvel::acoustics
