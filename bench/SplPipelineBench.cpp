@@ -25,6 +25,13 @@
 // started and cancelled, plans, and quiet periods restarted by a change that
 // came during one. After the edits: the program's resident memory.
 //
+// Many maps: grid venues of 30 or 600 surfaces (the 30 m x 20 m area of the
+// engine benchmark's ManySurfaces, cut into a grid), maps at 1 m, 2 or 8
+// arrays of 3 modules, automatic calculation on. One iteration opens the
+// project (the user's road to a first calculation), or presses Recalculate,
+// and is timed until every map holds a result of its grid; the process's CPU
+// time over that wall time tells how many cores the pipeline kept busy.
+//
 // Tessellation: TesselateQuad of a 30 m x 20 m surface at 0.5 m and 0.1 m.
 //
 // Needs an X display with OpenGL (scripts/bench runs it under Xvfb) and the
@@ -81,6 +88,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -665,6 +673,211 @@ void EditToMap(benchmark::State& state)
     it->second.insert(it->second.end(), run.begin(), run.end());
 }
 
+// The process's CPU time in seconds, every thread's.
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A grid venue as a project file: the 30 m x 20 m area cut into surfaces,
+// the arrays spread along its front edge, maps at 1 m.
+bool writeGridProject(const QString& path, int surfaceCount, int arrayCount)
+{
+    ProjectDefinition& project = ProjectDefinition::instance();
+    project.clear(false);
+    project.venue().removeAllNodes();
+    ProjectSettings& settings = project.settings();
+    settings.setSplResolution(1.0);
+    settings.setSplOctaveMode(3);
+    settings.setSplFreqCtr(1000.0);
+    settings.setAutoCalculate(true);
+    const auto& root = project.venue().root();
+    const int columns = surfaceCount == 30 ? 6 : 30;
+    const int rows = surfaceCount / columns;
+    const double width = 30.0 / columns, depth = 20.0 / rows;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            const double x = column * width, y = row * depth, z = 0.3 * y;
+            root->addChild(QuadNode::create("Surface " + std::to_string(row * columns + column + 1), {x, y, z},
+                                            {x + width, y, z}, {x + width, y + depth, z}, {x, y + depth, z}, Qt::gray,
+                                            reference::kEarHeight, 0.0));
+        }
+    for (int a = 0; a < arrayCount; ++a) {
+        auto array = bench::makeReferenceArray(30.0 * (a + 0.5) / arrayCount);
+        array->setName("Array " + std::to_string(a + 1));
+        root->addChild(array);
+    }
+    const bool saved = project.saveAs(path);
+    project.venue().removeAllNodes();
+    project.clear(false);
+    return saved;
+}
+
+// The program's window, opening a grid venue and waiting for its maps.
+class ManyMaps
+{
+public:
+    ManyMaps(int surfaces, int arrays) : surfaces_(surfaces)
+    {
+        bench::loadStandardPackage();
+        path_ = folder_.filePath(QStringLiteral("Grid.at"));
+        if (!folder_.isValid() || !writeGridProject(path_, surfaces, arrays))
+            throw std::runtime_error("cannot write the grid project");
+        window_ = std::make_unique<MainWindow>();
+        window_->resize(1600, 1000);
+        window_->show();
+    }
+
+    ~ManyMaps()
+    {
+        window_.reset();
+        ProjectDefinition::instance().venue().removeAllNodes();
+    }
+
+    // Opens the project and, as the user does, switches automatic calculation on.
+    bool open()
+    {
+        if (!window_->openProject(path_))
+            return false;
+        window_->setCurrentPage(MainWindow::SpeakerPage);
+        BindableProperty* automatic =
+            window_->speakerTab()->liveMapControls()->property(QStringLiteral("Spl_AutoCalculate"));
+        if (!automatic)
+            return false;
+        if (automatic->value().toBool())
+            return true;
+        return automatic->setBoundValue(true, true);
+    }
+    void recalculate() { window_->splAdapter()->Recalculate(); }
+
+    // Every map's result of its grid; those that were before are not new.
+    std::vector<std::shared_ptr<acoustics::FieldPointsData>> results() const
+    {
+        std::vector<std::shared_ptr<acoustics::FieldPointsData>> all;
+        for (const auto& p : window_->splAdapter()->pairings()) {
+            if (!p->chunk)
+                continue;
+            std::shared_ptr<acoustics::FieldPointsData> result;
+            {
+                std::lock_guard<std::recursive_timed_mutex> lock(p->chunk->lock);
+                result = p->chunk->currentResult;
+            }
+            all.push_back(result && p->chunk->ResultFits(*result) ? result : nullptr);
+        }
+        return all;
+    }
+
+    // Runs the event loop until every map (at least one per surface) holds a
+    // result not in before, or the limit passes; the maps complete.
+    std::size_t waitForMaps(const std::vector<std::shared_ptr<acoustics::FieldPointsData>>& before,
+                            std::chrono::seconds limit, std::size_t& maps)
+    {
+        const std::set<acoustics::FieldPointsData*> old = [&] {
+            std::set<acoustics::FieldPointsData*> s;
+            for (const auto& r : before)
+                s.insert(r.get());
+            return s;
+        }();
+        const auto give = Clock::now() + limit;
+        std::size_t done = 0;
+        while (Clock::now() < give) {
+            QEventLoop slice;
+            QTimer::singleShot(5, &slice, &QEventLoop::quit);
+            slice.exec();
+            const auto now = results();
+            maps = now.size();
+            done = 0;
+            for (const auto& r : now)
+                if (r && old.count(r.get()) == 0)
+                    ++done;
+            if (done == maps && maps >= static_cast<std::size_t>(surfaces_))
+                break;
+        }
+        return done;
+    }
+
+    // Untimed: until the engine has been idle for a second.
+    void settle()
+    {
+        const auto engine = CurrentAcousticsEngine();
+        auto quietSince = Clock::now();
+        const auto give = quietSince + std::chrono::seconds(kEditLimitSeconds);
+        while (Clock::now() - quietSince < std::chrono::seconds(1) && Clock::now() < give) {
+            QEventLoop slice;
+            QTimer::singleShot(10, &slice, &QEventLoop::quit);
+            slice.exec();
+            if (engine && engine->isCalculating())
+                quietSince = Clock::now();
+        }
+    }
+
+private:
+    const int surfaces_;
+    QTemporaryDir folder_;
+    QString path_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+// From opening the project (start 0) or pressing Recalculate (start 1) until
+// every map holds its result; the engine's quiet period included, as the user
+// waits for it too. QUANVEL_MAPS_LIMIT_S bounds one wait (default 300 s).
+void ManySurfacesToMaps(benchmark::State& state)
+{
+    const int surfaces = static_cast<int>(state.range(0));
+    const int arrays = static_cast<int>(state.range(1));
+    const bool recalculate = state.range(2) == 1;
+    state.SetLabel(recalculate ? "recalculate" : "open");
+    // The reference pipeline of EditToMap holds the one engine's listeners: gone first.
+    pipeline().reset();
+    const char* limitText = std::getenv("QUANVEL_MAPS_LIMIT_S");
+    const std::chrono::seconds limit(limitText ? std::max(1, std::atoi(limitText)) : 300);
+    std::unique_ptr<ManyMaps> maps;
+    try {
+        maps = std::make_unique<ManyMaps>(surfaces, arrays);
+    } catch (const std::exception& e) {
+        static std::string failure;
+        failure = e.what();
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    std::size_t mapCount = 0, incomplete = 0;
+    std::size_t complete = 0;
+    double wall = 0.0, cpu = 0.0;
+    std::vector<double> times;
+    if (recalculate) {
+        maps->open();
+        maps->waitForMaps({}, limit, mapCount);
+        maps->settle();
+    }
+    for (auto _ : state) {
+        const auto before = recalculate ? maps->results() : std::vector<std::shared_ptr<acoustics::FieldPointsData>>{};
+        const double cpuBefore = processCpuSeconds();
+        const auto start = Clock::now();
+        if (recalculate)
+            maps->recalculate();
+        else if (!maps->open()) {
+            state.SkipWithError("cannot open the grid project");
+            return;
+        }
+        complete = maps->waitForMaps(before, limit, mapCount);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        cpu += processCpuSeconds() - cpuBefore;
+        wall += seconds;
+        times.push_back(seconds);
+        if (complete < mapCount)
+            ++incomplete;
+        state.SetIterationTime(seconds);
+        maps->settle();
+    }
+    state.counters["maps"] = static_cast<double>(mapCount);
+    state.counters["complete"] = static_cast<double>(complete);
+    state.counters["timed out"] = static_cast<double>(incomplete);
+    state.counters["median s"] = median(times);
+    state.counters["cores busy"] = wall > 0.0 ? cpu / wall : 0.0;
+}
+
 // TesselateQuad over 30 m x 20 m, the chunk re-tessellated as a map is after
 // every change.
 void Tessellation30x20(benchmark::State& state)
@@ -690,6 +903,12 @@ BENCHMARK(EditToMap)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(kEdits);
+BENCHMARK(ManySurfacesToMaps)
+    ->ArgNames({"surfaces", "arrays", "start"})
+    ->ArgsProduct({{30, 600}, {2, 8}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 BENCHMARK(Tessellation30x20)->ArgName("resolution_cm")->Arg(50)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void printSummary()

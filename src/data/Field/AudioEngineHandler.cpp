@@ -224,8 +224,7 @@ void AudioEngineHandler::Dispatch(const FieldMessagePtr& message)
                     toSubmit.push_back(chunk);
                 }
         }
-        for (const FieldChunkPtr& chunk : toSubmit)
-            Submit(chunk);
+        SubmitAll(toSubmit);
         break;
     }
     case FieldMessage::ChunksRemoved: {
@@ -251,8 +250,7 @@ void AudioEngineHandler::Dispatch(const FieldMessagePtr& message)
                 if (chunk && removedIds_.count(chunk->id) == 0)
                     toSubmit.push_back(chunk);
         }
-        for (const FieldChunkPtr& chunk : toSubmit)
-            Submit(chunk);
+        SubmitAll(toSubmit);
         break;
     }
     case FieldMessage::Recalculate:
@@ -262,6 +260,23 @@ void AudioEngineHandler::Dispatch(const FieldMessagePtr& message)
     default:
         break;
     }
+}
+
+void AudioEngineHandler::SubmitAll(const FieldChunkList& chunks)
+{
+    // A message carries the chunks of many maps: one that fails must not keep
+    // the others' points from the engine. The first failure still ends the pass.
+    std::exception_ptr failure;
+    for (const FieldChunkPtr& chunk : chunks) {
+        try {
+            Submit(chunk);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void AudioEngineHandler::Submit(const FieldChunkPtr& chunk)

@@ -66,6 +66,8 @@ private:
     void ProcessPass();
     void Dispatch(const FieldMessagePtr& message);
     void Submit(const FieldChunkPtr& chunk);
+    // Every chunk, also after one fails; then rethrows the first failure.
+    void SubmitAll(const FieldChunkList& chunks);
     // Posts under the messenger lock; nothing once stopped.
     template <typename Payload>
     void PostBack(std::int32_t kind, const Payload& payload);

@@ -1,5 +1,6 @@
 #include "src/data/Field/FieldManager.h"
 
+#include <set>
 #include <utility>
 
 namespace quanvel::field {
@@ -135,12 +136,48 @@ FieldMessagePtr FieldManager::Receive(int side)
         if (FieldMessage::CarriesChunks(candidate->kind) && !Claim(side, candidate->chunks))
             continue;
         FieldMessagePtr taken = candidate;
-        queue.erase(it);
+        it = queue.erase(it);
         --count;
         countQueued(*taken, -1);
-        return taken;
+        return Gather(side, taken, queue, it);
     }
     return nullptr;
+}
+
+FieldMessagePtr FieldManager::Gather(int side, const FieldMessagePtr& first, std::deque<FieldMessagePtr>& queue,
+                                     std::deque<FieldMessagePtr>::iterator next)
+{
+    if (first->kind != FieldMessage::ChunksAdded && first->kind != FieldMessage::ChunksUpdated)
+        return first;
+    std::atomic<std::int32_t>& count = side == UiSide ? uiCount_ : audioCount_;
+    std::vector<FieldMessagePtr> gathered{first};
+    std::size_t chunks = first->chunks.size();
+    // Only the messages right behind: one further back may concern a chunk
+    // of a message that waits in between, and must not overtake it.
+    while (next != queue.end()) {
+        const FieldMessagePtr& candidate = *next;
+        if (candidate->kind != first->kind || chunks + candidate->chunks.size() > kChunksPerMessage
+            || !Claim(side, candidate->chunks))
+            break;
+        chunks += candidate->chunks.size();
+        gathered.push_back(candidate);
+        next = queue.erase(next);
+        --count;
+        countQueued(*gathered.back(), -1);
+    }
+    if (gathered.size() == 1)
+        return first;
+    FieldChunkList all;
+    all.reserve(chunks);
+    std::set<FieldChunk*> seen;
+    for (const FieldMessagePtr& message : gathered)
+        for (const FieldChunkPtr& chunk : message->chunks)
+            if (chunk && seen.insert(chunk.get()).second)
+                all.push_back(chunk);
+    // The gathered messages go with the one that carries their chunks, and
+    // hand the chunks back as they would have one by one.
+    return std::make_shared<FieldMessage>(first->kind, NodeList{}, std::move(all),
+                                          [held = std::move(gathered)](FieldMessage*) {});
 }
 
 bool FieldManager::Claim(int side, const FieldChunkList& chunks)

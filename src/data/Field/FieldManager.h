@@ -65,8 +65,13 @@ public:
     // instead of at its next round. Empty for none.
     void SetArrivalNotice(int side, std::function<void()> notice);
     // The first queued message this side may take, or empty. Later messages
-    // overtake earlier ones whose chunks are busy.
+    // overtake earlier ones whose chunks are busy. Chunk additions or updates
+    // queued right behind it, of its kind and claimable, come along in the
+    // same message, up to kChunksPerMessage chunks: each side takes a bounded
+    // number of messages per pass, and one message per map would make a venue
+    // of many maps wait a pass for every few of them.
     FieldMessagePtr Receive(int side);
+    static constexpr std::size_t kChunksPerMessage = 32;
     // All or nothing: true when the side owns every chunk afterwards; on
     // failure the chunks this call took are free again.
     bool Claim(int side, const FieldChunkList& chunks);
@@ -83,6 +88,10 @@ public:
     std::size_t chunkCount() const;
 
 private:
+    // Under the lock: first, with the messages that follow it at next as
+    // Receive describes, as one message.
+    FieldMessagePtr Gather(int side, const FieldMessagePtr& first, std::deque<FieldMessagePtr>& queue,
+                           std::deque<FieldMessagePtr>::iterator next);
     using ChunkSet = std::set<FieldChunkPtr>;
 
     ChunkSet& ownedBy(int side) { return side == UiSide ? uiOwnedChunks_ : audioOwnedChunks_; }

@@ -291,17 +291,25 @@ TEST_F(Handler, APassThatThrowsIsLoggedAndTheLoopGoesOn)
         if (id == failing->id)
             throw std::runtime_error("scripted failure");
     };
+    // Posted one by one, handed over in one message: the failing map must not
+    // keep the next one's points from the engine.
     ui.Post(FieldMessage::ChunksAdded, FieldChunkList{failing});
     ui.Post(FieldMessage::ChunksAdded, FieldChunkList{next});
     ASSERT_TRUE(engine->waitUntil([&] { return engine->submitted.size() == 1; }));
     EXPECT_EQ(engine->read([&] { return engine->submitted.front().id; }), next->id);
-    EXPECT_TRUE(broker.isUnowned(failing));
 
-    const auto texts = log.texts();
-    EXPECT_EQ(std::count(texts.begin(), texts.end(),
-                         "Exception scripted failure occurred @ "
-                         "'src/data/Field/AudioEngineHandler::MessageProcessor() Line 175'"),
-              1);
+    // The failure is logged once the pass has ended.
+    const auto logged = [&] {
+        const auto texts = log.texts();
+        return std::count(texts.begin(), texts.end(),
+                          "Exception scripted failure occurred @ "
+                          "'src/data/Field/AudioEngineHandler::MessageProcessor() Line 175'");
+    };
+    const auto give = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (logged() == 0 && std::chrono::steady_clock::now() < give)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(logged(), 1);
+    EXPECT_TRUE(broker.isUnowned(failing));
 }
 
 TEST_F(Handler, FollowsTheEngineItIsAttachedTo)

@@ -118,6 +118,80 @@ TEST_F(Broker, ClaimsAreAllOrNothing)
     EXPECT_TRUE(broker.isUnowned(free));
 }
 
+// Chunk messages posted one by one, one per map, are handed out together, so
+// that a side taking a few messages per pass takes the maps of a large venue
+// in a few passes: in the order posted, each chunk once, never past a message
+// of another kind or one that has to wait, and no more than the bound at once.
+TEST_F(Broker, ChunkMessagesRightBehindEachOtherComeInOne)
+{
+    const std::size_t bound = FieldManager::kChunksPerMessage;
+    FieldChunkList chunks;
+    for (std::size_t i = 0; i < bound + 3; ++i)
+        chunks.push_back(newChunk());
+    const FieldChunkPtr busy = newChunk();
+    ui.Post(FieldMessage::ChunksAdded, FieldChunkList{busy});
+    ASSERT_TRUE(audio.Receive());
+    // Held on the posting side, as a chunk being tessellated again is.
+    FieldMessagePtr busyHeld = ui.Checkout({busy});
+    ASSERT_TRUE(busyHeld);
+
+    // bound + 3 additions, a repeated update, a busy update, two updates, a
+    // recalculation, an update.
+    for (const FieldChunkPtr& chunk : chunks)
+        ui.Post(FieldMessage::ChunksAdded, FieldChunkList{chunk});
+    ui.Post(FieldMessage::ChunksUpdated, FieldChunkList{chunks[0]});
+    ui.Post(FieldMessage::ChunksUpdated, FieldChunkList{chunks[0], chunks[1]});
+    ui.Post(FieldMessage::ChunksUpdated, FieldChunkList{busy});
+    ui.Post(FieldMessage::ChunksUpdated, FieldChunkList{chunks[bound + 1]});
+    ui.Post(FieldMessage::ChunksUpdated, FieldChunkList{chunks[bound + 2]});
+    ui.Post(FieldMessage::Recalculate, FieldChunkList{});
+    ui.Post(FieldMessage::ChunksUpdated, FieldChunkList{chunks[2]});
+
+    struct Expected
+    {
+        std::int32_t kind;
+        FieldChunkList chunks;
+    };
+    const std::vector<Expected> expected = {
+        {FieldMessage::ChunksAdded, FieldChunkList(chunks.begin(), chunks.begin() + long(bound))},
+        {FieldMessage::ChunksAdded, {chunks[bound], chunks[bound + 1], chunks[bound + 2]}},
+        {FieldMessage::ChunksUpdated, {chunks[0], chunks[1]}},
+        // The busy update waits; those behind it overtake it as before, but
+        // are not gathered past it into the message ahead.
+        {FieldMessage::ChunksUpdated, {chunks[bound + 1], chunks[bound + 2]}},
+        {FieldMessage::Recalculate, {}},
+        {FieldMessage::ChunksUpdated, {chunks[2]}},
+    };
+    std::vector<FieldMessagePtr> taken;
+    for (const Expected& e : expected) {
+        FieldMessagePtr message = audio.Receive();
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->kind, e.kind);
+        EXPECT_EQ(message->chunks, e.chunks);
+        for (const FieldChunkPtr& chunk : message->chunks)
+            EXPECT_TRUE(broker.isOwnedBy(Audio, chunk));
+        taken.push_back(message);
+        // A gathered message's chunks go back to the broker once it is dropped.
+        if (message->kind == FieldMessage::ChunksAdded) {
+            message.reset();
+            taken.clear();
+            for (const FieldChunkPtr& chunk : e.chunks)
+                EXPECT_TRUE(broker.isUnowned(chunk));
+        }
+    }
+    EXPECT_FALSE(audio.Receive());
+    EXPECT_EQ(broker.queuedFor(Audio), 1);
+    taken.clear();
+    busyHeld.reset();
+    FieldMessagePtr last = audio.Receive();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->chunks, FieldChunkList{busy});
+    last.reset();
+    for (const FieldChunkPtr& chunk : chunks)
+        EXPECT_TRUE(broker.isUnowned(chunk));
+    EXPECT_EQ(broker.queuedFor(Audio), 0);
+}
+
 TEST_F(Broker, PostsLeaveOwnedChunksWithTheirOwnerAndEmptyChunkMessagesAlwaysPass)
 {
     const FieldChunkPtr chunk = newChunk();

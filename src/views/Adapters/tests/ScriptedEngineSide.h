@@ -73,6 +73,12 @@ struct EngineSide
         }
     }
     int count(int kind) const { return int(std::count(kinds.begin(), kinds.end(), kind)); }
+    // Chunks received with messages of the kind: the broker hands several
+    // chunks that were posted one by one over in one message.
+    int chunkCount(int kind) const
+    {
+        return int(std::count_if(chunks.begin(), chunks.end(), [kind](const auto& c) { return c.first == kind; }));
+    }
     bool received(int kind, const field::FieldChunkPtr& chunk) const
     {
         return std::find(chunks.begin(), chunks.end(), std::make_pair(kind, chunk)) != chunks.end();

@@ -154,7 +154,7 @@ TEST_F(SplAdapterTest, TheFirstArrayBringsTwoMedianPlanesAndShowsTheOneOfAllArra
     }
     engine->take();
     EXPECT_EQ(engine->kinds, std::vector<int>{FieldMessage::SpeakerAdded});
-    ASSERT_TRUE(pollUntil([&] { return engine->count(FieldMessage::ChunksAdded) == 2; }));
+    ASSERT_TRUE(pollUntil([&] { return engine->chunkCount(FieldMessage::ChunksAdded) == 2; }));
 
     auto all = adapter->pairings()[0];
     auto own = adapter->pairings()[1];
