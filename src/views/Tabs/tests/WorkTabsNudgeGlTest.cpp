@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
 using namespace quanvel;
@@ -217,22 +218,34 @@ struct NudgeWindow
     QWidget* focused = nullptr;
 };
 
+// The nudge venue written, then opened in the main window shown on X.
+class WorkTabsNudgeGl : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        REQUIRE_STANDARD_PACKAGE();
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("nudge.at"));
+        writeNudgeVenue(path);
+        if (HasFatalFailure())
+            return;
+        shown = std::make_unique<NudgeWindow>();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown->window));
+        ASSERT_TRUE(shown->window.openProject(path));
+    }
+
+    // The window goes before the folder that holds its project.
+    QTemporaryDir folder;
+    std::unique_ptr<NudgeWindow> shown;
+};
+
 // Both items of a tab selected and nudged towards the limit, which refuses the
 // last of them: the first moves, and the other tab, shown afterwards, draws
 // both where the venue has them; after the undo and after the redo too.
-TEST(WorkTabsNudgeGl, ANudgeWhoseLastItemTheVenueLimitRefusesReachesTheOtherTab)
+TEST_F(WorkTabsNudgeGl, ANudgeWhoseLastItemTheVenueLimitRefusesReachesTheOtherTab)
 {
-    REQUIRE_STANDARD_PACKAGE();
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("limit.at"));
-    writeNudgeVenue(path);
-    if (HasFatalFailure())
-        return;
-
-    NudgeWindow f;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
-    ASSERT_TRUE(f.window.openProject(path));
+    NudgeWindow& f = *shown;
     SpeakerTabAdapter& speakers = *f.window.speakerTab()->adapter();
     VenueTabAdapter& venue = *f.window.venueTab()->adapter();
     // The edge array taken up against the limit: the move ends there.
@@ -310,19 +323,9 @@ TEST(WorkTabsNudgeGl, ANudgeWhoseLastItemTheVenueLimitRefusesReachesTheOtherTab)
 // or a click places it and an arrow key pressed: a field's cursor or a closed
 // list's band takes the key and the item stays, with no undo step; from a
 // view or the entity list the key nudges the item one step, as one undo step.
-TEST(WorkTabsNudgeGl, ArrowKeysReachTheFocusedFieldOrListAndNudgeFromAViewOrTheList)
+TEST_F(WorkTabsNudgeGl, ArrowKeysReachTheFocusedFieldOrListAndNudgeFromAViewOrTheList)
 {
-    REQUIRE_STANDARD_PACKAGE();
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("keys.at"));
-    writeNudgeVenue(path);
-    if (HasFatalFailure())
-        return;
-
-    NudgeWindow f;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
-    ASSERT_TRUE(f.window.openProject(path));
+    NudgeWindow& f = *shown;
     SpeakerAnalysisTab& speakerTab = *f.window.speakerTab();
     VenueTab& venueTab = *f.window.venueTab();
     f.clickTab(MainWindow::SpeakerPage);
