@@ -94,20 +94,9 @@ struct ThreeArrays : SpeakerEngineFixture
         adapter->Reset(true);
         arrays.clear();
         for (int i = 0; i < 3; ++i) {
-            auto node = add();
+            auto node = addRowArray(i);
             if (!node)
                 return;
-            adapter->SetModuleCount(node, 3, nullptr, false);
-            node->setBeamCount(2);
-            node->setAlgorithm(1, 2);
-            node->setSteering(0, (5 + i) * kDegree);
-            node->setSpreading(0, 8 * kDegree);
-            node->setBeamGain(1, -2.5);
-            node->setSmoothing(1, true);
-            const math::Matrix4T& m = node->localTransform();
-            const math::Vec3 top = math::Vec3{m(0, 3), m(1, 3), m(2, 3)} / m(3, 3);
-            adapter->MoveArray(node, math::Vec3{4.0 * i, 2.0, 10.0} - top, false, true, ModelAdapter::Only);
-            view::UpdateBeamSpeakerEntity(node, entityOf(node));
             arrays.push_back(node);
         }
     }

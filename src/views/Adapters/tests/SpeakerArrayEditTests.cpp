@@ -102,19 +102,9 @@ struct TwoArrays : SpeakerEngineFixture
         if (!standardPackageLoaded())
             return;
         for (int i = 0; i < 2; ++i) {
-            auto node = add();
+            auto node = addRowArray(i);
             if (!node)
                 return;
-            adapter->SetModuleCount(node, 3, nullptr, false);
-            node->setBeamCount(2);
-            node->setAlgorithm(1, 2);
-            node->setSteering(0, (5 + i) * kDegree);
-            node->setSpreading(0, 8 * kDegree);
-            node->setBeamGain(1, -2.5);
-            node->setSmoothing(1, true);
-            const math::Vec3 place{4.0 * i, 2.0, 10.0};
-            adapter->MoveArray(node, place - topOf(node), false, true, ModelAdapter::Only);
-            view::UpdateBeamSpeakerEntity(node, entityOf(node));
             arrays.push_back(node);
         }
         stack().clear();

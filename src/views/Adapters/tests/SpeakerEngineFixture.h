@@ -8,10 +8,12 @@
 // the panel reports them, for the list's active array.
 
 #include "src/data/Project/ProjectDefinition.h"
+#include "src/math/tests/Angles.h"
 #include "src/views/Adapters/SpeakerTabAdapter.h"
 #include "src/views/Adapters/tests/EngineMapsFixture.h"
 #include "src/views/Adapters/tests/SpeakerTabFixture.h"
 #include "src/views/GridControl/BindableProperty.h"
+#include "src/views/Render/BeamSpeakerBuilder.h"
 #include "src/views/Tabs/Speaker/BeamSpeakerPropertiesControl.h"
 #include "testing/Loudspeakers.h"
 
@@ -55,6 +57,27 @@ struct SpeakerEngineFixture : EngineMapsFixture, SpeakerTabFixture<SpeakerTabAda
     {
         BindableProperty* p = panel.property(QString::fromLatin1(property));
         return p ? p->value() : QVariant();
+    }
+    // The i-th of a row of arrays of three modules and two beams whose
+    // settings differ from the engine's defaults, hung at 10 m one beside the
+    // other; null when the package has no array to add.
+    std::shared_ptr<BeamSpeakerClusterNode> addRowArray(int i)
+    {
+        auto node = add();
+        if (!node)
+            return nullptr;
+        adapter->SetModuleCount(node, 3, nullptr, false);
+        node->setBeamCount(2);
+        node->setAlgorithm(1, 2);
+        node->setSteering(0, (5 + i) * kDegree);
+        node->setSpreading(0, 8 * kDegree);
+        node->setBeamGain(1, -2.5);
+        node->setSmoothing(1, true);
+        const math::Matrix4T& m = node->localTransform();
+        const math::Vec3 top = math::Vec3{m(0, 3), m(1, 3), m(2, 3)} / m(3, 3);
+        adapter->MoveArray(node, math::Vec3{4.0 * i, 2.0, 10.0} - top, false, true, ModelAdapter::Only);
+        view::UpdateBeamSpeakerEntity(node, entityOf(node));
+        return node;
     }
     // Attached to the list for the fixture's life.
     BeamSpeakerPropertiesControl panel;
