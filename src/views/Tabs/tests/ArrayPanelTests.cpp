@@ -5,6 +5,7 @@
 #include "src/views/Tabs/BaseComponents/EntitySelectionControl.h"
 #include "src/views/Tabs/BaseComponents/IEntityChangeListener.h"
 #include "src/views/Tabs/Speaker/BeamSpeakerPropertiesControl.h"
+#include "src/views/Tabs/tests/ListRecorder.h"
 #include "testing/GridTestSupport.h"
 #include "testing/LogCapture.h"
 
@@ -33,28 +34,9 @@ constexpr Id kArray = 7;
 // Takes the role of the loudspeaker adapter: records what the list hands it
 // and, where a rule is set for a property, stores the value as the model keeps
 // it and pushes the model's value back into the panel through the list.
-class StandInAdapter : public IEntityChangeListener
+class StandInAdapter : public ListRecorder
 {
 public:
-    struct Value
-    {
-        Id id;
-        QString name;
-        PropertyValueKind kind;
-        QVariant value;
-    };
-    void onEntityValueChanged(Id id, const QString& name, PropertyValueKind& kind, const QVariant& value) override
-    {
-        values.push_back({id, name, kind, value});
-        const auto rule = rules.find(name);
-        if (rule != rules.end())
-            list->updatePropertyValue(name, rule->second(value));
-    }
-    void onEntityPropertyFocus(Id id, const QString& name, bool hasFocus) override
-    {
-        focus.push_back({id, name, Bool, hasFocus});
-    }
-
     // The last value change of that name, or an invalid variant.
     QVariant last(const QString& name) const
     {
@@ -75,8 +57,14 @@ public:
     EntitySelectionControl* list = nullptr;
     // Property name -> (value received) -> value pushed back.
     std::map<QString, std::function<QVariant(const QVariant&)>> rules;
-    std::vector<Value> values;
-    std::vector<Value> focus;
+
+protected:
+    void answer(Id, const QString& name, const QVariant& value) override
+    {
+        const auto rule = rules.find(name);
+        if (rule != rules.end())
+            list->updatePropertyValue(name, rule->second(value));
+    }
 };
 
 class ArrayPanel : public ::testing::Test

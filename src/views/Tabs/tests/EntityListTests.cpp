@@ -4,6 +4,7 @@
 #include "src/views/Tabs/BaseComponents/EntitySelectionData.h"
 #include "src/views/Tabs/BaseComponents/IEntityChangeListener.h"
 #include "src/views/Tabs/BaseComponents/IEntitySelectionListener.h"
+#include "src/views/Tabs/tests/ListRecorder.h"
 #include "src/views/Tabs/tests/TestPanel.h"
 #include "testing/LogCapture.h"
 #include "testing/QtPrint.h"
@@ -30,32 +31,6 @@ using namespace quanvel;
 using namespace quanvel::test;
 
 namespace {
-
-// What the list tells its adapter.
-class Recorder : public IEntityChangeListener, public IEntitySelectionListener
-{
-public:
-    struct Value
-    {
-        Id id;
-        QString name;
-        PropertyValueKind kind;
-        QVariant value;
-    };
-    void onEntityValueChanged(Id id, const QString& name, PropertyValueKind& kind, const QVariant& value) override
-    {
-        values.push_back({id, name, kind, value});
-    }
-    void onEntityPropertyFocus(Id id, const QString& name, bool hasFocus) override
-    {
-        focus.push_back({id, name, Bool, hasFocus});
-    }
-    void onEntitiesSelected(const std::vector<Id>& ids) override { selections.push_back(ids); }
-
-    std::vector<Value> values;
-    std::vector<Value> focus;
-    std::vector<std::vector<Id>> selections;
-};
 
 class EntityList : public ::testing::Test
 {
@@ -87,7 +62,8 @@ protected:
 
     QWidget window;
     TestPanel panel;
-    Recorder recorder;
+    // What the list tells its adapter.
+    ListRecorder recorder;
     EntitySelectionControl list;
 };
 
@@ -595,7 +571,7 @@ TEST_F(EntityList, PanelFocusIsClearedBeforeTheActiveEntityChanges)
     clickRow(42);
     EXPECT_EQ(list.activeId(), 42u);
     const auto height = std::find_if(recorder.values.begin(), recorder.values.end(),
-                                     [](const Recorder::Value& v) { return v.name == "Quad_ListenerHeight"; });
+                                     [](const ListRecorder::Value& v) { return v.name == "Quad_ListenerHeight"; });
     ASSERT_NE(height, recorder.values.end());
     EXPECT_EQ(height->id, 41u);
     EXPECT_EQ(height->value.toDouble(), 7.0);

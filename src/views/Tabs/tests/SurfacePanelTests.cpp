@@ -7,6 +7,7 @@
 #include "src/views/Tabs/BaseComponents/IEntityChangeListener.h"
 #include "src/views/Tabs/BaseComponents/IEntitySelectionListener.h"
 #include "src/views/Tabs/Venue/SurfacePropertiesControl.h"
+#include "src/views/Tabs/tests/ListRecorder.h"
 #include "testing/GridTestSupport.h"
 #include "testing/QtPrint.h"
 
@@ -42,30 +43,19 @@ QStringList cornerNames()
 // Stands in for the venue adapter behind the entity list: records what the
 // panel reports and, for the names it is told to refuse, puts the surface's
 // own value back into the panel while it is being told, as the adapter does.
-class Adapter : public IEntityChangeListener, public IEntitySelectionListener
+class Adapter : public test::ListRecorder
 {
 public:
-    struct Value
-    {
-        Id id;
-        QString name;
-        PropertyValueKind kind;
-        QVariant value;
-    };
+    EntitySelectionControl* list = nullptr;
+    std::map<QString, QVariant> refuse;
 
-    void onEntityValueChanged(Id id, const QString& name, PropertyValueKind& kind, const QVariant& value) override
+protected:
+    void answer(Id id, const QString& name, const QVariant&) override
     {
-        values.push_back({id, name, kind, value});
         const auto refused = refuse.find(name);
         if (refused != refuse.end() && list != nullptr)
             list->updatePropertyValue(id, name, refused->second);
     }
-    void onEntityPropertyFocus(Id, const QString&, bool) override {}
-    void onEntitiesSelected(const std::vector<Id>&) override {}
-
-    EntitySelectionControl* list = nullptr;
-    std::map<QString, QVariant> refuse;
-    std::vector<Value> values;
 };
 
 // The panel attached to the venue tab's entity list, one surface selected.
