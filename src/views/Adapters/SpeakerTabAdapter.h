@@ -219,6 +219,24 @@ private:
     void ShowBeamValues(const std::shared_ptr<BeamSpeakerClusterNode>& array,
                         const std::shared_ptr<view::BeamSpeakerEntity>& entity);
 
+    // What sets one of a beam's angles: its field for beam 0 and for beam 1,
+    // the text of its step, the edit that the step replays and the array's
+    // setter.
+    struct BeamAngle
+    {
+        int property[2];
+        const char* text;
+        void (SpeakerTabAdapter::*edit)(const Node::Ptr&, int, double, bool, BeamDataPtr);
+        void (BeamSpeakerClusterNode::*set)(unsigned, double);
+    };
+    // The angle set to target, within the beam's limits, from old as the
+    // entity shows it: one step, its undo bringing back the snapshot of the
+    // whole beam; nothing when the beam has it already.
+    void ApplyBeamAngle(const BeamAngle& angle, const Node::Ptr& node,
+                        const std::shared_ptr<BeamSpeakerClusterNode>& array,
+                        const std::shared_ptr<view::BeamSpeakerEntity>& entity, int beam, double target, double old,
+                        bool undoable, BeamDataPtr snapshot);
+
     template <typename T>
     void ProcessGenericBeamValue(const Node::Ptr& node, int propertyId, const T& value, bool undoable,
                                  const BeamPropertyField<T>* table,

@@ -15,6 +15,7 @@
 #include "src/views/Render/BeamSpeakerEntity.h"
 
 #include <cmath>
+#include <utility>
 
 namespace quanvel {
 
@@ -262,25 +263,10 @@ void SpeakerTabAdapter::SetBeamSteering(const Node::Ptr& node, int beam, double 
     if (!array || !entity || beam < 0 || beam > 1 || !std::isfinite(angle) ||
         !array->getBeamConstraints(static_cast<unsigned>(beam)))
         return;
-    const double target = clampLowFirst(angle, -kMaxSteering, kMaxSteering);
-    const double old = entity->beam(beam).steering();
-    if (math::AlmostEqual(target, old)) {
-        // The panel may still show the unclamped entry.
-        UpdateEntityProperties(entity);
-        return;
-    }
-    // The engine derives the throw from the steering, and the way back does
-    // not give the old throw again: undo puts the whole beam back.
-    const BeamDataPtr before = undoable ? array->makeBeamData(static_cast<unsigned>(beam)) : nullptr;
-    const bool handled = MakeCommand(
-        node, beam == 0 ? 50 : 61, undoable, commandText("Modify %1 steering", node),
-        [this, node, beam, target] { SetBeamSteering(node, beam, target, false); },
-        [this, node, beam, old, before] { SetBeamSteering(node, beam, old, false, before); });
-    if (handled)
-        return;
-    array->setSteering(static_cast<unsigned>(beam), target);
-    restoreBeam(*array, static_cast<unsigned>(beam), snapshot);
-    ShowBeamValues(array, entity);
+    static const BeamAngle steering{{50, 61}, "Modify %1 steering", &SpeakerTabAdapter::SetBeamSteering,
+                                    &BeamSpeakerClusterNode::setSteering};
+    ApplyBeamAngle(steering, node, array, entity, beam, clampLowFirst(angle, -kMaxSteering, kMaxSteering),
+                   entity->beam(beam).steering(), undoable, std::move(snapshot));
 }
 
 void SpeakerTabAdapter::SetBeamSpreading(const Node::Ptr& node, int beam, double angle, bool undoable,
@@ -294,20 +280,33 @@ void SpeakerTabAdapter::SetBeamSpreading(const Node::Ptr& node, int beam, double
     if (!constraints)
         return;
     const double maxSpread = constraints->getMaxSpread();
-    const double target = angle < 0.0 ? 0.0 : (angle > maxSpread ? maxSpread : angle);
-    const double old = entity->beam(beam).spreading();
+    static const BeamAngle spreading{{51, 62}, "Modify %1 spreading", &SpeakerTabAdapter::SetBeamSpreading,
+                                     &BeamSpeakerClusterNode::setSpreading};
+    ApplyBeamAngle(spreading, node, array, entity, beam, angle < 0.0 ? 0.0 : (angle > maxSpread ? maxSpread : angle),
+                   entity->beam(beam).spreading(), undoable, std::move(snapshot));
+}
+
+void SpeakerTabAdapter::ApplyBeamAngle(const BeamAngle& angle, const Node::Ptr& node,
+                                       const std::shared_ptr<BeamSpeakerClusterNode>& array,
+                                       const std::shared_ptr<view::BeamSpeakerEntity>& entity, int beam,
+                                       double target, double old, bool undoable, BeamDataPtr snapshot)
+{
     if (math::AlmostEqual(target, old)) {
+        // The panel may still show the unclamped entry.
         UpdateEntityProperties(entity);
         return;
     }
+    // The engine derives the throw from the angles, and the way back does
+    // not give the old throw again: undo puts the whole beam back.
     const BeamDataPtr before = undoable ? array->makeBeamData(static_cast<unsigned>(beam)) : nullptr;
+    const auto edit = angle.edit;
     const bool handled = MakeCommand(
-        node, beam == 0 ? 51 : 62, undoable, commandText("Modify %1 spreading", node),
-        [this, node, beam, target] { SetBeamSpreading(node, beam, target, false); },
-        [this, node, beam, old, before] { SetBeamSpreading(node, beam, old, false, before); });
+        node, angle.property[beam], undoable, commandText(angle.text, node),
+        [this, edit, node, beam, target] { (this->*edit)(node, beam, target, false, nullptr); },
+        [this, edit, node, beam, old, before] { (this->*edit)(node, beam, old, false, before); });
     if (handled)
         return;
-    array->setSpreading(static_cast<unsigned>(beam), target);
+    ((*array).*angle.set)(static_cast<unsigned>(beam), target);
     restoreBeam(*array, static_cast<unsigned>(beam), snapshot);
     ShowBeamValues(array, entity);
 }
