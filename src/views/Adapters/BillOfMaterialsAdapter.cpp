@@ -8,14 +8,13 @@
 #include "src/data/Project/Venue.h"
 #include "src/data/Scene/LoudspeakerNode.h"
 #include "src/data/Scene/TreeIter.h"
+#include "src/views/Shell/OpenLocalFile.h"
 
-#include <QAbstractButton>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QTableView>
 #include <QUrl>
 
@@ -280,13 +279,7 @@ void BillOfMaterialsAdapter::buttonPreviewClicked()
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
         return;
     }
-    QMessageBox box(QMessageBox::Warning, tr("Failed Preview"), tr("Failed to preview the Bill of Materials"),
-                    QMessageBox::Ok);
-    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) {
-        ok->setCursor(Qt::PointingHandCursor);
-        ok->setMinimumSize(80, 24);
-    }
-    box.exec();
+    showWarningMessage(tr("Failed to preview the Bill of Materials"), tr("Failed Preview"));
 }
 
 } // namespace quanvel

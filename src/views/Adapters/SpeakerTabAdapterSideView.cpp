@@ -14,12 +14,11 @@
 #include "src/views/Render/BeamSpeakerAdornerEntity.h"
 #include "src/views/Render/BeamSpeakerEntity.h"
 #include "src/views/Render/VenueView3D.h"
+#include "src/views/Shell/OpenLocalFile.h"
 #include "src/views/Shell/VelkorApp.h"
 
-#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -224,13 +223,7 @@ void SpeakerTabAdapter::handleSendToWLDClicked()
 {
     const std::vector<Id> ids = selection.Selected();
     if (ids.empty()) {
-        QMessageBox box(QMessageBox::Warning, tr("WARNING"), tr("No items were selected for the Wavelane Designer"),
-                        QMessageBox::Ok);
-        if (QAbstractButton* ok = box.button(QMessageBox::Ok)) {
-            ok->setCursor(Qt::PointingHandCursor);
-            ok->setMinimumSize(80, 24);
-        }
-        box.exec();
+        showWarningMessage(tr("No items were selected for the Wavelane Designer"), tr("WARNING"));
         return;
     }
     const Node::Ptr node = links.NodeForId(ids.front());

@@ -11,6 +11,7 @@
 #include "src/views/Adapters/WldFileTransferer.h"
 #include "src/views/Render/BeamSpeakerBuilder.h"
 #include "src/views/Render/FieldEntity.h"
+#include "src/views/Shell/tests/ModalAnswer.h"
 #include "src/views/Tabs/BaseComponents/EntityListTypes.h"
 #include "testing/UndoStack.h"
 
@@ -81,29 +82,6 @@ public:
     QByteArray bytes;
     int connections = 0;
     bool ended = false;
-};
-
-// Answers the next parentless modal message box with OK and remembers its texts.
-struct BoxAnswer
-{
-    QString title, text;
-    bool seen = false;
-    void arm()
-    {
-        QTimer::singleShot(0, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(w);
-                if (!box || !box->isVisible())
-                    continue;
-                seen = true;
-                title = box->windowTitle();
-                text = box->text();
-                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-                return;
-            }
-            arm();
-        });
-    }
 };
 
 } // namespace
@@ -339,12 +317,13 @@ TEST(SpeakerSend, TheSelectedArraysDocumentReachesTheListenerAndWithDebugTheFile
 
     // Nothing selected: a warning, nothing sent.
     select(f, {});
-    BoxAnswer answer;
-    answer.arm();
-    f.adapter->handleSendToWLDClicked();
-    EXPECT_TRUE(answer.seen);
-    EXPECT_EQ(answer.title, "WARNING");
-    EXPECT_EQ(answer.text, "No items were selected for the Wavelane Designer");
+    {
+        ModalAnswer answer(ModalAnswer::Ok);
+        f.adapter->handleSendToWLDClicked();
+        EXPECT_TRUE(answer.answered());
+        EXPECT_EQ(answer.title(), "WARNING");
+        EXPECT_EQ(answer.text(), "No items were selected for the Wavelane Designer");
+    }
     EXPECT_FALSE(f.adapter->Transferer().isBusy());
 
     // With the debug option the document also goes to "beamInfo.xml".
