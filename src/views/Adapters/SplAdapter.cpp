@@ -666,8 +666,19 @@ bool SplAdapter::ResultIsCurrent(const UpdatePairing& pairing) const
 
 void SplAdapter::PollEngineMessages()
 {
-    taskQueue_.ProcessCompleted(100);
-    for (int handled = 0; handled < 10; ++handled) {
+    // One poll takes a bounded share, so that painting and input get their
+    // turns; what it leaves is taken on the next turn of the event loop, not
+    // a timer period later: a venue of many maps would otherwise wait a
+    // period per hundred maps before its points reach the engine.
+    bool more = taskQueue_.ProcessCompleted(kCompletionsPerPoll);
+    for (int handled = 0;; ++handled) {
+        // A full share taken: there are likely more. (Messages whose chunks
+        // the engine side holds stay queued; polling for them at once would
+        // only spin.)
+        if (handled == kMessagesPerPoll) {
+            more = true;
+            break;
+        }
         field::FieldMessagePtr message = Receive();
         if (!message)
             break;
@@ -698,6 +709,8 @@ void SplAdapter::PollEngineMessages()
                 AutoAdjustRange();
         }
     }
+    if (more)
+        pollRequest_->request();
 }
 
 void SplAdapter::UpdateChunkToEntity(const field::FieldChunkPtr& chunk)

@@ -50,6 +50,9 @@ class SplAdapter : public AdapterBase, public field::IFieldMessenger, public IBi
 
 public:
     static constexpr int kPollIntervalMs = 50;
+    // What one poll takes at most: finished tessellations, engine messages.
+    static constexpr int kCompletionsPerPoll = 100;
+    static constexpr int kMessagesPerPoll = 10;
 
     struct QuadPoints
     {

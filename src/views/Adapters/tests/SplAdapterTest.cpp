@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <thread>
 
 using namespace quanvel;
 using field::FieldMessage;
@@ -487,4 +489,59 @@ TEST_F(SplAdapterTest, EveryPlaneFollowsAnArrayEditFromOneBoxOfTheVenue)
         EXPECT_EQ(boxes, wanted.empty() ? 0 : 1);
     }
     adapter->SetAutoCalculate(false);
+}
+
+// A poll takes a bounded share of the finished tessellations and of the
+// engine side's messages; what it leaves must be taken on the next turns of
+// the event loop, not wait for the poll timer. Only posted events are
+// delivered here, never the timer's.
+TEST_F(SplAdapterTest, APollThatLeavesWorkTakesTheRestWithoutWaitingForTheTimer)
+{
+    const auto deliverPostedEvents = [&] {
+        for (int turn = 0; turn < 50; ++turn) {
+            QCoreApplication::sendPostedEvents(adapter.get(), QEvent::MetaCall);
+            engine->take();
+        }
+    };
+    auto first = makeSurface("Floor", 0, 0, 4, 2);
+    auto p = surfaceWithArray(first);
+    ASSERT_TRUE(p);
+    std::vector<std::shared_ptr<QuadNode>> surfaces;
+    const struct
+    {
+        const char* what;
+        std::function<void()> start;
+        std::function<bool()> done;
+    } cases[] = {
+        {"more finished tessellations than one poll takes",
+         [&] {
+             for (int i = 0; i < 3 * SplAdapter::kCompletionsPerPoll / 2; ++i) {
+                 surfaces.push_back(makeSurface("Row " + std::to_string(i), 0, 10.0 + i, 2, 1));
+                 adapter->NodeChanged(2, surfaces.back());
+             }
+             // Every tessellation done before the first poll, as when the
+             // event loop was busy meanwhile.
+             for (const auto& s : surfaces)
+                 while (pairingOf(s)->chunk->points.size() == 0)
+                     std::this_thread::yield();
+         },
+         [&] {
+             return std::all_of(surfaces.begin(), surfaces.end(), [&](const auto& s) {
+                 return engine->received(FieldMessage::ChunksAdded, pairingOf(s)->chunk);
+             });
+         }},
+        {"more engine messages than one poll takes",
+         [&] {
+             for (int i = 0; i < SplAdapter::kMessagesPerPoll; ++i)
+                 engine->messenger->Post(FieldMessage::CalculationFinished);
+             engine->answer(p->chunk, [](const acoustics::FieldPoint&) { return 95.0; });
+         },
+         [&] { return p->entity->isVisible(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.start();
+        deliverPostedEvents();
+        EXPECT_TRUE(c.done());
+    }
 }
