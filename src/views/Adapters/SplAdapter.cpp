@@ -764,12 +764,26 @@ void SplAdapter::UpdateChunkToEntity(const field::FieldChunkPtr& chunk)
                 pairing->entity->SetGeometry(points, chunk->triangles, chunk->columnIndices, chunk->rowIndices,
                                              chunk->gridColumns, chunk->gridRows);
             // The margins leave room for the scale's blends below and above the range.
-            pairing->entity->SetSplValues(levels, lower - 6.0, upper + 6.0, ColorFunctionOf(colorScale_));
+            pairing->entity->SetSplValuesWithColorMap(levels, lower - 6.0, upper + 6.0,
+                                                      ColourMapOf(lower - 6.0, upper + 6.0));
             pairing->entity->setTransform(chunk->transform);
         }
     }
     pairing->entityStamp = takeStamp();
     UpdateVisibility(pairing);
+}
+
+const QImage& SplAdapter::ColourMapOf(double min, double max)
+{
+    // One image for all maps of a range: made per map, a venue of many maps
+    // spent more time on it than on its levels. It follows the scale, which
+    // the range changes.
+    const ColourMapKey key{min, max, colorScale_.minLevel(), colorScale_.maxLevel(), colorScale_.scheme()};
+    if (colourMap_.isNull() || !(key == colourMapKey_)) {
+        colourMap_ = view::FieldEntity::ColorMapImage(min, max, ColorFunctionOf(colorScale_));
+        colourMapKey_ = key;
+    }
+    return colourMap_;
 }
 
 void SplAdapter::RepaintSplMaps()

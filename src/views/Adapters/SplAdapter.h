@@ -11,6 +11,7 @@
 #include "src/views/GridControl/IBindablePropertyEventListener.h"
 #include "src/views/Render/Entity.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 
@@ -201,6 +202,9 @@ private:
     void PushColourMapToControl();
     void SetSplRange(double lower, double upper);
     bool ResultIsCurrent(const UpdatePairing& pairing) const;
+    // The colour-map image of the maps for the range [min, max] and the
+    // colour scale as it stands.
+    const QImage& ColourMapOf(double min, double max);
 
     // A poll asked for from any thread: a result or a finished tessellation
     // is taken up on the next turn of the event loop rather than on the
@@ -235,6 +239,18 @@ private:
     int speakerPairings_ = 0;
     std::set<std::uint64_t> retiredChunkIds_;
     SplColorScale colorScale_;
+    struct ColourMapKey
+    {
+        double min = 0, max = 0, scaleMin = 0, scaleMax = 0;
+        std::int32_t scheme = 0;
+        bool operator==(const ColourMapKey& o) const
+        {
+            return min == o.min && max == o.max && scaleMin == o.scaleMin && scaleMax == o.scaleMax &&
+                   scheme == o.scheme;
+        }
+    };
+    ColourMapKey colourMapKey_;
+    QImage colourMap_;
     SplPropertiesControl* splPropertiesControl_ = nullptr;
     field::FieldChunkPtr medianPlaneChunk_;
     std::shared_ptr<Node> currentSpeaker_;

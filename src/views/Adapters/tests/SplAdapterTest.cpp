@@ -545,3 +545,52 @@ TEST_F(SplAdapterTest, APollThatLeavesWorkTakesTheRestWithoutWaitingForTheTimer)
         EXPECT_TRUE(c.done());
     }
 }
+
+// The maps share one colour-map image per range: after every change of the
+// range each map shows the colours of the range as it now stands.
+TEST_F(SplAdapterTest, EveryMapTakesTheColoursOfTheRangeAsItNowStands)
+{
+    auto floor = makeSurface("Floor", 0, 0, 4, 2);
+    auto p = surfaceWithArray(floor);
+    ASSERT_TRUE(p);
+    auto balcony = makeSurface("Balcony", 0, 5, 3, 2);
+    adapter->NodeChanged(2, balcony);
+    auto q = pairingOf(balcony);
+    ASSERT_TRUE(pollUntil([&] { return engine->received(FieldMessage::ChunksAdded, q->chunk); }));
+    ProjectSettings& s = ProjectDefinition::instance().settings();
+    s.setSplAutoAdjustRange(false);
+    engine->answer(p->chunk, [](const acoustics::FieldPoint& x) { return 90 + x.x; });
+    engine->answer(q->chunk, [](const acoustics::FieldPoint& x) { return 100 + x.y; });
+    ASSERT_TRUE(pollUntil([&] { return p->entity->isVisible() && q->entity->isVisible(); }));
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"as loaded", [] {}},
+        {"lower level typed", [&] { adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Min_dB"), 70.0); }},
+        {"upper level typed", [&] { adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Max_dB"), 95.0); }},
+        {"fitted to the levels",
+         [&] { adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Adjust_Spl_Range"), true); }},
+        {"back to the first range",
+         [&] {
+             adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Min_dB"), 80.0);
+             adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Max_dB"), 110.0);
+         }},
+    };
+    double lastLower = 0, lastUpper = 0;
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const double lower = s.getSplLowValue(), upper = s.getSplHighValue();
+        EXPECT_FALSE(lower == lastLower && upper == lastUpper) << "the case changes no range";
+        lastLower = lower;
+        lastUpper = upper;
+        SplColorScale reference;
+        reference.setRange(lower, upper);
+        const QImage wanted = view::FieldEntity::ColorMapImage(lower - 6.0, upper + 6.0, ColorFunctionOf(reference));
+        for (const auto& pairing : {p, q})
+            EXPECT_TRUE(pairing->entity->colorMapImage() == wanted) << pairing->node->name();
+    }
+}
