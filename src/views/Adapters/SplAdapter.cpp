@@ -3,7 +3,6 @@
 #include "acoustics/beams/LoudspeakerCluster.h"
 #include "acoustics/engine/DataSet.h"
 #include "acoustics/engine/FieldPointsData.h"
-#include "src/Utility/LargeBlocks.h"
 #include "src/data/Field/TesselateQuad.h"
 #include "src/data/Logging/TidewellLogger.h"
 #include "src/data/Project/ProjectDefinition.h"
@@ -545,8 +544,6 @@ void SplAdapter::UpdateSplMaps(bool keepCurrentSpeaker)
         // Ends before the current array comes back, as each map's own update did.
         const VisibilityBatch batch(this);
         CleanSplMaps(false);
-        // What the maps of the rebuild before this one left free.
-        GiveFreeMemoryBack();
         const std::shared_ptr<Node>& root = ProjectDefinition::instance().venue().root();
         if (!root) {
             logError("Missing root node in update SPL maps");
@@ -561,7 +558,22 @@ void SplAdapter::UpdateSplMaps(bool keepCurrentSpeaker)
     }
     if (keepCurrentSpeaker)
         currentSpeaker_ = current;
+    // What the old maps left free goes back to the system once the new ones
+    // are calculated. Giving it back locks each heap while it runs: begun now,
+    // it would hold up every thread that builds, sends or calculates the new
+    // maps, for longer than all of that takes on a venue of many maps.
+    memoryToGiveBack_ = true;
+    if (!autoCalculate_ || SpeakerPairingCount() == 0)
+        GiveMemoryBackIfDue();
     emit RebuildAll();
+}
+
+void SplAdapter::GiveMemoryBackIfDue()
+{
+    if (!std::exchange(memoryToGiveBack_, false))
+        return;
+    if (giveMemoryBack_)
+        giveMemoryBack_();
 }
 
 void SplAdapter::Recalculate()
@@ -707,6 +719,7 @@ void SplAdapter::PollEngineMessages()
         } else if (message->kind == field::FieldMessage::CalculationFinished) {
             if (settings().getSplAutoAdjustRange())
                 AutoAdjustRange();
+            GiveMemoryBackIfDue();
         }
     }
     if (more)

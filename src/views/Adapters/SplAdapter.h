@@ -3,6 +3,7 @@
 #include "src/data/Field/FieldChunk.h"
 #include "src/data/Field/FieldManager.h"
 #include "src/data/Field/IFieldMessenger.h"
+#include "src/Utility/LargeBlocks.h"
 #include "src/data/ThreadedTaskQueue.h"
 #include "src/math/BBoxT.h"
 #include "src/math/Vector3T.h"
@@ -105,6 +106,9 @@ public:
     void HandleEntityVisibility(const std::shared_ptr<Node>& node);
     void setQuadPointsFunction(QuadPointsFunction function) { quadPoints_ = std::move(function); }
     void setPlaneBoxFunction(PlaneBoxFunction function) { planeBox_ = std::move(function); }
+    // How free memory goes back to the system after a rebuild of every map
+    // (GiveFreeMemoryBack unless set).
+    void setMemoryGiveBack(std::function<void()> giveBack) { giveMemoryBack_ = std::move(giveBack); }
 
     // Side 0 of the broker.
     field::FieldMessagePtr Receive() override;
@@ -205,6 +209,7 @@ private:
     // The colour-map image of the maps for the range [min, max] and the
     // colour scale as it stands.
     const QImage& ColourMapOf(double min, double max);
+    void GiveMemoryBackIfDue();
 
     // A poll asked for from any thread: a result or a finished tessellation
     // is taken up on the next turn of the event loop rather than on the
@@ -266,6 +271,9 @@ private:
     double rangeSpan_ = 30.0;
     ThreadedTaskQueue taskQueue_;
     std::uint64_t stampCounter_ = 1;
+    // A rebuild of every map left memory to give back.
+    bool memoryToGiveBack_ = false;
+    std::function<void()> giveMemoryBack_ = [] { GiveFreeMemoryBack(); };
 };
 
 } // namespace quanvel

@@ -594,3 +594,46 @@ TEST_F(SplAdapterTest, EveryMapTakesTheColoursOfTheRangeAsItNowStands)
             EXPECT_TRUE(pairing->entity->colorMapImage() == wanted) << pairing->node->name();
     }
 }
+
+// A rebuild of every map gives the old maps' free memory back, which locks
+// the heaps while it runs: with maps to calculate, only once they are.
+TEST_F(SplAdapterTest, ARebuildGivesMemoryBackWhenItsMapsAreCalculated)
+{
+    int givenBack = 0;
+    adapter->setMemoryGiveBack([&] { ++givenBack; });
+    const auto root = ProjectDefinition::instance().venue().root();
+    ASSERT_TRUE(root);
+    root->addChild(makeSurface("Floor", 0, 0, 4, 2));
+    const auto array = makeSpeaker("Array 1");
+    const struct
+    {
+        const char* what;
+        bool automatic, withArray;
+        int atRebuild; // given back at once
+    } cases[] = {
+        {"automatic calculation", true, true, 0},
+        {"no automatic calculation", false, true, 1},
+        {"no array to calculate with", true, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.withArray && !array->parent())
+            root->addChild(array);
+        if (!c.withArray && array->parent())
+            root->removeChildNode(array);
+        adapter->SetAutoCalculate(c.automatic);
+        givenBack = 0;
+        const int added = engine->chunkCount(FieldMessage::ChunksAdded);
+        adapter->UpdateSplMaps(false);
+        EXPECT_EQ(givenBack, c.atRebuild);
+        // The new maps on their way to the engine.
+        ASSERT_TRUE(pollUntil([&] { return engine->chunkCount(FieldMessage::ChunksAdded) > added; }));
+        EXPECT_EQ(givenBack, c.atRebuild);
+        // Their calculation ends, and later ones.
+        for (int pass = 0; pass < 2; ++pass) {
+            engine->messenger->Post(FieldMessage::CalculationFinished);
+            adapter->PollEngineMessages();
+            EXPECT_EQ(givenBack, 1);
+        }
+    }
+}
