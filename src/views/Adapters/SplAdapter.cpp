@@ -561,10 +561,11 @@ void SplAdapter::UpdateSplMaps(bool keepCurrentSpeaker)
     // What the old maps left free goes back to the system once the new ones
     // are calculated. Giving it back locks each heap while it runs: begun now,
     // it would hold up every thread that builds, sends or calculates the new
-    // maps, for longer than all of that takes on a venue of many maps.
+    // maps, for longer than all of that takes on a venue of many maps. What
+    // an earlier rebuild left, with no calculation since, goes now, so that
+    // rebuilds without calculations do not pile it up.
+    GiveMemoryBackIfDue();
     memoryToGiveBack_ = true;
-    if (!autoCalculate_ || SpeakerPairingCount() == 0)
-        GiveMemoryBackIfDue();
     emit RebuildAll();
 }
 

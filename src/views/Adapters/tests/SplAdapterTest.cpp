@@ -596,7 +596,9 @@ TEST_F(SplAdapterTest, EveryMapTakesTheColoursOfTheRangeAsItNowStands)
 }
 
 // A rebuild of every map gives the old maps' free memory back, which locks
-// the heaps while it runs: with maps to calculate, only once they are.
+// the heaps while it runs: once its maps are calculated, not while they are
+// built, sent and calculated; with no calculation before the next rebuild,
+// then.
 TEST_F(SplAdapterTest, ARebuildGivesMemoryBackWhenItsMapsAreCalculated)
 {
     int givenBack = 0;
@@ -604,25 +606,21 @@ TEST_F(SplAdapterTest, ARebuildGivesMemoryBackWhenItsMapsAreCalculated)
     const auto root = ProjectDefinition::instance().venue().root();
     ASSERT_TRUE(root);
     root->addChild(makeSurface("Floor", 0, 0, 4, 2));
-    const auto array = makeSpeaker("Array 1");
+    root->addChild(makeSpeaker("Array 1"));
     const struct
     {
         const char* what;
-        bool automatic, withArray;
-        int atRebuild; // given back at once
-    } cases[] = {
-        {"automatic calculation", true, true, 0},
-        {"no automatic calculation", false, true, 1},
-        {"no array to calculate with", true, false, 1},
+        bool automatic, calculated;
+        int atRebuild, afterwards; // given back in all
+    } steps[] = {
+        {"automatic calculation", true, true, 0, 1},
+        {"no automatic calculation", false, false, 1, 1},
+        {"rebuilt again without a calculation", false, false, 2, 2},
+        {"calculated at last", true, true, 3, 4},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : steps) {
         SCOPED_TRACE(c.what);
-        if (c.withArray && !array->parent())
-            root->addChild(array);
-        if (!c.withArray && array->parent())
-            root->removeChildNode(array);
         adapter->SetAutoCalculate(c.automatic);
-        givenBack = 0;
         const int added = engine->chunkCount(FieldMessage::ChunksAdded);
         adapter->UpdateSplMaps(false);
         EXPECT_EQ(givenBack, c.atRebuild);
@@ -630,10 +628,10 @@ TEST_F(SplAdapterTest, ARebuildGivesMemoryBackWhenItsMapsAreCalculated)
         ASSERT_TRUE(pollUntil([&] { return engine->chunkCount(FieldMessage::ChunksAdded) > added; }));
         EXPECT_EQ(givenBack, c.atRebuild);
         // Their calculation ends, and later ones.
-        for (int pass = 0; pass < 2; ++pass) {
+        for (int pass = 0; c.calculated && pass < 2; ++pass) {
             engine->messenger->Post(FieldMessage::CalculationFinished);
             adapter->PollEngineMessages();
-            EXPECT_EQ(givenBack, 1);
         }
+        EXPECT_EQ(givenBack, c.afterwards);
     }
 }
