@@ -558,15 +558,22 @@ void SplAdapter::UpdateSplMaps(bool keepCurrentSpeaker)
     }
     if (keepCurrentSpeaker)
         currentSpeaker_ = current;
-    // What the old maps left free goes back to the system once the new ones
-    // are calculated. Giving it back locks each heap while it runs: begun now,
-    // it would hold up every thread that builds, sends or calculates the new
-    // maps, for longer than all of that takes on a venue of many maps. What
-    // an earlier rebuild left, with no calculation since, goes now, so that
-    // rebuilds without calculations do not pile it up.
+    // What the old maps left free goes back to the system once every new map
+    // holds its result. Giving it back locks each heap while it runs: begun
+    // earlier, it would hold up every thread that builds, sends or calculates
+    // the new maps, for longer than all of that takes on a venue of many
+    // maps (a calculation of the maps sent so far can end before the rest
+    // are sent). What an earlier rebuild left, with its maps never all
+    // calculated, goes now, so that such rebuilds do not pile it up.
     GiveMemoryBackIfDue();
     memoryToGiveBack_ = true;
     emit RebuildAll();
+}
+
+bool SplAdapter::EveryMapIsCurrent() const
+{
+    return std::all_of(pairings_.begin(), pairings_.end(),
+                       [this](const PairingPtr& p) { return !p->chunk || ResultIsCurrent(*p); });
 }
 
 void SplAdapter::GiveMemoryBackIfDue()
@@ -720,9 +727,10 @@ void SplAdapter::PollEngineMessages()
         } else if (message->kind == field::FieldMessage::CalculationFinished) {
             if (settings().getSplAutoAdjustRange())
                 AutoAdjustRange();
-            GiveMemoryBackIfDue();
         }
     }
+    if (memoryToGiveBack_ && EveryMapIsCurrent())
+        GiveMemoryBackIfDue();
     if (more)
         pollRequest_->request();
 }

@@ -210,6 +210,7 @@ private:
     // colour scale as it stands.
     const QImage& ColourMapOf(double min, double max);
     void GiveMemoryBackIfDue();
+    bool EveryMapIsCurrent() const;
 
     // A poll asked for from any thread: a result or a finished tessellation
     // is taken up on the next turn of the event loop rather than on the

@@ -596,42 +596,60 @@ TEST_F(SplAdapterTest, EveryMapTakesTheColoursOfTheRangeAsItNowStands)
 }
 
 // A rebuild of every map gives the old maps' free memory back, which locks
-// the heaps while it runs: once its maps are calculated, not while they are
-// built, sent and calculated; with no calculation before the next rebuild,
-// then.
-TEST_F(SplAdapterTest, ARebuildGivesMemoryBackWhenItsMapsAreCalculated)
+// the heaps while it runs: once every new map holds its result, not while
+// they are built, sent and calculated; when they never all do before the
+// next rebuild, then.
+TEST_F(SplAdapterTest, ARebuildGivesMemoryBackWhenEveryMapHoldsItsResult)
 {
     int givenBack = 0;
     adapter->setMemoryGiveBack([&] { ++givenBack; });
     const auto root = ProjectDefinition::instance().venue().root();
     ASSERT_TRUE(root);
     root->addChild(makeSurface("Floor", 0, 0, 4, 2));
+    root->addChild(makeSurface("Balcony", 0, 5, 3, 2));
     root->addChild(makeSpeaker("Array 1"));
     const struct
     {
         const char* what;
-        bool automatic, calculated;
+        bool calculated;
         int atRebuild, afterwards; // given back in all
     } steps[] = {
-        {"automatic calculation", true, true, 0, 1},
-        {"no automatic calculation", false, false, 1, 1},
-        {"rebuilt again without a calculation", false, false, 2, 2},
-        {"calculated at last", true, true, 3, 4},
+        {"calculated", true, 0, 1},
+        {"not calculated", false, 1, 1},
+        {"rebuilt again, not calculated", false, 2, 2},
+        {"calculated at last", true, 3, 4},
     };
     for (const auto& c : steps) {
         SCOPED_TRACE(c.what);
-        adapter->SetAutoCalculate(c.automatic);
-        const int added = engine->chunkCount(FieldMessage::ChunksAdded);
         adapter->UpdateSplMaps(false);
         EXPECT_EQ(givenBack, c.atRebuild);
-        // The new maps on their way to the engine.
-        ASSERT_TRUE(pollUntil([&] { return engine->chunkCount(FieldMessage::ChunksAdded) > added; }));
+        std::vector<field::FieldChunkPtr> maps;
+        for (const auto& p : adapter->pairings())
+            if (p->chunk)
+                maps.push_back(p->chunk);
+        ASSERT_EQ(maps.size(), 4u); // two surfaces, the array's plane, the plane of all arrays
+        ASSERT_TRUE(pollUntil([&] {
+            return std::all_of(maps.begin(), maps.end(),
+                               [&](const auto& m) { return engine->received(FieldMessage::ChunksAdded, m); });
+        }));
+        if (!c.calculated)
+            continue;
+        // Every map but the last calculated, and a pass ends: not yet.
+        for (std::size_t i = 0; i + 1 < maps.size(); ++i)
+            engine->answer(maps[i], [](const acoustics::FieldPoint&) { return 90.0; });
+        engine->messenger->Post(FieldMessage::CalculationFinished);
+        ASSERT_TRUE(pollUntil([&] {
+            return std::all_of(maps.begin(), maps.end() - 1, [](const field::FieldChunkPtr& m) {
+                std::lock_guard<std::recursive_timed_mutex> lock(m->lock);
+                return m->currentResult != nullptr;
+            });
+        }));
         EXPECT_EQ(givenBack, c.atRebuild);
-        // Their calculation ends, and later ones.
-        for (int pass = 0; c.calculated && pass < 2; ++pass) {
-            engine->messenger->Post(FieldMessage::CalculationFinished);
-            adapter->PollEngineMessages();
-        }
+        engine->answer(maps.back(), [](const acoustics::FieldPoint&) { return 90.0; });
+        ASSERT_TRUE(pollUntil([&] { return givenBack == c.afterwards; }));
+        // Later results give nothing more back.
+        engine->answer(maps.front(), [](const acoustics::FieldPoint&) { return 91.0; });
+        adapter->PollEngineMessages();
         EXPECT_EQ(givenBack, c.afterwards);
     }
 }
