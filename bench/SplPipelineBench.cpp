@@ -30,7 +30,11 @@
 // arrays of 3 modules, automatic calculation on. One iteration opens the
 // project (the user's road to a first calculation), or presses Recalculate,
 // and is timed until every map holds a result of its grid; the process's CPU
-// time over that wall time tells how many cores the pipeline kept busy.
+// time over that wall time tells how many cores the pipeline kept busy. Its
+// parts: the opening itself (open ms), the start to the start of the engine's
+// last calculation (to calc ms: the opening, the quiet period and whatever
+// delays the engine's seeing the maps), that calculation (calc ms), and its
+// end to the last map holding its result (hand-back ms).
 //
 // Tessellation: TesselateQuad of a 30 m x 20 m surface at 0.5 m and 0.1 m.
 //
@@ -732,6 +736,7 @@ public:
 
     ~ManyMaps()
     {
+        detach();
         window_.reset();
         ProjectDefinition::instance().venue().removeAllNodes();
     }
@@ -739,8 +744,11 @@ public:
     // Opens the project and, as the user does, switches automatic calculation on.
     bool open()
     {
+        // Opening replaces the engine: our listener leaves the old one first.
+        detach();
         if (!window_->openProject(path_))
             return false;
+        attach();
         window_->setCurrentPage(MainWindow::SpeakerPage);
         BindableProperty* automatic =
             window_->speakerTab()->liveMapControls()->property(QStringLiteral("Spl_AutoCalculate"));
@@ -751,6 +759,10 @@ public:
         return automatic->setBoundValue(true, true);
     }
     void recalculate() { window_->splAdapter()->Recalculate(); }
+
+    // The engine's last calculation since the counts were cleared: its start
+    // and end (zero when none).
+    EngineCounts& counts() { return counts_; }
 
     // Every map's result of its grid; those that were before are not new.
     std::vector<std::shared_ptr<acoustics::FieldPointsData>> results() const
@@ -814,6 +826,23 @@ public:
     }
 
 private:
+    void attach()
+    {
+        const auto engine = CurrentAcousticsEngine();
+        if (!engine)
+            return;
+        engine->addCalcListener(&counts_);
+        attached_ = engine;
+    }
+    void detach()
+    {
+        if (const auto engine = attached_.lock())
+            engine->removeCalcListener(&counts_);
+        attached_.reset();
+    }
+
+    EngineCounts counts_;
+    std::weak_ptr<acoustics::IVelkorAcoustics> attached_;
     const int surfaces_;
     QTemporaryDir folder_;
     QString path_;
@@ -846,6 +875,10 @@ void ManySurfacesToMaps(benchmark::State& state)
     std::size_t complete = 0;
     double wall = 0.0, cpu = 0.0;
     std::vector<double> times;
+    // Per iteration, in ms: the opening itself, from the start to the
+    // calculation's start (the quiet period and all that comes before it),
+    // the calculation, and its end to the last map holding its result.
+    std::vector<double> opening, toStart, calculation, handBack;
     if (recalculate) {
         maps->open();
         maps->waitForMaps({}, limit, mapCount);
@@ -854,6 +887,7 @@ void ManySurfacesToMaps(benchmark::State& state)
     for (auto _ : state) {
         const auto before = recalculate ? maps->results() : std::vector<std::shared_ptr<acoustics::FieldPointsData>>{};
         const double cpuBefore = processCpuSeconds();
+        maps->counts().clear();
         const auto start = Clock::now();
         if (recalculate)
             maps->recalculate();
@@ -861,8 +895,17 @@ void ManySurfacesToMaps(benchmark::State& state)
             state.SkipWithError("cannot open the grid project");
             return;
         }
+        const auto opened = Clock::now();
         complete = maps->waitForMaps(before, limit, mapCount);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const auto end = Clock::now();
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        const std::int64_t started = maps->counts().started.load(), finished = maps->counts().finished.load();
+        if (started != 0 && finished != 0) {
+            opening.push_back(msBetween(start, opened));
+            toStart.push_back(msBetween(start, fromTicks(started)));
+            calculation.push_back(msBetween(fromTicks(started), fromTicks(finished)));
+            handBack.push_back(msBetween(fromTicks(finished), end));
+        }
         cpu += processCpuSeconds() - cpuBefore;
         wall += seconds;
         times.push_back(seconds);
@@ -876,6 +919,13 @@ void ManySurfacesToMaps(benchmark::State& state)
     state.counters["timed out"] = static_cast<double>(incomplete);
     state.counters["median s"] = median(times);
     state.counters["cores busy"] = wall > 0.0 ? cpu / wall : 0.0;
+    if (!opening.empty()) {
+        if (!recalculate)
+            state.counters["open ms"] = median(opening);
+        state.counters["to calc ms"] = median(toStart);
+        state.counters["calc ms"] = median(calculation);
+        state.counters["hand-back ms"] = median(handBack);
+    }
 }
 
 // TesselateQuad over 30 m x 20 m, the chunk re-tessellated as a map is after

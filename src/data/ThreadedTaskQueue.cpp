@@ -80,20 +80,22 @@ bool ThreadedTaskQueue::ProcessOne()
     return true;
 }
 
-void ThreadedTaskQueue::ProcessCompleted(int maximum)
+bool ThreadedTaskQueue::ProcessCompleted(int maximum)
 {
     for (int i = 0; i < maximum; ++i) {
         std::shared_ptr<TaskPair> pair;
         {
             std::lock_guard<std::recursive_mutex> guard(completedLock_);
             if (completed_.empty())
-                return;
+                return false;
             pair = std::move(completed_.front());
             completed_.pop_front();
         }
         if (pair->completion)
             pair->completion();
     }
+    std::lock_guard<std::recursive_mutex> guard(completedLock_);
+    return !completed_.empty();
 }
 
 void ThreadedTaskQueue::TaskProcessor()

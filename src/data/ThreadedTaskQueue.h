@@ -43,7 +43,8 @@ public:
 
     // Runs up to maximum completions, oldest first, on the calling thread,
     // with no lock held (a completion may post). Empty ones count too.
-    void ProcessCompleted(int maximum);
+    // True when completions are still waiting afterwards.
+    bool ProcessCompleted(int maximum);
 
     // Called on the worker each time a task has been filed as completed, so
     // that the owner can collect it without waiting for its next round. Set

@@ -15,7 +15,6 @@ namespace {
 using Guard = std::lock_guard<std::recursive_timed_mutex>;
 
 constexpr int kMessagesPerPass = 10;
-constexpr auto kPassInterval = std::chrono::milliseconds(100);
 constexpr auto kPauseAfterFailure = std::chrono::milliseconds(1000);
 
 } // namespace
@@ -145,9 +144,10 @@ bool AudioEngineHandler::HoldsChunk(std::uint64_t id) const
 void AudioEngineHandler::MessageProcessor()
 {
     while (!stop_) {
-        auto pause = kPassInterval;
+        auto pause = passInterval_.load();
+        bool full = false;
         try {
-            ProcessPass();
+            full = ProcessPass();
         } catch (const std::exception& e) {
             TidewellLogger::instance().logException(e, "src/data/Field/AudioEngineHandler", "MessageProcessor", 175);
             pause = kPauseAfterFailure;
@@ -155,6 +155,10 @@ void AudioEngineHandler::MessageProcessor()
             TidewellLogger::instance().logUnknownException("src/data/Field/AudioEngineHandler", "MessageProcessor", 175);
             pause = kPauseAfterFailure;
         }
+        // A full pass leaves messages behind, already queued: the pause would
+        // hold them back although no new message is coming to end it.
+        if (full)
+            continue;
         std::unique_lock<std::mutex> guard(messengerLock_);
         // A failed pass keeps its whole pause; otherwise a waiting message
         // ends it.
@@ -172,13 +176,13 @@ void AudioEngineHandler::Wake()
     wake_.notify_all();
 }
 
-void AudioEngineHandler::ProcessPass()
+bool AudioEngineHandler::ProcessPass()
 {
     {
         std::lock_guard<std::mutex> guard(messengerLock_);
         woken_ = false;
         if (stop_ || messenger_ == nullptr)
-            return;
+            return false;
         passRunning_ = true;
     }
     // Ends the pass after its last message has been dropped (and its chunks
@@ -199,13 +203,14 @@ void AudioEngineHandler::ProcessPass()
         {
             std::lock_guard<std::mutex> guard(messengerLock_);
             if (stop_ || messenger_ == nullptr)
-                return;
+                return false;
             message = messenger_->Receive();
         }
         if (!message)
-            return;
+            return false;
         Dispatch(message);
     }
+    return true;
 }
 
 void AudioEngineHandler::Dispatch(const FieldMessagePtr& message)

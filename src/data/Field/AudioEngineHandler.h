@@ -5,6 +5,7 @@
 #include "src/data/Field/IFieldMessenger.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -59,11 +60,14 @@ public:
     // A message waits for the handler: its pause ends now, so that the
     // message is taken at once. Any thread.
     void Wake();
+    // The pause after a pass (100 ms unless set), which a waiting message ends.
+    void SetPassInterval(std::chrono::milliseconds interval) { passInterval_ = interval; }
 
 private:
     void MessageProcessor();
-    // One pass of at most 10 messages; false when stopped or without messenger.
-    void ProcessPass();
+    // One pass of at most 10 messages; true when it took that many, so that
+    // more are likely waiting.
+    bool ProcessPass();
     void Dispatch(const FieldMessagePtr& message);
     void Submit(const FieldChunkPtr& chunk);
     // Every chunk, also after one fails; then rethrows the first failure.
@@ -74,6 +78,7 @@ private:
 
     std::atomic<bool> stop_{false};
     std::unique_ptr<std::thread> thread_;
+    std::atomic<std::chrono::milliseconds> passInterval_{std::chrono::milliseconds(100)};
 
     // Guards the messenger and the pass state; the loop sleeps on wake_.
     mutable std::mutex messengerLock_;

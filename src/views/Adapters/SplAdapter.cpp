@@ -3,7 +3,6 @@
 #include "acoustics/beams/LoudspeakerCluster.h"
 #include "acoustics/engine/DataSet.h"
 #include "acoustics/engine/FieldPointsData.h"
-#include "src/Utility/LargeBlocks.h"
 #include "src/data/Field/TesselateQuad.h"
 #include "src/data/Logging/TidewellLogger.h"
 #include "src/data/Project/ProjectDefinition.h"
@@ -545,8 +544,6 @@ void SplAdapter::UpdateSplMaps(bool keepCurrentSpeaker)
         // Ends before the current array comes back, as each map's own update did.
         const VisibilityBatch batch(this);
         CleanSplMaps(false);
-        // What the maps of the rebuild before this one left free.
-        GiveFreeMemoryBack();
         const std::shared_ptr<Node>& root = ProjectDefinition::instance().venue().root();
         if (!root) {
             logError("Missing root node in update SPL maps");
@@ -561,7 +558,30 @@ void SplAdapter::UpdateSplMaps(bool keepCurrentSpeaker)
     }
     if (keepCurrentSpeaker)
         currentSpeaker_ = current;
+    // What the old maps left free goes back to the system once every new map
+    // holds its result. Giving it back locks each heap while it runs: begun
+    // earlier, it would hold up every thread that builds, sends or calculates
+    // the new maps, for longer than all of that takes on a venue of many
+    // maps (a calculation of the maps sent so far can end before the rest
+    // are sent). What an earlier rebuild left, with its maps never all
+    // calculated, goes now, so that such rebuilds do not pile it up.
+    GiveMemoryBackIfDue();
+    memoryToGiveBack_ = true;
     emit RebuildAll();
+}
+
+bool SplAdapter::EveryMapIsCurrent() const
+{
+    return std::all_of(pairings_.begin(), pairings_.end(),
+                       [this](const PairingPtr& p) { return !p->chunk || ResultIsCurrent(*p); });
+}
+
+void SplAdapter::GiveMemoryBackIfDue()
+{
+    if (!std::exchange(memoryToGiveBack_, false))
+        return;
+    if (giveMemoryBack_)
+        giveMemoryBack_();
 }
 
 void SplAdapter::Recalculate()
@@ -666,8 +686,19 @@ bool SplAdapter::ResultIsCurrent(const UpdatePairing& pairing) const
 
 void SplAdapter::PollEngineMessages()
 {
-    taskQueue_.ProcessCompleted(100);
-    for (int handled = 0; handled < 10; ++handled) {
+    // One poll takes a bounded share, so that painting and input get their
+    // turns; what it leaves is taken on the next turn of the event loop, not
+    // a timer period later: a venue of many maps would otherwise wait a
+    // period per hundred maps before its points reach the engine.
+    bool more = taskQueue_.ProcessCompleted(kCompletionsPerPoll);
+    for (int handled = 0;; ++handled) {
+        // A full share taken: there are likely more. (Messages whose chunks
+        // the engine side holds stay queued; polling for them at once would
+        // only spin.)
+        if (handled == kMessagesPerPoll) {
+            more = true;
+            break;
+        }
         field::FieldMessagePtr message = Receive();
         if (!message)
             break;
@@ -698,6 +729,10 @@ void SplAdapter::PollEngineMessages()
                 AutoAdjustRange();
         }
     }
+    if (memoryToGiveBack_ && EveryMapIsCurrent())
+        GiveMemoryBackIfDue();
+    if (more)
+        pollRequest_->request();
 }
 
 void SplAdapter::UpdateChunkToEntity(const field::FieldChunkPtr& chunk)
@@ -751,12 +786,26 @@ void SplAdapter::UpdateChunkToEntity(const field::FieldChunkPtr& chunk)
                 pairing->entity->SetGeometry(points, chunk->triangles, chunk->columnIndices, chunk->rowIndices,
                                              chunk->gridColumns, chunk->gridRows);
             // The margins leave room for the scale's blends below and above the range.
-            pairing->entity->SetSplValues(levels, lower - 6.0, upper + 6.0, ColorFunctionOf(colorScale_));
+            pairing->entity->SetSplValuesWithColorMap(levels, lower - 6.0, upper + 6.0,
+                                                      ColourMapOf(lower - 6.0, upper + 6.0));
             pairing->entity->setTransform(chunk->transform);
         }
     }
     pairing->entityStamp = takeStamp();
     UpdateVisibility(pairing);
+}
+
+const QImage& SplAdapter::ColourMapOf(double min, double max)
+{
+    // One image for all maps of a range: made per map, a venue of many maps
+    // spent more time on it than on its levels. It follows the scale, which
+    // the range changes.
+    const ColourMapKey key{min, max, colorScale_.minLevel(), colorScale_.maxLevel(), colorScale_.scheme()};
+    if (colourMap_.isNull() || !(key == colourMapKey_)) {
+        colourMap_ = view::FieldEntity::ColorMapImage(min, max, ColorFunctionOf(colorScale_));
+        colourMapKey_ = key;
+    }
+    return colourMap_;
 }
 
 void SplAdapter::RepaintSplMaps()

@@ -3,6 +3,7 @@
 #include "src/data/Field/FieldChunk.h"
 #include "src/data/Field/FieldManager.h"
 #include "src/data/Field/IFieldMessenger.h"
+#include "src/Utility/LargeBlocks.h"
 #include "src/data/ThreadedTaskQueue.h"
 #include "src/math/BBoxT.h"
 #include "src/math/Vector3T.h"
@@ -11,6 +12,7 @@
 #include "src/views/GridControl/IBindablePropertyEventListener.h"
 #include "src/views/Render/Entity.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 
@@ -50,6 +52,9 @@ class SplAdapter : public AdapterBase, public field::IFieldMessenger, public IBi
 
 public:
     static constexpr int kPollIntervalMs = 50;
+    // What one poll takes at most: finished tessellations, engine messages.
+    static constexpr int kCompletionsPerPoll = 100;
+    static constexpr int kMessagesPerPoll = 10;
 
     struct QuadPoints
     {
@@ -101,6 +106,9 @@ public:
     void HandleEntityVisibility(const std::shared_ptr<Node>& node);
     void setQuadPointsFunction(QuadPointsFunction function) { quadPoints_ = std::move(function); }
     void setPlaneBoxFunction(PlaneBoxFunction function) { planeBox_ = std::move(function); }
+    // How free memory goes back to the system after a rebuild of every map
+    // (GiveFreeMemoryBack unless set).
+    void setMemoryGiveBack(std::function<void()> giveBack) { giveMemoryBack_ = std::move(giveBack); }
 
     // Side 0 of the broker.
     field::FieldMessagePtr Receive() override;
@@ -198,6 +206,11 @@ private:
     void PushColourMapToControl();
     void SetSplRange(double lower, double upper);
     bool ResultIsCurrent(const UpdatePairing& pairing) const;
+    // The colour-map image of the maps for the range [min, max] and the
+    // colour scale as it stands.
+    const QImage& ColourMapOf(double min, double max);
+    void GiveMemoryBackIfDue();
+    bool EveryMapIsCurrent() const;
 
     // A poll asked for from any thread: a result or a finished tessellation
     // is taken up on the next turn of the event loop rather than on the
@@ -232,6 +245,18 @@ private:
     int speakerPairings_ = 0;
     std::set<std::uint64_t> retiredChunkIds_;
     SplColorScale colorScale_;
+    struct ColourMapKey
+    {
+        double min = 0, max = 0, scaleMin = 0, scaleMax = 0;
+        std::int32_t scheme = 0;
+        bool operator==(const ColourMapKey& o) const
+        {
+            return min == o.min && max == o.max && scaleMin == o.scaleMin && scaleMax == o.scaleMax &&
+                   scheme == o.scheme;
+        }
+    };
+    ColourMapKey colourMapKey_;
+    QImage colourMap_;
     SplPropertiesControl* splPropertiesControl_ = nullptr;
     field::FieldChunkPtr medianPlaneChunk_;
     std::shared_ptr<Node> currentSpeaker_;
@@ -247,6 +272,9 @@ private:
     double rangeSpan_ = 30.0;
     ThreadedTaskQueue taskQueue_;
     std::uint64_t stampCounter_ = 1;
+    // A rebuild of every map left memory to give back.
+    bool memoryToGiveBack_ = false;
+    std::function<void()> giveMemoryBack_ = [] { GiveFreeMemoryBack(); };
 };
 
 } // namespace quanvel

@@ -102,7 +102,14 @@ void FieldEntity::SetSplValues(const std::vector<double>& levels, double min, do
 {
     if (!(min < max) || !colorFunction)
         return;
-    QImage colorMap = ColorMapImage(min, max, colorFunction);
+    SetSplValuesWithColorMap(levels, min, max, ColorMapImage(min, max, colorFunction));
+}
+
+void FieldEntity::SetSplValuesWithColorMap(const std::vector<double>& levels, double min, double max,
+                                           const QImage& colorMap)
+{
+    if (!(min < max) || colorMap.isNull())
+        return;
     // The engine hands a set's last levels back unchanged when nothing they
     // depend on changed: what is on screen already shows them, and drawing
     // them again would take the processors from the calculation still running.
@@ -119,7 +126,7 @@ void FieldEntity::SetSplValues(const std::vector<double>& levels, double min, do
     if (!changed)
         return;
     // Uploaded in the next rebuild: only the paint has a context current.
-    m_colorMapImage = std::move(colorMap);
+    m_colorMapImage = colorMap;
     m_valuesDirty = true;
     markDirty();
 }

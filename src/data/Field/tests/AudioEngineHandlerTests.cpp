@@ -282,6 +282,25 @@ TEST_F(Handler, StartedAgainAfterStopTakesTheNewBrokersMessages)
     }
 }
 
+// A pass takes a bounded share of the queue; what it leaves, already queued,
+// is taken by the next pass at once rather than after the pause, which no
+// new message would end. The pause is made very long here, so that a pass
+// that waited for it would never come.
+TEST_F(Handler, APassThatTakesItsFullShareIsFollowedAtOnceByTheNext)
+{
+    handler->Stop();
+    handler->SetPassInterval(std::chrono::hours(1));
+    const FieldChunkPtr chunk = chunkWithPoints();
+    for (int i = 0; i < 10; ++i)
+        ui.Post(FieldMessage::MapShown);
+    ui.Post(FieldMessage::ChunksAdded, FieldChunkList{chunk});
+    handler->Start(&broker.messenger(Audio));
+    EXPECT_TRUE(engine->waitUntil([&] {
+        return std::any_of(engine->submitted.begin(), engine->submitted.end(),
+                           [&](const auto& s) { return s.id == chunk->id; });
+    }));
+}
+
 TEST_F(Handler, APassThatThrowsIsLoggedAndTheLoopGoesOn)
 {
     test::LogCapture log;

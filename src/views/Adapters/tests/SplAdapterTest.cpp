@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <thread>
 
 using namespace quanvel;
 using field::FieldMessage;
@@ -487,4 +489,167 @@ TEST_F(SplAdapterTest, EveryPlaneFollowsAnArrayEditFromOneBoxOfTheVenue)
         EXPECT_EQ(boxes, wanted.empty() ? 0 : 1);
     }
     adapter->SetAutoCalculate(false);
+}
+
+// A poll takes a bounded share of the finished tessellations and of the
+// engine side's messages; what it leaves must be taken on the next turns of
+// the event loop, not wait for the poll timer. Only posted events are
+// delivered here, never the timer's.
+TEST_F(SplAdapterTest, APollThatLeavesWorkTakesTheRestWithoutWaitingForTheTimer)
+{
+    const auto deliverPostedEvents = [&] {
+        for (int turn = 0; turn < 50; ++turn) {
+            QCoreApplication::sendPostedEvents(adapter.get(), QEvent::MetaCall);
+            engine->take();
+        }
+    };
+    auto first = makeSurface("Floor", 0, 0, 4, 2);
+    auto p = surfaceWithArray(first);
+    ASSERT_TRUE(p);
+    std::vector<std::shared_ptr<QuadNode>> surfaces;
+    const struct
+    {
+        const char* what;
+        std::function<void()> start;
+        std::function<bool()> done;
+    } cases[] = {
+        {"more finished tessellations than one poll takes",
+         [&] {
+             for (int i = 0; i < 3 * SplAdapter::kCompletionsPerPoll / 2; ++i) {
+                 surfaces.push_back(makeSurface("Row " + std::to_string(i), 0, 10.0 + i, 2, 1));
+                 adapter->NodeChanged(2, surfaces.back());
+             }
+             // Every tessellation done before the first poll, as when the
+             // event loop was busy meanwhile.
+             for (const auto& s : surfaces)
+                 while (pairingOf(s)->chunk->points.size() == 0)
+                     std::this_thread::yield();
+         },
+         [&] {
+             return std::all_of(surfaces.begin(), surfaces.end(), [&](const auto& s) {
+                 return engine->received(FieldMessage::ChunksAdded, pairingOf(s)->chunk);
+             });
+         }},
+        {"more engine messages than one poll takes",
+         [&] {
+             for (int i = 0; i < SplAdapter::kMessagesPerPoll; ++i)
+                 engine->messenger->Post(FieldMessage::CalculationFinished);
+             engine->answer(p->chunk, [](const acoustics::FieldPoint&) { return 95.0; });
+         },
+         [&] { return p->entity->isVisible(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.start();
+        deliverPostedEvents();
+        EXPECT_TRUE(c.done());
+    }
+}
+
+// The maps share one colour-map image per range: after every change of the
+// range each map shows the colours of the range as it now stands.
+TEST_F(SplAdapterTest, EveryMapTakesTheColoursOfTheRangeAsItNowStands)
+{
+    auto floor = makeSurface("Floor", 0, 0, 4, 2);
+    auto p = surfaceWithArray(floor);
+    ASSERT_TRUE(p);
+    auto balcony = makeSurface("Balcony", 0, 5, 3, 2);
+    adapter->NodeChanged(2, balcony);
+    auto q = pairingOf(balcony);
+    ASSERT_TRUE(pollUntil([&] { return engine->received(FieldMessage::ChunksAdded, q->chunk); }));
+    ProjectSettings& s = ProjectDefinition::instance().settings();
+    s.setSplAutoAdjustRange(false);
+    engine->answer(p->chunk, [](const acoustics::FieldPoint& x) { return 90 + x.x; });
+    engine->answer(q->chunk, [](const acoustics::FieldPoint& x) { return 100 + x.y; });
+    ASSERT_TRUE(pollUntil([&] { return p->entity->isVisible() && q->entity->isVisible(); }));
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"as loaded", [] {}},
+        {"lower level typed", [&] { adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Min_dB"), 70.0); }},
+        {"upper level typed", [&] { adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Max_dB"), 95.0); }},
+        {"fitted to the levels",
+         [&] { adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Adjust_Spl_Range"), true); }},
+        {"back to the first range",
+         [&] {
+             adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Min_dB"), 80.0);
+             adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Max_dB"), 110.0);
+         }},
+    };
+    double lastLower = 0, lastUpper = 0;
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const double lower = s.getSplLowValue(), upper = s.getSplHighValue();
+        EXPECT_FALSE(lower == lastLower && upper == lastUpper) << "the case changes no range";
+        lastLower = lower;
+        lastUpper = upper;
+        SplColorScale reference;
+        reference.setRange(lower, upper);
+        const QImage wanted = view::FieldEntity::ColorMapImage(lower - 6.0, upper + 6.0, ColorFunctionOf(reference));
+        for (const auto& pairing : {p, q})
+            EXPECT_TRUE(pairing->entity->colorMapImage() == wanted) << pairing->node->name();
+    }
+}
+
+// A rebuild of every map gives the old maps' free memory back, which locks
+// the heaps while it runs: once every new map holds its result, not while
+// they are built, sent and calculated; when they never all do before the
+// next rebuild, then.
+TEST_F(SplAdapterTest, ARebuildGivesMemoryBackWhenEveryMapHoldsItsResult)
+{
+    int givenBack = 0;
+    adapter->setMemoryGiveBack([&] { ++givenBack; });
+    const auto root = ProjectDefinition::instance().venue().root();
+    ASSERT_TRUE(root);
+    root->addChild(makeSurface("Floor", 0, 0, 4, 2));
+    root->addChild(makeSurface("Balcony", 0, 5, 3, 2));
+    root->addChild(makeSpeaker("Array 1"));
+    const struct
+    {
+        const char* what;
+        bool calculated;
+        int atRebuild, afterwards; // given back in all
+    } steps[] = {
+        {"calculated", true, 0, 1},
+        {"not calculated", false, 1, 1},
+        {"rebuilt again, not calculated", false, 2, 2},
+        {"calculated at last", true, 3, 4},
+    };
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.what);
+        adapter->UpdateSplMaps(false);
+        EXPECT_EQ(givenBack, c.atRebuild);
+        std::vector<field::FieldChunkPtr> maps;
+        for (const auto& p : adapter->pairings())
+            if (p->chunk)
+                maps.push_back(p->chunk);
+        ASSERT_EQ(maps.size(), 4u); // two surfaces, the array's plane, the plane of all arrays
+        ASSERT_TRUE(pollUntil([&] {
+            return std::all_of(maps.begin(), maps.end(),
+                               [&](const auto& m) { return engine->received(FieldMessage::ChunksAdded, m); });
+        }));
+        if (!c.calculated)
+            continue;
+        // Every map but the last calculated, and a pass ends: not yet.
+        for (std::size_t i = 0; i + 1 < maps.size(); ++i)
+            engine->answer(maps[i], [](const acoustics::FieldPoint&) { return 90.0; });
+        engine->messenger->Post(FieldMessage::CalculationFinished);
+        ASSERT_TRUE(pollUntil([&] {
+            return std::all_of(maps.begin(), maps.end() - 1, [](const field::FieldChunkPtr& m) {
+                std::lock_guard<std::recursive_timed_mutex> lock(m->lock);
+                return m->currentResult != nullptr;
+            });
+        }));
+        EXPECT_EQ(givenBack, c.atRebuild);
+        engine->answer(maps.back(), [](const acoustics::FieldPoint&) { return 90.0; });
+        ASSERT_TRUE(pollUntil([&] { return givenBack == c.afterwards; }));
+        // Later results give nothing more back.
+        engine->answer(maps.front(), [](const acoustics::FieldPoint&) { return 91.0; });
+        adapter->PollEngineMessages();
+        EXPECT_EQ(givenBack, c.afterwards);
+    }
 }
