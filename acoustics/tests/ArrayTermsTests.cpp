@@ -12,6 +12,7 @@
 #include "acoustics/engine/BlockArrivals.h"
 #include "acoustics/engine/DataSetImpl.h"
 #include "acoustics/engine/FieldPoints.h"
+#include "acoustics/tests/ArrivalsByArray.h"
 
 #include <gtest/gtest.h>
 
@@ -30,69 +31,11 @@ namespace {
 
 constexpr double kOpposite = 3.141592653589793; // radians
 
-// One arrival: its level falls a little from band to band, its delay and
-// phase are the same in every band.
-struct TestArrival
-{
-    double level;
-    double delay; // seconds
-    double phase; // radians
-};
-
-using ArrivalsByArray = std::vector<std::vector<TestArrival>>;
-
-// Array g's arrivals follow array g - 1's at the block's one point.
-void fillByArrays(ArrivalBlock& block, const ArrivalsByArray& arrays)
-{
-    block.reset(1, arrays.size());
-    std::size_t total = 0;
-    for (const auto& a : arrays)
-        total += a.size();
-    block.reserve(total);
-    for (std::size_t g = 0; g < arrays.size(); ++g)
-    {
-        for (const TestArrival& a : arrays[g])
-        {
-            const std::size_t j = block.add(0);
-            for (std::size_t b = 0; b < BandCount; ++b)
-            {
-                block.level(0)[b * block.capacity() + j] = a.level / (1.0 + 0.02 * static_cast<double>(b));
-                block.delay(0)[b * block.capacity() + j] = a.delay;
-                block.phase(0)[b * block.capacity() + j] = a.phase;
-            }
-        }
-        block.endGroup(g);
-    }
-}
-
-std::vector<TestArrival> randomArrivalsOf(std::mt19937& random, std::size_t n, double latest)
-{
-    std::uniform_real_distribution<double> level(0.01, 1.0), delay(0.0, latest), phase(-kOpposite, kOpposite);
-    std::vector<TestArrival> out;
-    for (std::size_t i = 0; i < n; ++i)
-        out.push_back({level(random), delay(random), phase(random)});
-    return out;
-}
-
-std::vector<double> plainSumOf(const ArrivalsByArray& arrays)
-{
-    ArrivalBlock block;
-    fillByArrays(block, arrays);
-    std::vector<double> out(BandCount);
-    sumBandMajor(block.view(0), out.data());
-    return out;
-}
-
-// The power of every arrival, per band: the scale of a sum's rounding.
-std::vector<double> powersOf(const ArrivalsByArray& arrays)
-{
-    std::vector<double> out(BandCount, 0.0);
-    for (const auto& a : arrays)
-        for (const TestArrival& arrival : a)
-            for (std::size_t b = 0; b < BandCount; ++b)
-                out[b] += std::pow(arrival.level / (1.0 + 0.02 * static_cast<double>(b)), 2.0);
-    return out;
-}
+using onepoint::ArrivalsByArray;
+using onepoint::fillByArrays;
+using onepoint::plainSumOf;
+using onepoint::powersOf;
+using onepoint::randomArrivalsOf;
 
 const std::vector<FieldPoint> kTheOnePoint{{0.0, 0.0, 0.0, 1}};
 
