@@ -673,9 +673,17 @@ TEST_F(EditsOfOneArrayOneAfterTheOther, EachEqualsACalculationFromScratch)
         listener.clear();
         followed = 0;
         ASSERT_TRUE(step.edit(venue)) << step.name;
-        ASSERT_TRUE(listener.waitFor(testing::RecordingListener::Kind::Finished)) << step.name << ": " << listener.describe();
+        // A calculation that ends after the edit may still be an earlier
+        // one's: the step is done when the engine holds this step's levels
+        // and has finished calculating.
+        const std::vector<double> expected = everyBandFromScratch(venue);
+        ASSERT_TRUE(listener.waitUntil([&] {
+            const auto calls = listener.calls();
+            return !calls.empty() && calls.back().kind == testing::RecordingListener::Kind::Finished
+                && firstBandApart(everyBandOfBothSets(*engine), expected).empty();
+        })) << step.name << ": " << listener.describe() << "; "
+            << firstBandApart(everyBandOfBothSets(*engine), expected);
         EXPECT_EQ(followed.load(), step.followedSets) << step.name;
-        EXPECT_EQ(firstBandApart(everyBandOfBothSets(*engine), everyBandFromScratch(venue)), "") << step.name;
     }
 }
 
