@@ -33,20 +33,26 @@ private:
 };
 
 // A result's sums kept by arrays (see arrayTermSlots): per point and band,
-// each array's terms and the rows of a few arrays, the ones edited last.
+// each array's terms and the rows of arrays edited last: of every array
+// where they fit the budget, else of a few.
 class ArrayTerms
 {
 public:
-    // Rows kept: an edit of one of these arrays needs no new sum of its
-    // arrivals before. Two, so that a designer going back and forth between
-    // two arrays never pays for it.
-    static constexpr std::size_t rowCount = 2;
+    // An edit of an array that has a row needs no new sum of its arrivals
+    // before. At least two rows are kept, so that a designer going back and
+    // forth between two arrays never pays for it.
+    static constexpr std::size_t fewRows = 2;
 
     // Terms of n points over the given arrays, all zero and none kept yet,
-    // with rows for the arrays named (noArray or missing: none); empty when
-    // they do not fit the budget.
+    // with rows for the arrays named (noArray or missing: none), at least
+    // fewRows; empty when they do not fit the budget.
     static std::shared_ptr<ArrayTerms> make(std::size_t points, std::size_t arrays, std::vector<std::size_t> rows,
                                             const std::shared_ptr<TermsBudget>& budget);
+    // The same with a row for every array, those named first, where that
+    // fits the budget; else as make with the first fewRows named.
+    static std::shared_ptr<ArrayTerms> makeWithEveryRow(std::size_t points, std::size_t arrays,
+                                                        std::vector<std::size_t> rows,
+                                                        const std::shared_ptr<TermsBudget>& budget);
     ~ArrayTerms();
     ArrayTerms(const ArrayTerms&) = delete;
     ArrayTerms& operator=(const ArrayTerms&) = delete;
@@ -55,7 +61,8 @@ public:
     std::size_t arrays() const { return arrays_; }
     // The array of each row, most recently edited first; noArray for none.
     const std::vector<std::size_t>& rows() const { return rows_; }
-    std::size_t slotCount() const { return arrayTermSlots(arrays_, rowCount); }
+    std::size_t rowCount() const { return rows_.size(); }
+    std::size_t slotCount() const { return arrayTermSlots(arrays_, rows_.size()); }
     // Point i's terms: BandCount bands of slotCount() values.
     double* at(std::size_t i) { return values_.data() + i * valuesPerPoint(); }
     const double* at(std::size_t i) const { return values_.data() + i * valuesPerPoint(); }
@@ -124,7 +131,8 @@ public:
     // Empty when the terms before cannot take this change: none kept, for
     // other arrays, too many steps already, or new terms over the budget.
     // The terms before go on in place when nothing else holds them and the
-    // number of arrays stays.
+    // number of arrays stays; new terms keep the rows that the terms before
+    // give, as many as fit.
     static std::unique_ptr<ArrayTermsStep> make(const std::shared_ptr<ArrayTerms>& before,
                                                 const OneArrayChange& change, std::size_t arraysNow,
                                                 const std::shared_ptr<TermsBudget>& budget);

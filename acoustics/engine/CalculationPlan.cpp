@@ -464,7 +464,8 @@ private:
         if (set->keepParts)
             set->result->keepGroupSums(n, arrays.size());
         else if (!set->step && arrays.size() >= kMinArraysForTerms)
-            set->result->keepArrayTerms(ArrayTerms::make(n, arrays.size(), set->termRows, engine_.termsBudget_));
+            set->result->keepArrayTerms(
+                ArrayTerms::makeWithEveryRow(n, arrays.size(), set->termRows, engine_.termsBudget_));
         const std::size_t parts = partCount(n, engine_.engineThread_->getNumThreads());
         const std::size_t part = (n + parts - 1) / parts;
         set->pendingParts = (n + part - 1) / part;

@@ -696,7 +696,7 @@ TEST(AnEditOfOneArray, BeyondTheBudgetSumsTheSetAnew)
         ASSERT_TRUE(array);
     auto& engine = *counting.engine;
     // The floor's 72 points over four arrays fit, the balcony's then do not.
-    engine.setKeptTermsBudget(72 * (BandCount * arrayTermSlots(4, ArrayTerms::rowCount) * sizeof(double) + 1));
+    engine.setKeptTermsBudget(72 * (BandCount * arrayTermSlots(4, ArrayTerms::fewRows) * sizeof(double) + 1));
     engine.setQuietPeriod(std::chrono::milliseconds(5));
     engine.setEnabled(true);
     ASSERT_TRUE(counting.listener.waitFor(testing::RecordingListener::Kind::Finished)) << counting.listener.describe();
