@@ -71,7 +71,7 @@ ArrayTerms::ArrayTerms(std::size_t points, std::size_t arrays, std::vector<std::
 {
     try
     {
-        values_.assign(points * valuesPerPoint(), 0.0);
+        values_.reset(new double[points * valuesPerPoint()]);
         kept_.assign(points, 0);
     }
     catch (...)

@@ -43,7 +43,7 @@ public:
     // forth between two arrays never pays for it.
     static constexpr std::size_t fewRows = 2;
 
-    // Terms of n points over the given arrays, all zero and none kept yet,
+    // Terms of n points over the given arrays, none kept yet,
     // with rows for the arrays named (noArray or missing: none), at least
     // fewRows; empty when they do not fit the budget.
     static std::shared_ptr<ArrayTerms> make(std::size_t points, std::size_t arrays, std::vector<std::size_t> rows,
@@ -64,8 +64,8 @@ public:
     std::size_t rowCount() const { return rows_.size(); }
     std::size_t slotCount() const { return arrayTermSlots(arrays_, rows_.size()); }
     // Point i's terms: BandCount bands of slotCount() values.
-    double* at(std::size_t i) { return values_.data() + i * valuesPerPoint(); }
-    const double* at(std::size_t i) const { return values_.data() + i * valuesPerPoint(); }
+    double* at(std::size_t i) { return values_.get() + i * valuesPerPoint(); }
+    const double* at(std::size_t i) const { return values_.get() + i * valuesPerPoint(); }
     // Whether point i's terms were written (its sum could be taken by arrays).
     bool kept(std::size_t i) const { return kept_[i] != 0; }
     void setKept(std::size_t i, bool kept) { kept_[i] = kept ? 1 : 0; }
@@ -84,7 +84,10 @@ private:
     const std::size_t arrays_;
     // Set again when a step updates the terms where they lie.
     std::vector<std::size_t> rows_;
-    std::vector<double> values_;
+    // Left unset until a point is kept, which writes all of its values: the
+    // terms of a large set are then first touched by the workers that sum
+    // it, not filled by the planner beforehand.
+    std::unique_ptr<double[]> values_;
     std::vector<std::uint8_t> kept_;
     const std::shared_ptr<TermsBudget> budget_;
     const std::size_t bytes_;
