@@ -672,7 +672,13 @@ TEST_F(EditsOfOneArrayOneAfterTheOther, EachEqualsACalculationFromScratch)
     {
         listener.clear();
         followed = 0;
+        // The engine plans once the edit is whole: an edit slower than the
+        // quiet period (a module's beams made anew under the sanitizers)
+        // would otherwise be planned for halfway, and that plan cut short,
+        // after it took the last terms, by the rest of the edit.
+        engine->setEnabled(false);
         ASSERT_TRUE(step.edit(venue)) << step.name;
+        engine->setEnabled(true);
         // A calculation that ends after the edit may still be an earlier
         // one's: the step is done when the engine holds this step's levels
         // and has finished calculating.
