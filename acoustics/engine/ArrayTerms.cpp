@@ -58,7 +58,7 @@ std::shared_ptr<ArrayTerms> ArrayTerms::makeWithEveryRow(std::size_t points, std
     for (std::size_t a = 0; a < arrays; ++a)
         if (!named[a])
             every.push_back(a);
-    if (every.size() > fewRows)
+    if (every.size() > fewRows && arrays <= everyRowUpTo)
         if (auto terms = make(points, arrays, every, budget))
             return terms;
     every.resize(std::min(every.size(), fewRows));

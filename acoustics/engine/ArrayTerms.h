@@ -42,6 +42,10 @@ public:
     // before. At least two rows are kept, so that a designer going back and
     // forth between two arrays never pays for it.
     static constexpr std::size_t fewRows = 2;
+    // Rows for every array are kept up to this many arrays. Beyond, writing
+    // them (their size grows with the square of the arrays) costs a full
+    // calculation more than it saves the edit of an array without a row.
+    static constexpr std::size_t everyRowUpTo = 8;
 
     // Terms of n points over the given arrays, none kept yet,
     // with rows for the arrays named (noArray or missing: none), at least
@@ -49,7 +53,8 @@ public:
     static std::shared_ptr<ArrayTerms> make(std::size_t points, std::size_t arrays, std::vector<std::size_t> rows,
                                             const std::shared_ptr<TermsBudget>& budget);
     // The same with a row for every array, those named first, where that
-    // fits the budget; else as make with the first fewRows named.
+    // fits the budget and there are at most everyRowUpTo arrays; else as make
+    // with the first fewRows named.
     static std::shared_ptr<ArrayTerms> makeWithEveryRow(std::size_t points, std::size_t arrays,
                                                         std::vector<std::size_t> rows,
                                                         const std::shared_ptr<TermsBudget>& budget);

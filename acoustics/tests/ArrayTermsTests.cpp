@@ -380,6 +380,11 @@ TEST(ArrayTermsBudget, KeepsARowForEveryArrayWhereItFits)
         EXPECT_EQ(terms->rows(), c.rows) << c.budget << " bytes";
         EXPECT_EQ(budget->used(), bytesOf(10, c.rows.size())) << c.budget << " bytes";
     }
+    const std::size_t many = ArrayTerms::everyRowUpTo + 1;
+    const auto ample = std::make_shared<TermsBudget>(std::size_t(1) << 30);
+    const auto terms = ArrayTerms::makeWithEveryRow(10, many, {4}, ample);
+    ASSERT_TRUE(terms);
+    EXPECT_EQ(terms->rows(), (std::vector<std::size_t>{4, 0})) << many << " arrays keep few rows";
 }
 
 // Readings of arrays told apart by their gain alone.
