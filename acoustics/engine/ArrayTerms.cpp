@@ -30,17 +30,39 @@ std::shared_ptr<ArrayTerms> ArrayTerms::make(std::size_t points, std::size_t arr
 {
     if (!budget || arrays == 0 || points == 0)
         return nullptr;
-    const std::size_t perPoint = BandCount * arrayTermSlots(arrays, rowCount) * sizeof(double) + 1;
+    rows.resize(std::max(rows.size(), fewRows), noArray);
+    const std::size_t perPoint = BandCount * arrayTermSlots(arrays, rows.size()) * sizeof(double) + 1;
     if (points > ~std::size_t(0) / perPoint)
         return nullptr;
     const std::size_t bytes = points * perPoint;
     if (!budget->take(bytes))
         return nullptr;
-    rows.resize(rowCount, noArray);
     for (auto& row : rows)
         if (row >= arrays)
             row = noArray;
     return std::shared_ptr<ArrayTerms>(new ArrayTerms(points, arrays, std::move(rows), budget, bytes));
+}
+
+std::shared_ptr<ArrayTerms> ArrayTerms::makeWithEveryRow(std::size_t points, std::size_t arrays,
+                                                         std::vector<std::size_t> rows,
+                                                         const std::shared_ptr<TermsBudget>& budget)
+{
+    std::vector<std::size_t> every;
+    std::vector<bool> named(arrays, false);
+    for (const std::size_t row : rows)
+        if (row < arrays && !named[row])
+        {
+            named[row] = true;
+            every.push_back(row);
+        }
+    for (std::size_t a = 0; a < arrays; ++a)
+        if (!named[a])
+            every.push_back(a);
+    if (every.size() > fewRows && arrays <= everyRowUpTo)
+        if (auto terms = make(points, arrays, every, budget))
+            return terms;
+    every.resize(std::min(every.size(), fewRows));
+    return make(points, arrays, std::move(every), budget);
 }
 
 ArrayTerms::ArrayTerms(std::size_t points, std::size_t arrays, std::vector<std::size_t> rows,
@@ -49,7 +71,7 @@ ArrayTerms::ArrayTerms(std::size_t points, std::size_t arrays, std::vector<std::
 {
     try
     {
-        values_.assign(points * valuesPerPoint(), 0.0);
+        values_.reset(new double[points * valuesPerPoint()]);
         kept_.assign(points, 0);
     }
     catch (...)
@@ -138,27 +160,19 @@ std::unique_ptr<ArrayTermsStep> ArrayTermsStep::make(const std::shared_ptr<Array
     // The edited array's row first, then those of the arrays edited before
     // it; each row after is read from the row before of the same array.
     const std::vector<std::size_t> rowsBefore = before->rows();
-    std::vector<std::size_t> rows, sources;
+    std::vector<std::size_t> wanted;
     std::size_t rowBefore = noArray;
     if (change.now != noArray)
-    {
-        rows.push_back(change.now);
-        sources.push_back(noArray);
-    }
+        wanted.push_back(change.now);
     for (std::size_t q = 0; q < rowsBefore.size(); ++q)
     {
         if (rowsBefore[q] == noArray)
             continue;
         if (rowsBefore[q] == change.before)
             rowBefore = q;
-        else if (rows.size() < ArrayTerms::rowCount)
-        {
-            rows.push_back(change.placeNow(rowsBefore[q]));
-            sources.push_back(q);
-        }
+        else
+            wanted.push_back(change.placeNow(rowsBefore[q]));
     }
-    rows.resize(ArrayTerms::rowCount, noArray);
-    sources.resize(ArrayTerms::rowCount, noArray);
 
     std::shared_ptr<ArrayTerms> after;
     // Nothing else holds them (the caller took them from the last result):
@@ -167,10 +181,22 @@ std::unique_ptr<ArrayTermsStep> ArrayTermsStep::make(const std::shared_ptr<Array
     if (before.use_count() == 1 && arraysNow == arraysBefore)
     {
         after = before;
-        after->rows_ = rows;
+        wanted.resize(before->rowCount(), noArray);
+        after->rows_ = wanted;
     }
-    else if (!(after = ArrayTerms::make(before->points(), arraysNow, rows, budget)))
-        return nullptr;
+    else if (!(after = ArrayTerms::make(before->points(), arraysNow, wanted, budget)))
+    {
+        wanted.resize(std::min(wanted.size(), ArrayTerms::fewRows));
+        if (!(after = ArrayTerms::make(before->points(), arraysNow, wanted, budget)))
+            return nullptr;
+    }
+    const std::vector<std::size_t>& rows = after->rows();
+    std::vector<std::size_t> sources(rows.size(), noArray);
+    for (std::size_t q = 0; q < rows.size(); ++q)
+        for (std::size_t r = 0; r < rowsBefore.size(); ++r)
+            if (rows[q] != noArray && rows[q] != change.now && rowsBefore[r] != noArray
+                && rowsBefore[r] != change.before && change.placeNow(rowsBefore[r]) == rows[q])
+                sources[q] = r;
     after->updates = before->updates + 1;
     return std::unique_ptr<ArrayTermsStep>(
         new ArrayTermsStep(before, std::move(after), change, rowBefore, std::move(sources)));

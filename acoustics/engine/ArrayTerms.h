@@ -33,20 +33,31 @@ private:
 };
 
 // A result's sums kept by arrays (see arrayTermSlots): per point and band,
-// each array's terms and the rows of a few arrays, the ones edited last.
+// each array's terms and the rows of arrays edited last: of every array
+// where they fit the budget, else of a few.
 class ArrayTerms
 {
 public:
-    // Rows kept: an edit of one of these arrays needs no new sum of its
-    // arrivals before. Two, so that a designer going back and forth between
-    // two arrays never pays for it.
-    static constexpr std::size_t rowCount = 2;
+    // An edit of an array that has a row needs no new sum of its arrivals
+    // before. At least two rows are kept, so that a designer going back and
+    // forth between two arrays never pays for it.
+    static constexpr std::size_t fewRows = 2;
+    // Rows for every array are kept up to this many arrays. Beyond, writing
+    // them (their size grows with the square of the arrays) costs a full
+    // calculation more than it saves the edit of an array without a row.
+    static constexpr std::size_t everyRowUpTo = 8;
 
-    // Terms of n points over the given arrays, all zero and none kept yet,
-    // with rows for the arrays named (noArray or missing: none); empty when
-    // they do not fit the budget.
+    // Terms of n points over the given arrays, none kept yet,
+    // with rows for the arrays named (noArray or missing: none), at least
+    // fewRows; empty when they do not fit the budget.
     static std::shared_ptr<ArrayTerms> make(std::size_t points, std::size_t arrays, std::vector<std::size_t> rows,
                                             const std::shared_ptr<TermsBudget>& budget);
+    // The same with a row for every array, those named first, where that
+    // fits the budget and there are at most everyRowUpTo arrays; else as make
+    // with the first fewRows named.
+    static std::shared_ptr<ArrayTerms> makeWithEveryRow(std::size_t points, std::size_t arrays,
+                                                        std::vector<std::size_t> rows,
+                                                        const std::shared_ptr<TermsBudget>& budget);
     ~ArrayTerms();
     ArrayTerms(const ArrayTerms&) = delete;
     ArrayTerms& operator=(const ArrayTerms&) = delete;
@@ -55,10 +66,11 @@ public:
     std::size_t arrays() const { return arrays_; }
     // The array of each row, most recently edited first; noArray for none.
     const std::vector<std::size_t>& rows() const { return rows_; }
-    std::size_t slotCount() const { return arrayTermSlots(arrays_, rowCount); }
+    std::size_t rowCount() const { return rows_.size(); }
+    std::size_t slotCount() const { return arrayTermSlots(arrays_, rows_.size()); }
     // Point i's terms: BandCount bands of slotCount() values.
-    double* at(std::size_t i) { return values_.data() + i * valuesPerPoint(); }
-    const double* at(std::size_t i) const { return values_.data() + i * valuesPerPoint(); }
+    double* at(std::size_t i) { return values_.get() + i * valuesPerPoint(); }
+    const double* at(std::size_t i) const { return values_.get() + i * valuesPerPoint(); }
     // Whether point i's terms were written (its sum could be taken by arrays).
     bool kept(std::size_t i) const { return kept_[i] != 0; }
     void setKept(std::size_t i, bool kept) { kept_[i] = kept ? 1 : 0; }
@@ -77,7 +89,10 @@ private:
     const std::size_t arrays_;
     // Set again when a step updates the terms where they lie.
     std::vector<std::size_t> rows_;
-    std::vector<double> values_;
+    // Left unset until a point is kept, which writes all of its values: the
+    // terms of a large set are then first touched by the workers that sum
+    // it, not filled by the planner beforehand.
+    std::unique_ptr<double[]> values_;
     std::vector<std::uint8_t> kept_;
     const std::shared_ptr<TermsBudget> budget_;
     const std::size_t bytes_;
@@ -124,7 +139,8 @@ public:
     // Empty when the terms before cannot take this change: none kept, for
     // other arrays, too many steps already, or new terms over the budget.
     // The terms before go on in place when nothing else holds them and the
-    // number of arrays stays.
+    // number of arrays stays; new terms keep the rows that the terms before
+    // give, as many as fit.
     static std::unique_ptr<ArrayTermsStep> make(const std::shared_ptr<ArrayTerms>& before,
                                                 const OneArrayChange& change, std::size_t arraysNow,
                                                 const std::shared_ptr<TermsBudget>& budget);

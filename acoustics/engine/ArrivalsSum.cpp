@@ -74,7 +74,14 @@ struct Layout
     void fill(const BandMajorArrivals& in, const double* centres, std::size_t bands,
               const BandMajorArrivals* reference = nullptr, std::uint32_t pairBands = 0)
     {
-        const BandMajorArrivals& ref = reference ? *reference : in;
+        measure(in, centres, bands, pairBands);
+        place(in, centres, bands, reference ? *reference : in, ~std::uint32_t(0));
+    }
+
+    // The first half of fill: the count, powers, delay spans and which bands
+    // are put in delay order, but none of the values the pair loops read.
+    void measure(const BandMajorArrivals& in, const double* centres, std::size_t bands, std::uint32_t pairBands)
+    {
         count = in.count;
         const std::size_t cells = bands * count;
         // The pair loop reads a little past the last band.
@@ -131,11 +138,25 @@ struct Layout
         }
         if (!orderable)
             sorted = 0;
+    }
+
+    // The second half: the values the pair loops read, in the bands of
+    // `bands` whose bit is set in placed (all from band 32 on), with angles
+    // taken relative to the first arrival of ref. The other bands' values
+    // are left as they were: no pair loop may read them.
+    void place(const BandMajorArrivals& in, const double* centres, std::size_t bands, const BandMajorArrivals& ref,
+               std::uint32_t placed)
+    {
+        if (count == 0)
+            return;
+        const auto isPlaced = [placed](std::size_t b) { return b >= 32 || (placed & (1u << b)) != 0; };
         order.resize(count);
         std::iota(order.begin(), order.end(), 0u);
         bool ordered = false;
         for (std::size_t b = 0; b < bands; ++b)
         {
+            if (!isPlaced(b))
+                continue;
             const double* level = in.level + b * in.stride;
             const double* t = in.delay + b * in.stride;
             const double* p = in.phase + b * in.stride;
@@ -159,11 +180,25 @@ struct Layout
                 for (std::size_t i = 0; i < count; ++i)
                     mask[b * count + i] = in.masks[order[i]];
         }
-        detail::sinCos(angles.data(), sines.data(), cosines.data(), cells);
-        for (std::size_t i = 0; i < cells; ++i)
+        // The sines and cosines of each run of placed bands at once.
+        for (std::size_t b = 0; b < bands;)
         {
-            quadrature[i] = inPhase[i] * sines[i];
-            inPhase[i] *= cosines[i];
+            if (!isPlaced(b))
+            {
+                ++b;
+                continue;
+            }
+            std::size_t end = b + 1;
+            while (end < bands && isPlaced(end))
+                ++end;
+            const std::size_t from = b * count, cells = (end - b) * count;
+            detail::sinCos(angles.data() + from, sines.data() + from, cosines.data() + from, cells);
+            for (std::size_t i = from; i < from + cells; ++i)
+            {
+                quadrature[i] = inPhase[i] * sines[i];
+                inPhase[i] *= cosines[i];
+            }
+            b = end;
         }
     }
 
@@ -387,15 +422,28 @@ bool sameFullMasks(const BandMajorArrivals& arrivals)
     return true;
 }
 
-// Lays out each array's arrivals apart, all angles taken from the same
-// reference arrival, so that any two arrays' layouts can be paired.
-void fillArrayLayouts(const BandMajorArrivals& arrivals, const std::uint32_t* groupEnds, std::size_t arrays,
-                      const BandMajorArrivals& reference, const double* centres, std::size_t bands)
+// Array a's arrivals, within the point's arrivals (a ends before groupEnds[a]).
+BandMajorArrivals arrayPart(const BandMajorArrivals& arrivals, const std::uint32_t* groupEnds, std::size_t a)
 {
-    if (arrayLayouts.size() < arrays)
-        arrayLayouts.resize(arrays);
-    // The bands where the point's arrivals spread beyond the weighted range:
-    // there the pairs of two arrays are taken in delay order.
+    const std::size_t start = a == 0 ? 0 : std::min<std::size_t>(groupEnds[a - 1], arrivals.count);
+    const std::size_t end = std::max<std::size_t>(start, std::min<std::size_t>(groupEnds[a], arrivals.count));
+    return {arrivals.level + start, arrivals.delay + start, arrivals.phase + start, arrivals.masks + start,
+            end - start, arrivals.stride};
+}
+
+// Whether every arrival of a lies further than the weighted range from every
+// arrival of c in band b, so that their interference there is an exact 0
+// (not where a delay is not a number).
+bool outOfRange(const Layout& a, const Layout& c, std::size_t b, double f)
+{
+    const double reach = kRangeLimit / f;
+    return c.earliest[b] - a.latest[b] > reach || a.earliest[b] - c.latest[b] > reach;
+}
+
+// The bands where the point's arrivals spread beyond the weighted range:
+// there the pairs of two arrays are taken in delay order.
+std::uint32_t spreadBands(const BandMajorArrivals& arrivals, const double* centres, std::size_t bands)
+{
     std::uint32_t spread = 0;
     for (std::size_t b = 0; b < bands && b < 32 && arrivals.count > 0; ++b)
     {
@@ -404,15 +452,19 @@ void fillArrayLayouts(const BandMajorArrivals& arrivals, const std::uint32_t* gr
         if (!(*range.second - *range.first <= kRangeLimit / centres[b]))
             spread |= 1u << b;
     }
-    std::size_t start = 0;
+    return spread;
+}
+
+// Lays out each array's arrivals apart, all angles taken from the same
+// reference arrival, so that any two arrays' layouts can be paired.
+void fillArrayLayouts(const BandMajorArrivals& arrivals, const std::uint32_t* groupEnds, std::size_t arrays,
+                      const BandMajorArrivals& reference, const double* centres, std::size_t bands)
+{
+    if (arrayLayouts.size() < arrays)
+        arrayLayouts.resize(arrays);
+    const std::uint32_t spread = spreadBands(arrivals, centres, bands);
     for (std::size_t g = 0; g < arrays; ++g)
-    {
-        const std::size_t end = std::max<std::size_t>(start, std::min<std::size_t>(groupEnds[g], arrivals.count));
-        const BandMajorArrivals part{arrivals.level + start, arrivals.delay + start, arrivals.phase + start,
-                                     arrivals.masks + start, end - start, arrivals.stride};
-        arrayLayouts[g].fill(part, centres, bands, &reference, spread);
-        start = end;
-    }
+        arrayLayouts[g].fill(arrayPart(arrivals, groupEnds, g), centres, bands, &reference, spread);
 }
 
 // An array's power and the interference of its arrivals among themselves in band b.
@@ -432,8 +484,7 @@ double pairTerms(const Layout& a, const Layout& c, std::size_t b, double f)
 {
     if (a.count == 0 || c.count == 0)
         return 0.0;
-    const double reach = kRangeLimit / f;
-    if (c.earliest[b] - a.latest[b] > reach || a.earliest[b] - c.latest[b] > reach)
+    if (outOfRange(a, c, b, f))
         return 0.0;
     const std::size_t at = b * a.count, ct = b * c.count;
     return crossBetween(a.delay.data() + at, a.inPhase.data() + at, a.quadrature.data() + at, a.count,
@@ -504,9 +555,34 @@ bool sumBandMajorOfOneArray(const BandMajorArrivals& arrivals, const std::uint32
     // Any arrival serves as the reference of the angles, so long as every
     // layout paired takes the same one.
     const BandMajorArrivals& reference = arrivals.count > 0 || !was ? arrivals : *was;
-    fillArrayLayouts(arrivals, groupEnds, arrays, reference, centres.data(), bands);
+    // The edited array's arrivals (now and before) are laid out in every
+    // band; every other array's only where they come within range of them:
+    // elsewhere its pairs with them add an exact 0 without a loop.
+    if (arrayLayouts.size() < arrays)
+        arrayLayouts.resize(arrays);
+    const std::uint32_t spread = spreadBands(arrivals, centres.data(), bands);
+    for (std::size_t h = 0; h < arrays; ++h)
+        arrayLayouts[h].measure(arrayPart(arrivals, groupEnds, h), centres.data(), bands, spread);
+    if (edited < arrays)
+        arrayLayouts[edited].place(arrayPart(arrivals, groupEnds, edited), centres.data(), bands, reference,
+                                   ~std::uint32_t(0));
     if (was)
         wasLayout.fill(*was, centres.data(), bands, &reference);
+    for (std::size_t h = 0; h < arrays; ++h)
+    {
+        if (h == edited)
+            continue;
+        Layout& lay = arrayLayouts[h];
+        std::uint32_t needed = 0;
+        for (std::size_t b = 0; b < bands && b < 32; ++b)
+        {
+            const double f = centres[b];
+            if ((edited < arrays && arrayLayouts[edited].count > 0 && !outOfRange(arrayLayouts[edited], lay, b, f))
+                || (was && wasLayout.count > 0 && !outOfRange(wasLayout, lay, b, f)))
+                needed |= 1u << b;
+        }
+        lay.place(arrayPart(arrivals, groupEnds, h), centres.data(), bands, reference, needed);
+    }
     for (std::size_t b = 0; b < bands; ++b)
     {
         const double f = centres[b];

@@ -69,12 +69,13 @@ bool sumBandMajorGrouped(const BandMajorArrivals& arrivals, const std::uint32_t*
 // costs only the pairs that array takes part in: per band, first the terms of
 // each array a, T_a: its own power, the interference of its arrivals among
 // themselves, and twice their interference with every other array's; then,
-// for each of a few arrays r (rows), the interference of r's arrivals with
+// for each array r that has a row, the interference of r's arrivals with
 // each array h's (at h = r, r's own power and interference among themselves).
 // The total is the sum of the T_a less the interference of every pair of
 // arrays once; an edit of array e changes it by T_e's change alone, and every
 // other T_h by twice the change of e's interference with h, which the row of
-// e, when it is kept, gives without a new sum of e's arrivals before.
+// e, when it is kept, gives without a new sum of e's arrivals before: with a
+// row for every array, an edit of any one needs only its pairs now.
 constexpr std::size_t noArray = ~std::size_t(0);
 constexpr std::size_t arrayTermSlots(std::size_t arrays, std::size_t rows)
 {

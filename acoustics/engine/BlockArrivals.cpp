@@ -390,9 +390,13 @@ std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, con
     return computeBlockArrivals(arrays, *surfaces.snapshot(), records, first, end, block, seen);
 }
 
-std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, const SurfaceSnapshot& surfaces,
-                                   const std::vector<FieldPoint>& records, std::size_t first, std::size_t end,
-                                   ArrivalBlock& block, std::uint8_t* seen)
+namespace {
+
+// The body of both computeBlockArrivals: surfaces null where every point
+// sees every array.
+std::uint64_t blockArrivals(const std::vector<ArraySnapshot>& arrays, const SurfaceSnapshot* surfaces,
+                            const std::vector<FieldPoint>& records, std::size_t first, std::size_t end,
+                            ArrivalBlock& block, std::uint8_t* seen)
 {
     static thread_local const Tables tables;
     thread_local std::vector<math::Vec3> positions;
@@ -409,7 +413,7 @@ std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, con
         for (std::size_t i = first; i < end; ++i)
         {
             const math::Vec3 point(records[i].x, records[i].y, records[i].z);
-            const bool visible = sees(array, surfaces, point);
+            const bool visible = !surfaces || sees(array, *surfaces, point);
             if (seen)
                 seen[i * arrays.size() + a] = visible ? 1 : 0;
             if (!visible)
@@ -426,6 +430,21 @@ std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, con
     for (std::size_t p = 0; p < block.points(); ++p)
         most = std::max<std::uint64_t>(most, block.count(p));
     return most;
+}
+
+} // namespace
+
+std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, const SurfaceSnapshot& surfaces,
+                                   const std::vector<FieldPoint>& records, std::size_t first, std::size_t end,
+                                   ArrivalBlock& block, std::uint8_t* seen)
+{
+    return blockArrivals(arrays, &surfaces, records, first, end, block, seen);
+}
+
+std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, const std::vector<FieldPoint>& records,
+                                   std::size_t first, std::size_t end, ArrivalBlock& block)
+{
+    return blockArrivals(arrays, nullptr, records, first, end, block, nullptr);
 }
 
 } // namespace quanvel::acoustics

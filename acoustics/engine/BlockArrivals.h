@@ -89,6 +89,10 @@ std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, con
                                    const std::vector<FieldPoint>& records, std::size_t first, std::size_t end,
                                    ArrivalBlock& block, std::uint8_t* seen = nullptr);
 
+// The same as if no surface hid any array from any point.
+std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, const std::vector<FieldPoint>& records,
+                                   std::size_t first, std::size_t end, ArrivalBlock& block);
+
 // Which arrays each of the points sees, as computeBlockArrivals records it.
 void lineOfSight(const std::vector<ArraySnapshot>& arrays, const SurfaceSnapshot& surfaces,
                  const std::vector<FieldPoint>& records, std::vector<std::uint8_t>& seen);

@@ -166,29 +166,44 @@ std::size_t partCount(std::size_t points, int threads)
     return std::max<std::size_t>(1, std::min(byThreads, points / kPointsPerJob));
 }
 
+// Walks a range of a set's points block by block, looking at cancellation
+// before and after each block's work (gathering its arrivals, then summing
+// them): work answers the block's largest arrival count, sum takes it.
+template <typename Work, typename Sum>
+void forEachBlock(std::size_t first, std::size_t end, const std::atomic<bool>& cancelled, Work&& work, Sum&& sum)
+{
+    for (std::size_t block = first; block < end; block += blockPoints)
+    {
+        if (cancelled)
+            return;
+        // Cancellation is looked at every block, but the thread yields here
+        // only once per kYieldPoints points: the summation yields at its own
+        // cadence.
+        if (block % kYieldPoints < blockPoints)
+            std::this_thread::yield();
+        const std::size_t blockEnd = std::min(end, block + blockPoints);
+        const std::uint64_t maxArrivals = work(block, blockEnd);
+        if (cancelled)
+            return;
+        sum(block, maxArrivals);
+    }
+}
+
 // The body of a range's job: block by block, the arrivals of every point,
 // gathered in this worker's block, then their sums into the set's result.
 void calculateRange(const SurfaceSnapshot& surfaces, SetInProgress& set, std::size_t first, std::size_t end,
                     const std::atomic<bool>& cancelled)
 {
     ArrivalBlock& arrivals = workerArrivals();
-    const auto& arrays = set.arrays;
-    for (std::size_t block = first; block < end; block += blockPoints)
-    {
-        if (cancelled)
-            return;
-        // Cancellation is looked at every block, but the thread yields here
-        // only once per kYieldPoints points: the summation below yields at
-        // its own cadence.
-        if (block % kYieldPoints < blockPoints)
-            std::this_thread::yield();
-        const std::size_t blockEnd = std::min(end, block + blockPoints);
-        const std::uint64_t maxArrivals =
-            computeBlockArrivals(arrays, surfaces, set.points, block, blockEnd, arrivals, set.seen.data());
-        if (cancelled)
-            return;
-        set.result->sumBlock(arrivals, set.points, block, cancelled, maxArrivals);
-    }
+    forEachBlock(
+        first, end, cancelled,
+        [&](std::size_t block, std::size_t blockEnd) {
+            return computeBlockArrivals(set.arrays, surfaces, set.points, block, blockEnd, arrivals,
+                                        set.seen.data());
+        },
+        [&](std::size_t block, std::uint64_t maxArrivals) {
+            set.result->sumBlock(arrivals, set.points, block, cancelled, maxArrivals);
+        });
 }
 
 // The body of a range's job after an edit of one array: block by block, the
@@ -199,31 +214,28 @@ void followRange(const SurfaceSnapshot& surfaces, SetInProgress& set, std::size_
 {
     ArrivalBlock& arrivals = workerArrivals();
     ArrivalBlock& before = workerArrivalsBefore();
-    // Which points saw the edited array before was found then: its arrivals
-    // before are taken at every point, and those it did not see left out.
-    thread_local const SurfaceSnapshot open({});
     const bool needsBefore = set.step->needsArrivalsBefore();
     std::array<std::uint8_t, blockPoints> sawBefore{};
-    for (std::size_t block = first; block < end; block += blockPoints)
-    {
-        if (cancelled)
-            return;
-        if (block % kYieldPoints < blockPoints)
-            std::this_thread::yield();
-        const std::size_t blockEnd = std::min(end, block + blockPoints);
-        const std::uint64_t maxArrivals =
-            computeBlockArrivals(set.arrays, surfaces, set.points, block, blockEnd, arrivals, set.seen.data());
-        if (needsBefore)
-        {
-            computeBlockArrivals(set.editedBefore, open, set.points, block, blockEnd, before);
-            for (std::size_t p = 0; p < sawBefore.size() && block + p < blockEnd; ++p)
-                sawBefore[p] = set.sawEditedBefore[block + p];
-        }
-        if (cancelled)
-            return;
-        set.result->followBlock(*set.step, arrivals, needsBefore ? &before : nullptr, sawBefore.data(), set.points,
-                                block, cancelled, maxArrivals);
-    }
+    forEachBlock(
+        first, end, cancelled,
+        [&](std::size_t block, std::size_t blockEnd) {
+            const std::uint64_t maxArrivals =
+                computeBlockArrivals(set.arrays, surfaces, set.points, block, blockEnd, arrivals, set.seen.data());
+            if (needsBefore)
+            {
+                // Which points saw the edited array before was found then:
+                // its arrivals before are taken at every point, and those it
+                // did not see left out.
+                computeBlockArrivals(set.editedBefore, set.points, block, blockEnd, before);
+                for (std::size_t p = 0; p < sawBefore.size() && block + p < blockEnd; ++p)
+                    sawBefore[p] = set.sawEditedBefore[block + p];
+            }
+            return maxArrivals;
+        },
+        [&](std::size_t block, std::uint64_t maxArrivals) {
+            set.result->followBlock(*set.step, arrivals, needsBefore ? &before : nullptr, sawBefore.data(),
+                                    set.points, block, cancelled, maxArrivals);
+        });
 }
 
 // Whether every array but the edited one is seen from each point as it was:
@@ -452,7 +464,8 @@ private:
         if (set->keepParts)
             set->result->keepGroupSums(n, arrays.size());
         else if (!set->step && arrays.size() >= kMinArraysForTerms)
-            set->result->keepArrayTerms(ArrayTerms::make(n, arrays.size(), set->termRows, engine_.termsBudget_));
+            set->result->keepArrayTerms(
+                ArrayTerms::makeWithEveryRow(n, arrays.size(), set->termRows, engine_.termsBudget_));
         const std::size_t parts = partCount(n, engine_.engineThread_->getNumThreads());
         const std::size_t part = (n + parts - 1) / parts;
         set->pendingParts = (n + part - 1) / part;

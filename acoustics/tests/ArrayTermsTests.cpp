@@ -12,6 +12,7 @@
 #include "acoustics/engine/BlockArrivals.h"
 #include "acoustics/engine/DataSetImpl.h"
 #include "acoustics/engine/FieldPoints.h"
+#include "acoustics/tests/ArrivalsByArray.h"
 
 #include <gtest/gtest.h>
 
@@ -30,69 +31,12 @@ namespace {
 
 constexpr double kOpposite = 3.141592653589793; // radians
 
-// One arrival: its level falls a little from band to band, its delay and
-// phase are the same in every band.
-struct TestArrival
-{
-    double level;
-    double delay; // seconds
-    double phase; // radians
-};
-
-using ArrivalsByArray = std::vector<std::vector<TestArrival>>;
-
-// Array g's arrivals follow array g - 1's at the block's one point.
-void fillByArrays(ArrivalBlock& block, const ArrivalsByArray& arrays)
-{
-    block.reset(1, arrays.size());
-    std::size_t total = 0;
-    for (const auto& a : arrays)
-        total += a.size();
-    block.reserve(total);
-    for (std::size_t g = 0; g < arrays.size(); ++g)
-    {
-        for (const TestArrival& a : arrays[g])
-        {
-            const std::size_t j = block.add(0);
-            for (std::size_t b = 0; b < BandCount; ++b)
-            {
-                block.level(0)[b * block.capacity() + j] = a.level / (1.0 + 0.02 * static_cast<double>(b));
-                block.delay(0)[b * block.capacity() + j] = a.delay;
-                block.phase(0)[b * block.capacity() + j] = a.phase;
-            }
-        }
-        block.endGroup(g);
-    }
-}
-
-std::vector<TestArrival> randomArrivalsOf(std::mt19937& random, std::size_t n, double latest)
-{
-    std::uniform_real_distribution<double> level(0.01, 1.0), delay(0.0, latest), phase(-kOpposite, kOpposite);
-    std::vector<TestArrival> out;
-    for (std::size_t i = 0; i < n; ++i)
-        out.push_back({level(random), delay(random), phase(random)});
-    return out;
-}
-
-std::vector<double> plainSumOf(const ArrivalsByArray& arrays)
-{
-    ArrivalBlock block;
-    fillByArrays(block, arrays);
-    std::vector<double> out(BandCount);
-    sumBandMajor(block.view(0), out.data());
-    return out;
-}
-
-// The power of every arrival, per band: the scale of a sum's rounding.
-std::vector<double> powersOf(const ArrivalsByArray& arrays)
-{
-    std::vector<double> out(BandCount, 0.0);
-    for (const auto& a : arrays)
-        for (const TestArrival& arrival : a)
-            for (std::size_t b = 0; b < BandCount; ++b)
-                out[b] += std::pow(arrival.level / (1.0 + 0.02 * static_cast<double>(b)), 2.0);
-    return out;
-}
+using onepoint::ArrivalsByArray;
+using onepoint::TestArrival;
+using onepoint::fillByArrays;
+using onepoint::plainSumOf;
+using onepoint::powersOf;
+using onepoint::randomArrivalsOf;
 
 const std::vector<FieldPoint> kTheOnePoint{{0.0, 0.0, 0.0, 1}};
 
@@ -176,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ArraysAndRows{"ThreeArraysTwoRows", {5, 8, 3}, 0.004, {2, 0}},
                       ArraysAndRows{"AnArrayUnseen", {6, 0, 7, 4}, 0.01, {1, 3}},
                       // Enough arrivals far enough apart that every band is taken in delay order.
-                      ArraysAndRows{"SixArraysInDelayOrder", {30, 26, 48, 24, 30, 25}, 0.2, {4, noArray}}),
+                      ArraysAndRows{"SixArraysInDelayOrder", {30, 26, 48, 24, 30, 25}, 0.2, {4, noArray}},
+                      ArraysAndRows{"ARowForEveryArray", {5, 8, 0, 3}, 0.004, {2, 0, 3, 1}}),
     [](const ::testing::TestParamInfo<ArraysAndRows>& info) { return info.param.name; });
 
 // A change of one array: the arrays before, the rows kept with them, and
@@ -189,7 +134,21 @@ struct OneArrayStep
     OneArrayChange change;
     std::size_t changedSize; // arrivals of the changed or new array now
     double latest;
+    // Seconds by which each array's arrivals come after the one's before:
+    // far enough, arrays lie beyond one another's weighted range in the upper
+    // bands and within it in the lower ones.
+    double apart = 0.0;
 };
+
+// Array g's arrivals come g times apart later than those drawn.
+std::vector<TestArrival> arrivalsOfArray(std::mt19937& random, std::size_t n, double latest, std::size_t g,
+                                         double apart)
+{
+    auto arrivals = randomArrivalsOf(random, n, latest);
+    for (auto& a : arrivals)
+        a.delay += static_cast<double>(g) * apart;
+    return arrivals;
+}
 
 void PrintTo(const OneArrayStep& c, std::ostream* out)
 {
@@ -206,9 +165,18 @@ void expectFollowed(DataSetImpl& last, const ArrivalsByArray& before, const Arri
                     const std::shared_ptr<TermsBudget>& budget, const std::string& what)
 {
     const std::atomic<bool> never{false};
+    const auto rowsBefore = last.arrayTermRows();
+    const bool everyRowBefore = std::all_of(rowsBefore.begin(), rowsBefore.end(), [&](std::size_t r) {
+        return r < before.size();
+    }) && rowsBefore.size() == before.size();
     DataSetImpl next;
     const auto step = next.followOneArray(last, change, now.size(), budget);
     ASSERT_TRUE(step) << what;
+    if (everyRowBefore)
+    {
+        EXPECT_FALSE(step->needsArrivalsBefore()) << what << ": every array's row was kept";
+        EXPECT_EQ(step->terms()->rowCount(), now.size()) << what << ": every array keeps a row";
+    }
     ArrivalBlock block, was;
     fillByArrays(block, now);
     BandMajorArrivals wasView{};
@@ -251,9 +219,9 @@ TEST_P(FollowingOneArray, GivesTheLevelAndTermsOfANewSum)
     std::mt19937 random(5);
     ArrivalsByArray before;
     for (const std::size_t n : c.sizes)
-        before.push_back(randomArrivalsOf(random, n, c.latest));
+        before.push_back(arrivalsOfArray(random, n, c.latest, before.size(), c.apart));
     ArrivalsByArray now = before;
-    const auto changed = randomArrivalsOf(random, c.changedSize, c.latest);
+    const auto changed = arrivalsOfArray(random, c.changedSize, c.latest, c.change.now, c.apart);
     if (c.change.before == noArray)
         now.insert(now.begin() + static_cast<std::ptrdiff_t>(c.change.now), changed);
     else if (c.change.now == noArray)
@@ -262,6 +230,12 @@ TEST_P(FollowingOneArray, GivesTheLevelAndTermsOfANewSum)
         now[c.change.now] = changed;
     const auto budget = std::make_shared<TermsBudget>(std::size_t(1) << 20);
     const auto last = summedByArrays(before, c.rows, budget);
+    // A worker sums other points between: nothing of this one's may stay
+    // behind in its scratch space to be taken for the edit's.
+    ArrivalsByArray elsewhere;
+    for (const auto& a : now)
+        elsewhere.push_back(arrivalsOfArray(random, a.size() + 1, c.latest, elsewhere.size(), c.apart));
+    summedByArrays(elsewhere, {}, budget);
     expectFollowed(*last, before, now, c.change, budget, "the change");
 
     // The last result's terms went on with the step: a second step from it finds none.
@@ -281,7 +255,17 @@ INSTANTIATE_TEST_SUITE_P(
         OneArrayStep{"Came", {5, 8, 3}, {2, 0}, {noArray, 1}, 7, 0.004},
         OneArrayStep{"WentWithItsRow", {5, 8, 3, 6}, {2, 0}, {2, noArray}, 0, 0.004},
         OneArrayStep{"WentWithoutItsRow", {5, 8, 3, 6}, {3, noArray}, {0, noArray}, 0, 0.004},
-        OneArrayStep{"ManyArrivalsInDelayOrder", {30, 26, 48, 24, 30}, {noArray, noArray}, {2, 2}, 40, 0.2}),
+        OneArrayStep{"ManyArrivalsInDelayOrder", {30, 26, 48, 24, 30}, {noArray, noArray}, {2, 2}, 40, 0.2},
+        // A row for every array: any edit needs only the pairs of the
+        // edited array now.
+        OneArrayStep{"EditedWithEveryRow", {5, 8, 3}, {2, 0, 1}, {1, 1}, 6, 0.004},
+        OneArrayStep{"CameWithEveryRow", {5, 8, 3}, {0, 1, 2}, {noArray, 1}, 7, 0.004},
+        OneArrayStep{"WentWithEveryRow", {5, 8, 3, 6}, {3, 2, 1, 0}, {2, noArray}, 0, 0.004},
+        // Only the bands where the other arrays come within range of the
+        // edited one are laid out and paired with it.
+        OneArrayStep{"ArraysApartWithoutItsRow", {6, 7, 5, 6}, {noArray, noArray}, {1, 1}, 8, 0.0005, 0.002},
+        OneArrayStep{"ArraysApartWithEveryRow", {6, 7, 5, 6}, {0, 1, 2, 3}, {2, 2}, 4, 0.0005, 0.002},
+        OneArrayStep{"ArraysApartInDelayOrder", {30, 26, 28}, {noArray, noArray}, {0, 0}, 30, 0.003, 0.002}),
     [](const ::testing::TestParamInfo<OneArrayStep>& info) { return info.param.name; });
 
 // Edits one after the other, each from the terms the one before left: the
@@ -357,7 +341,7 @@ TEST(FollowingOneArray, LeavesADeepCancellationToANewSum)
 // Terms are made only within the engine's budget, which they give back.
 TEST(ArrayTermsBudget, TakesWhatFitsAndGivesItBack)
 {
-    const std::size_t perPoint = BandCount * arrayTermSlots(5, ArrayTerms::rowCount) * sizeof(double) + 1;
+    const std::size_t perPoint = BandCount * arrayTermSlots(5, ArrayTerms::fewRows) * sizeof(double) + 1;
     const auto budget = std::make_shared<TermsBudget>(150 * perPoint);
     auto first = ArrayTerms::make(100, 5, {}, budget);
     ASSERT_TRUE(first);
@@ -369,6 +353,38 @@ TEST(ArrayTermsBudget, TakesWhatFitsAndGivesItBack)
     second.reset();
     EXPECT_EQ(budget->used(), 0u);
     EXPECT_TRUE(ArrayTerms::make(150, 5, {}, budget));
+}
+
+// Rows for every array are kept where they fit, those named first; else
+// rows for the first arrays named, as few as ever.
+TEST(ArrayTermsBudget, KeepsARowForEveryArrayWhereItFits)
+{
+    const auto bytesOf = [](std::size_t points, std::size_t rows) {
+        return points * (BandCount * arrayTermSlots(5, rows) * sizeof(double) + 1);
+    };
+    struct Case
+    {
+        std::size_t budget;
+        std::vector<std::size_t> rows; // expected, empty for none
+    } cases[] = {{bytesOf(10, 5), {3, 1, 0, 2, 4}},
+                 {bytesOf(10, 5) - 1, {3, 1}},
+                 {bytesOf(10, ArrayTerms::fewRows), {3, 1}},
+                 {bytesOf(10, ArrayTerms::fewRows) - 1, {}}};
+    for (const Case& c : cases)
+    {
+        const auto budget = std::make_shared<TermsBudget>(c.budget);
+        const auto terms = ArrayTerms::makeWithEveryRow(10, 5, {3, 1, 3, noArray}, budget);
+        ASSERT_EQ(static_cast<bool>(terms), !c.rows.empty()) << c.budget << " bytes";
+        if (!terms)
+            continue;
+        EXPECT_EQ(terms->rows(), c.rows) << c.budget << " bytes";
+        EXPECT_EQ(budget->used(), bytesOf(10, c.rows.size())) << c.budget << " bytes";
+    }
+    const std::size_t many = ArrayTerms::everyRowUpTo + 1;
+    const auto ample = std::make_shared<TermsBudget>(std::size_t(1) << 30);
+    const auto terms = ArrayTerms::makeWithEveryRow(10, many, {4}, ample);
+    ASSERT_TRUE(terms);
+    EXPECT_EQ(terms->rows(), (std::vector<std::size_t>{4, 0})) << many << " arrays keep few rows";
 }
 
 // Readings of arrays told apart by their gain alone.

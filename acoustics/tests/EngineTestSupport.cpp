@@ -36,6 +36,26 @@ bool RecordingListener::waitFor(Kind kind, std::size_t times) const
     });
 }
 
+bool RecordingListener::waitUntil(const std::function<bool()>& holds) const
+{
+    const auto until = std::chrono::steady_clock::now() + kGenerousWait;
+    for (;;)
+    {
+        std::size_t recorded = 0;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            recorded = calls_.size();
+        }
+        // A call recorded while holds() runs is not missed: the wait below
+        // then ends at once.
+        if (holds())
+            return true;
+        std::unique_lock<std::mutex> guard(lock_);
+        if (!changed_.wait_until(guard, until, [&] { return calls_.size() != recorded; }))
+            return false;
+    }
+}
+
 std::string RecordingListener::describe() const
 {
     std::string text;

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -55,6 +56,10 @@ public:
     std::size_t count(Kind kind) const;
     // True once a call of this kind has been recorded (within a minute).
     bool waitFor(Kind kind, std::size_t times = 1) const;
+    // True once holds() answers true, asked now and again after each call
+    // recorded (within a minute). It is asked without the listener's lock,
+    // so it may ask the engine, which calls the listener under its own.
+    bool waitUntil(const std::function<bool()>& holds) const;
     // The calls as text, for failure messages: "S R5 F".
     std::string describe() const;
 

@@ -7,6 +7,7 @@
 #include "acoustics/engine/ArrivalsSum.h"
 #include "acoustics/engine/DataSetImpl.h"
 #include "acoustics/engine/FieldPoints.h"
+#include "acoustics/tests/ArrivalsByArray.h"
 
 #include <gtest/gtest.h>
 
@@ -23,47 +24,11 @@ namespace {
 
 constexpr double kHalfTurn = 3.141592653589793; // radians
 
-// One arrival, the same in every band but for its phase there.
-struct Arrival1
-{
-    double level;
-    double delay; // seconds
-    double phase; // radians
-};
-
-// Group g's arrivals follow group g - 1's at the block's one point.
-void fill(ArrivalBlock& block, const std::vector<std::vector<Arrival1>>& groups, double levelScale = 1.0,
-          std::size_t scaledGroup = 0)
-{
-    block.reset(1, groups.size());
-    std::size_t total = 0;
-    for (const auto& g : groups)
-        total += g.size();
-    block.reserve(total);
-    for (std::size_t g = 0; g < groups.size(); ++g)
-    {
-        for (const Arrival1& a : groups[g])
-        {
-            const std::size_t j = block.add(0);
-            for (std::size_t b = 0; b < BandCount; ++b)
-            {
-                block.level(0)[b * block.capacity() + j] = a.level * (g == scaledGroup ? levelScale : 1.0);
-                block.delay(0)[b * block.capacity() + j] = a.delay;
-                block.phase(0)[b * block.capacity() + j] = a.phase;
-            }
-        }
-        block.endGroup(g);
-    }
-}
-
-std::vector<Arrival1> randomArrivals(std::mt19937& random, std::size_t n, double latest)
-{
-    std::uniform_real_distribution<double> level(0.01, 1.0), delay(0.0, latest), phase(-kHalfTurn, kHalfTurn);
-    std::vector<Arrival1> out;
-    for (std::size_t i = 0; i < n; ++i)
-        out.push_back({level(random), delay(random), phase(random)});
-    return out;
-}
+using onepoint::ArrivalsByArray;
+using onepoint::fillByArrays;
+using onepoint::plainSumOf;
+using onepoint::randomArrivalsOf;
+using onepoint::withArrayScaled;
 
 struct Grouping
 {
@@ -84,15 +49,15 @@ class GroupedSum : public ::testing::TestWithParam<Grouping>
 TEST_P(GroupedSum, EqualsThePlainSumAndItsParts)
 {
     std::mt19937 random(7);
-    std::vector<std::vector<Arrival1>> groups;
+    ArrivalsByArray groups;
     for (const std::size_t n : GetParam().sizes)
-        groups.push_back(randomArrivals(random, n, GetParam().latest));
+        groups.push_back(randomArrivalsOf(random, n, GetParam().latest));
     ArrivalBlock block;
-    fill(block, groups);
+    fillByArrays(block, groups);
     const std::size_t count = groups.size();
 
-    std::vector<double> plain(BandCount), grouped(BandCount), parts(BandCount * arrivalGroupSlots(count));
-    sumBandMajor(block.view(0), plain.data());
+    const std::vector<double> plain = plainSumOf(groups);
+    std::vector<double> grouped(BandCount), parts(BandCount * arrivalGroupSlots(count));
     ASSERT_TRUE(sumBandMajorGrouped(block.view(0), block.groupEnds(0), count, grouped.data(), parts.data()));
     for (std::size_t b = 0; b < BandCount; ++b)
     {
@@ -122,11 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GroupedSum, MoreArraysThanPartsAreKeptForGiveThePlainSumAlone)
 {
     std::mt19937 random(3);
-    std::vector<std::vector<Arrival1>> groups(maxArrivalGroups + 1, randomArrivals(random, 4, 0.01));
+    const ArrivalsByArray groups(maxArrivalGroups + 1, randomArrivalsOf(random, 4, 0.01));
     ArrivalBlock block;
-    fill(block, groups);
-    std::vector<double> plain(BandCount), grouped(BandCount);
-    sumBandMajor(block.view(0), plain.data());
+    fillByArrays(block, groups);
+    const std::vector<double> plain = plainSumOf(groups);
+    std::vector<double> grouped(BandCount);
     EXPECT_FALSE(sumBandMajorGrouped(block.view(0), block.groupEnds(0), groups.size(), grouped.data(), nullptr));
     EXPECT_EQ(grouped, plain);
 }
@@ -150,11 +115,11 @@ class RescaledResult : public ::testing::TestWithParam<Rescaling>
 
 TEST_P(RescaledResult, GivesANewSumsLevelsOrLeavesThePointToOne)
 {
-    const std::vector<std::vector<Arrival1>> groups{{{1.0, 0.010, 0.0}}, {{0.5, 0.010, kHalfTurn}}};
+    const ArrivalsByArray groups{{{1.0, 0.010, 0.0}}, {{0.5, 0.010, kHalfTurn}}};
     const std::vector<FieldPoint> points{{0.0, 0.0, 0.0, 1}};
     const std::atomic<bool> never{false};
     ArrivalBlock block;
-    fill(block, groups);
+    fillByArrays(block, groups);
     DataSetImpl last;
     last.keepGroupSums(1, 2);
     last.sumBlock(block, points, 0, never, 2);
@@ -165,10 +130,7 @@ TEST_P(RescaledResult, GivesANewSumsLevelsOrLeavesThePointToOne)
     EXPECT_EQ(unsure.empty(), GetParam().sure);
     if (!GetParam().sure)
         return;
-    ArrivalBlock fresh;
-    fill(fresh, groups, GetParam().ratio, 1);
-    std::vector<double> expected(BandCount);
-    sumBandMajor(fresh.view(0), expected.data());
+    std::vector<double> expected = plainSumOf(withArrayScaled(groups, 1, GetParam().ratio));
     const auto& level = scaled->getResult(0).spectrum.getLevel();
     for (std::size_t b = 0; b < BandCount; ++b)
         EXPECT_NEAR(level[b], expected[b], 1e-12 * expected[b]) << "band " << b;
@@ -177,9 +139,7 @@ TEST_P(RescaledResult, GivesANewSumsLevelsOrLeavesThePointToOne)
     const auto twice = scaled->rescaled({2.0, 1.0}, unsure);
     ASSERT_TRUE(twice);
     EXPECT_TRUE(unsure.empty());
-    ArrivalBlock again;
-    fill(again, {{{2.0, 0.010, 0.0}}, {{0.5 * GetParam().ratio, 0.010, kHalfTurn}}});
-    sumBandMajor(again.view(0), expected.data());
+    expected = plainSumOf(withArrayScaled(withArrayScaled(groups, 1, GetParam().ratio), 0, 2.0));
     for (std::size_t b = 0; b < BandCount; ++b)
         EXPECT_NEAR(twice->getResult(0).spectrum.getLevel()[b], expected[b], 1e-12 * expected[b]) << "band " << b;
 }
@@ -210,7 +170,7 @@ TEST(RescaledResult, NeedsThePartsOfAsManyArrays)
     const std::vector<FieldPoint> points{{0.0, 0.0, 0.0, 1}};
     const std::atomic<bool> never{false};
     ArrivalBlock block;
-    fill(block, {{{1.0, 0.0, 0.0}}});
+    fillByArrays(block, {{{1.0, 0.0, 0.0}}});
     DataSetImpl plain;
     plain.sumBlock(block, points, 0, never, 1);
     std::vector<std::size_t> unsure;

@@ -672,10 +672,24 @@ TEST_F(EditsOfOneArrayOneAfterTheOther, EachEqualsACalculationFromScratch)
     {
         listener.clear();
         followed = 0;
+        // The engine plans once the edit is whole: an edit slower than the
+        // quiet period (a module's beams made anew under the sanitizers)
+        // would otherwise be planned for halfway, and that plan cut short,
+        // after it took the last terms, by the rest of the edit.
+        engine->setEnabled(false);
         ASSERT_TRUE(step.edit(venue)) << step.name;
-        ASSERT_TRUE(listener.waitFor(testing::RecordingListener::Kind::Finished)) << step.name << ": " << listener.describe();
+        engine->setEnabled(true);
+        // A calculation that ends after the edit may still be an earlier
+        // one's: the step is done when the engine holds this step's levels
+        // and has finished calculating.
+        const std::vector<double> expected = everyBandFromScratch(venue);
+        ASSERT_TRUE(listener.waitUntil([&] {
+            const auto calls = listener.calls();
+            return !calls.empty() && calls.back().kind == testing::RecordingListener::Kind::Finished
+                && firstBandApart(everyBandOfBothSets(*engine), expected).empty();
+        })) << step.name << ": " << listener.describe() << "; "
+            << firstBandApart(everyBandOfBothSets(*engine), expected);
         EXPECT_EQ(followed.load(), step.followedSets) << step.name;
-        EXPECT_EQ(firstBandApart(everyBandOfBothSets(*engine), everyBandFromScratch(venue)), "") << step.name;
     }
 }
 
@@ -688,7 +702,7 @@ TEST(AnEditOfOneArray, BeyondTheBudgetSumsTheSetAnew)
         ASSERT_TRUE(array);
     auto& engine = *counting.engine;
     // The floor's 72 points over four arrays fit, the balcony's then do not.
-    engine.setKeptTermsBudget(72 * (BandCount * arrayTermSlots(4, ArrayTerms::rowCount) * sizeof(double) + 1));
+    engine.setKeptTermsBudget(72 * (BandCount * arrayTermSlots(4, ArrayTerms::fewRows) * sizeof(double) + 1));
     engine.setQuietPeriod(std::chrono::milliseconds(5));
     engine.setEnabled(true);
     ASSERT_TRUE(counting.listener.waitFor(testing::RecordingListener::Kind::Finished)) << counting.listener.describe();
