@@ -186,6 +186,10 @@ std::unique_ptr<ArrayTermsStep> ArrayTermsStep::make(const std::shared_ptr<Array
     }
     else if (!(after = ArrayTerms::make(before->points(), arraysNow, wanted, budget)))
     {
+        // Where others hold the terms before, fewer rows would lose more than
+        // updating them where they lie once the caller lets go of them.
+        if (before.use_count() > 1 && arraysNow == arraysBefore)
+            return nullptr;
         wanted.resize(std::min(wanted.size(), ArrayTerms::fewRows));
         if (!(after = ArrayTerms::make(before->points(), arraysNow, wanted, budget)))
             return nullptr;

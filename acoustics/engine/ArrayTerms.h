@@ -140,7 +140,8 @@ public:
     // other arrays, too many steps already, or new terms over the budget.
     // The terms before go on in place when nothing else holds them and the
     // number of arrays stays; new terms keep the rows that the terms before
-    // give, as many as fit.
+    // give, as many as fit, except that terms held elsewhere over the same
+    // arrays get new ones with every row or none (empty).
     static std::unique_ptr<ArrayTermsStep> make(const std::shared_ptr<ArrayTerms>& before,
                                                 const OneArrayChange& change, std::size_t arraysNow,
                                                 const std::shared_ptr<TermsBudget>& budget);

@@ -111,6 +111,8 @@ struct SetInProgress
     // edited array as it was (when its arrivals before are summed again) and
     // whether each point saw it then.
     std::unique_ptr<ArrayTermsStep> step;
+    // The result followed, whose terms it keeps until this one is stored.
+    std::shared_ptr<DataSetImpl> followed;
     std::vector<ArraySnapshot> editedBefore;
     std::vector<std::uint8_t> sawEditedBefore;
 };
@@ -499,6 +501,10 @@ private:
                                                set->sharedArrays,
                                                std::move(set->seen),
                                                set->data, set->result}));
+                        // The step is whole: the terms it followed from are
+                        // past, though the old result may still be shown.
+                        if (set->followed)
+                            set->followed->keepArrayTerms(nullptr);
                         plan->setDone();
                     }
                     engine.endStep(plan->generation_);
@@ -588,6 +594,7 @@ private:
                 set.sawEditedBefore[i] = last.seen[i * arraysBefore + change.before];
         }
         set.step = std::move(step);
+        set.followed = last.result;
     }
 
     // The last result with the arrays' new gains, its unsure points summed

@@ -142,14 +142,23 @@ std::unique_ptr<ArrayTermsStep> DataSetImpl::followOneArray(DataSetImpl& last, c
     std::lock_guard<std::recursive_timed_mutex> guard(last.lock_);
     if (!last.arrayTerms_ || last.arrayTerms_->points() != last.results_.size())
         return nullptr;
-    // Taken from the last result, which is past: held by nothing else, they
-    // are updated where they lie.
-    std::shared_ptr<ArrayTerms> terms = std::move(last.arrayTerms_);
+    // The last result keeps its terms while the step writes new ones, so
+    // that a step cut short by the next edit leaves them to that edit's step
+    // instead of to a sum of everything anew.
+    std::shared_ptr<ArrayTerms> terms = last.arrayTerms_;
     auto step = ArrayTermsStep::make(terms, change, arraysNow, budget);
     if (!step)
     {
-        last.arrayTerms_ = std::move(terms);
-        return nullptr;
+        // New terms beyond the budget: taken from the last result, and held
+        // by nothing else, they are updated where they lie.
+        terms.reset();
+        terms = std::move(last.arrayTerms_);
+        step = ArrayTermsStep::make(terms, change, arraysNow, budget);
+        if (!step)
+        {
+            last.arrayTerms_ = std::move(terms);
+            return nullptr;
+        }
     }
     terms.reset();
     std::lock_guard<std::recursive_timed_mutex> ownGuard(lock_);

@@ -238,10 +238,10 @@ TEST_P(FollowingOneArray, GivesTheLevelAndTermsOfANewSum)
     summedByArrays(elsewhere, {}, budget);
     expectFollowed(*last, before, now, c.change, budget, "the change");
 
-    // The last result's terms went on with the step: a second step from it finds none.
-    DataSetImpl followed;
-    const auto step = followed.followOneArray(*last, c.change, now.size(), budget);
-    ASSERT_FALSE(step) << "the last result's terms went on with the step";
+    // That step's result was never stored, as when the next edit cuts a
+    // calculation short: the last result's terms are as they were, and the
+    // next step from them gives a new sum's level and terms again.
+    expectFollowed(*last, before, now, c.change, budget, "the change after a step cut short");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -267,6 +267,26 @@ INSTANTIATE_TEST_SUITE_P(
         OneArrayStep{"ArraysApartWithEveryRow", {6, 7, 5, 6}, {0, 1, 2, 3}, {2, 2}, 4, 0.0005, 0.002},
         OneArrayStep{"ArraysApartInDelayOrder", {30, 26, 28}, {noArray, noArray}, {0, 0}, 30, 0.003, 0.002}),
     [](const ::testing::TestParamInfo<OneArrayStep>& info) { return info.param.name; });
+
+// Where the budget has no room for new terms beside the last result's, the
+// step updates those where they lie: still a new sum's level and terms, and
+// the last result keeps none.
+TEST(FollowingOneArray, UpdatesTheTermsWhereTheyLieWhenNewOnesDoNotFit)
+{
+    std::mt19937 random(11);
+    ArrivalsByArray before;
+    for (const std::size_t n : {5, 8, 3})
+        before.push_back(randomArrivalsOf(random, n, 0.004));
+    ArrivalsByArray now = before;
+    now[1] = randomArrivalsOf(random, 6, 0.004);
+    const std::size_t bytes = BandCount * arrayTermSlots(3, 3) * sizeof(double) + 1;
+    const auto budget = std::make_shared<TermsBudget>(bytes);
+    const auto last = summedByArrays(before, {0, 1, 2}, budget);
+    ASSERT_EQ(budget->used(), bytes) << "the last result's terms fill the budget";
+    expectFollowed(*last, before, now, {1, 1}, budget, "in place");
+    DataSetImpl again;
+    EXPECT_FALSE(again.followOneArray(*last, {1, 1}, now.size(), budget)) << "the terms went on with the step";
+}
 
 // Edits one after the other, each from the terms the one before left: the
 // level stays that of a new sum, and the step after the last one the terms

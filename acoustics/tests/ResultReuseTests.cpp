@@ -693,6 +693,54 @@ TEST_F(EditsOfOneArrayOneAfterTheOther, EachEqualsACalculationFromScratch)
     }
 }
 
+// A designer dragging an array: the next edit comes while the calculation of
+// the one before runs, and cancels it. The calculation that follows still
+// works from the last levels by the edited array's pairs.
+TEST_F(EditsOfOneArrayOneAfterTheOther, OneThatCutsTheLastShortIsStillFollowed)
+{
+    for (const auto& array : venue.arrays)
+        ASSERT_TRUE(array);
+    engine->setQuietPeriod(std::chrono::milliseconds(5));
+    engine->setEnabled(true);
+    ASSERT_TRUE(listener.waitFor(testing::RecordingListener::Kind::Finished)) << listener.describe();
+
+    // Shared with the probe, which may still be running when the test ends.
+    struct Cut
+    {
+        std::atomic<bool> armed{false}, done{false};
+        std::atomic<int> followedAfter{0};
+    };
+    const auto cut = std::make_shared<Cut>();
+    engine->setPlanningProbe([cut, this](PlanStep step) {
+        // The first edit's sets are handed to the workers: the second edit
+        // comes at once, while they run.
+        if (step == PlanStep::SetsHandedIn && cut->armed.exchange(false))
+        {
+            venue.move(1, 0.5, 0.0, 0.0);
+            cut->done = true;
+        }
+        // The plan of the second edit takes its scene a quiet period later,
+        // after anything of the first one's that could still end.
+        else if (step == PlanStep::SceneTaken && cut->done)
+            cut->followedAfter = 0;
+        else if (step == PlanStep::SetFollowedOneArray)
+            ++cut->followedAfter;
+    });
+    listener.clear();
+    engine->setEnabled(false);
+    venue.move(1, 0.5, 0.0, 0.0);
+    cut->armed = true;
+    engine->setEnabled(true);
+    ASSERT_TRUE(listener.waitUntil([&] { return cut->done.load(); })) << listener.describe();
+    const std::vector<double> expected = everyBandFromScratch(venue);
+    ASSERT_TRUE(listener.waitUntil([&] {
+        const auto calls = listener.calls();
+        return !calls.empty() && calls.back().kind == testing::RecordingListener::Kind::Finished
+            && firstBandApart(everyBandOfBothSets(*engine), expected).empty();
+    })) << listener.describe() << "; " << firstBandApart(everyBandOfBothSets(*engine), expected);
+    EXPECT_EQ(cut->followedAfter.load(), 2) << "both sets are followed from the last levels";
+}
+
 // Sets whose terms do not fit the engine's budget are summed anew after an
 // edit, and still give a calculation's levels from scratch.
 TEST(AnEditOfOneArray, BeyondTheBudgetSumsTheSetAnew)
