@@ -26,7 +26,16 @@ void TermsBudget::give(std::size_t bytes)
 }
 
 std::shared_ptr<ArrayTerms> ArrayTerms::make(std::size_t points, std::size_t arrays, std::vector<std::size_t> rows,
-                                             const std::shared_ptr<TermsBudget>& budget)
+                                             const std::shared_ptr<TermsBudget>& budget,
+                                             std::shared_ptr<ArrayTerms> spare)
+{
+    return makeUsing(points, arrays, std::move(rows), budget, spare);
+}
+
+std::shared_ptr<ArrayTerms> ArrayTerms::makeUsing(std::size_t points, std::size_t arrays,
+                                                  std::vector<std::size_t> rows,
+                                                  const std::shared_ptr<TermsBudget>& budget,
+                                                  std::shared_ptr<ArrayTerms>& spare)
 {
     if (!budget || arrays == 0 || points == 0)
         return nullptr;
@@ -35,17 +44,28 @@ std::shared_ptr<ArrayTerms> ArrayTerms::make(std::size_t points, std::size_t arr
     if (points > ~std::size_t(0) / perPoint)
         return nullptr;
     const std::size_t bytes = points * perPoint;
-    if (!budget->take(bytes))
-        return nullptr;
     for (auto& row : rows)
         if (row >= arrays)
             row = noArray;
+    // The spare already holds its bytes of the budget.
+    if (spare && spare.use_count() == 1 && spare->budget_ == budget && spare->bytes_ == bytes
+        && spare->arrays_ == arrays && spare->points() == points && spare->rows_.size() == rows.size())
+    {
+        std::shared_ptr<ArrayTerms> taken = std::move(spare);
+        taken->rows_ = std::move(rows);
+        std::fill(taken->kept_.begin(), taken->kept_.end(), std::uint8_t(0));
+        taken->updates = 0;
+        return taken;
+    }
+    if (!budget->take(bytes))
+        return nullptr;
     return std::shared_ptr<ArrayTerms>(new ArrayTerms(points, arrays, std::move(rows), budget, bytes));
 }
 
 std::shared_ptr<ArrayTerms> ArrayTerms::makeWithEveryRow(std::size_t points, std::size_t arrays,
                                                          std::vector<std::size_t> rows,
-                                                         const std::shared_ptr<TermsBudget>& budget)
+                                                         const std::shared_ptr<TermsBudget>& budget,
+                                                         std::shared_ptr<ArrayTerms> spare)
 {
     std::vector<std::size_t> every;
     std::vector<bool> named(arrays, false);
@@ -59,10 +79,10 @@ std::shared_ptr<ArrayTerms> ArrayTerms::makeWithEveryRow(std::size_t points, std
         if (!named[a])
             every.push_back(a);
     if (every.size() > fewRows && arrays <= everyRowUpTo)
-        if (auto terms = make(points, arrays, every, budget))
+        if (auto terms = makeUsing(points, arrays, every, budget, spare))
             return terms;
     every.resize(std::min(every.size(), fewRows));
-    return make(points, arrays, std::move(every), budget);
+    return makeUsing(points, arrays, std::move(every), budget, spare);
 }
 
 ArrayTerms::ArrayTerms(std::size_t points, std::size_t arrays, std::vector<std::size_t> rows,
@@ -147,7 +167,8 @@ std::size_t OneArrayChange::placeBefore(std::size_t at) const
 
 std::unique_ptr<ArrayTermsStep> ArrayTermsStep::make(const std::shared_ptr<ArrayTerms>& before,
                                                      const OneArrayChange& change, std::size_t arraysNow,
-                                                     const std::shared_ptr<TermsBudget>& budget)
+                                                     const std::shared_ptr<TermsBudget>& budget,
+                                                     std::shared_ptr<ArrayTerms> spare)
 {
     if (!before || before->updates >= maxUpdates || arraysNow < 2
         || (change.before == noArray && change.now == noArray))
@@ -184,14 +205,14 @@ std::unique_ptr<ArrayTermsStep> ArrayTermsStep::make(const std::shared_ptr<Array
         wanted.resize(before->rowCount(), noArray);
         after->rows_ = wanted;
     }
-    else if (!(after = ArrayTerms::make(before->points(), arraysNow, wanted, budget)))
+    else if (!(after = ArrayTerms::makeUsing(before->points(), arraysNow, wanted, budget, spare)))
     {
         // Where others hold the terms before, fewer rows would lose more than
         // updating them where they lie once the caller lets go of them.
         if (before.use_count() > 1 && arraysNow == arraysBefore)
             return nullptr;
         wanted.resize(std::min(wanted.size(), ArrayTerms::fewRows));
-        if (!(after = ArrayTerms::make(before->points(), arraysNow, wanted, budget)))
+        if (!(after = ArrayTerms::makeUsing(before->points(), arraysNow, wanted, budget, spare)))
             return nullptr;
     }
     const std::vector<std::size_t>& rows = after->rows();

@@ -49,15 +49,20 @@ public:
 
     // Terms of n points over the given arrays, none kept yet,
     // with rows for the arrays named (noArray or missing: none), at least
-    // fewRows; empty when they do not fit the budget.
+    // fewRows; empty when they do not fit the budget. A spare (terms no
+    // longer read, held by nothing else) of the same size serves instead of
+    // new memory: every first touch of a page of new memory costs a fault,
+    // and their sum for a large set costs more than the edit it serves.
     static std::shared_ptr<ArrayTerms> make(std::size_t points, std::size_t arrays, std::vector<std::size_t> rows,
-                                            const std::shared_ptr<TermsBudget>& budget);
+                                            const std::shared_ptr<TermsBudget>& budget,
+                                            std::shared_ptr<ArrayTerms> spare = nullptr);
     // The same with a row for every array, those named first, where that
     // fits the budget and there are at most everyRowUpTo arrays; else as make
     // with the first fewRows named.
     static std::shared_ptr<ArrayTerms> makeWithEveryRow(std::size_t points, std::size_t arrays,
                                                         std::vector<std::size_t> rows,
-                                                        const std::shared_ptr<TermsBudget>& budget);
+                                                        const std::shared_ptr<TermsBudget>& budget,
+                                                        std::shared_ptr<ArrayTerms> spare = nullptr);
     ~ArrayTerms();
     ArrayTerms(const ArrayTerms&) = delete;
     ArrayTerms& operator=(const ArrayTerms&) = delete;
@@ -83,6 +88,10 @@ private:
     ArrayTerms(std::size_t points, std::size_t arrays, std::vector<std::size_t> rows,
                std::shared_ptr<TermsBudget> budget, std::size_t bytes);
     std::size_t valuesPerPoint() const;
+    // As make; the spare is taken only when it serves, else left to the caller.
+    static std::shared_ptr<ArrayTerms> makeUsing(std::size_t points, std::size_t arrays, std::vector<std::size_t> rows,
+                                                 const std::shared_ptr<TermsBudget>& budget,
+                                                 std::shared_ptr<ArrayTerms>& spare);
 
     friend class ArrayTermsStep;
 
@@ -144,7 +153,8 @@ public:
     // arrays get new ones with every row or none (empty).
     static std::unique_ptr<ArrayTermsStep> make(const std::shared_ptr<ArrayTerms>& before,
                                                 const OneArrayChange& change, std::size_t arraysNow,
-                                                const std::shared_ptr<TermsBudget>& budget);
+                                                const std::shared_ptr<TermsBudget>& budget,
+                                                std::shared_ptr<ArrayTerms> spare = nullptr);
 
     const OneArrayChange& change() const { return change_; }
     // The terms after the step, written point by point.

@@ -111,8 +111,9 @@ struct SetInProgress
     // edited array as it was (when its arrivals before are summed again) and
     // whether each point saw it then.
     std::unique_ptr<ArrayTermsStep> step;
-    // The result followed, whose terms it keeps until this one is stored.
-    std::shared_ptr<DataSetImpl> followed;
+    // The set's last result: its terms stand until this one is stored, and
+    // are then kept as this one's spare.
+    std::shared_ptr<DataSetImpl> last;
     std::vector<ArraySnapshot> editedBefore;
     std::vector<std::uint8_t> sawEditedBefore;
 };
@@ -466,8 +467,8 @@ private:
         if (set->keepParts)
             set->result->keepGroupSums(n, arrays.size());
         else if (!set->step && arrays.size() >= kMinArraysForTerms)
-            set->result->keepArrayTerms(
-                ArrayTerms::makeWithEveryRow(n, arrays.size(), set->termRows, engine_.termsBudget_));
+            set->result->keepArrayTerms(ArrayTerms::makeWithEveryRow(
+                n, arrays.size(), set->termRows, engine_.termsBudget_, set->last ? set->last->takeSpareTerms() : nullptr));
         const std::size_t parts = partCount(n, engine_.engineThread_->getNumThreads());
         const std::size_t part = (n + parts - 1) / parts;
         set->pendingParts = (n + part - 1) / part;
@@ -501,10 +502,10 @@ private:
                                                set->sharedArrays,
                                                std::move(set->seen),
                                                set->data, set->result}));
-                        // The step is whole: the terms it followed from are
-                        // past, though the old result may still be shown.
-                        if (set->followed)
-                            set->followed->keepArrayTerms(nullptr);
+                        // The last result's terms are past, though it may
+                        // still be shown: the next calculation writes into them.
+                        if (set->last)
+                            set->result->keepSpareTerms(set->last->releaseArrayTerms());
                         plan->setDone();
                     }
                     engine.endStep(plan->generation_);
@@ -535,6 +536,7 @@ private:
         const auto last = engine_.lastCalculation(set.id);
         if (!last || !last->data || !last->result || !(*last->data == *set.data) || !last->arrays)
             return false;
+        set.last = last->result;
         set.termRows = last->result->arrayTermRows();
         std::vector<double> ratios;
         const bool same = sameArrivals(*last->arrays, arrays);
@@ -594,7 +596,6 @@ private:
                 set.sawEditedBefore[i] = last.seen[i * arraysBefore + change.before];
         }
         set.step = std::move(step);
-        set.followed = last.result;
     }
 
     // The last result with the arrays' new gains, its unsure points summed

@@ -135,6 +135,24 @@ std::vector<std::size_t> DataSetImpl::arrayTermRows() const
     return arrayTerms_ ? arrayTerms_->rows() : std::vector<std::size_t>{};
 }
 
+std::shared_ptr<ArrayTerms> DataSetImpl::releaseArrayTerms()
+{
+    std::lock_guard<std::recursive_timed_mutex> guard(lock_);
+    return std::move(arrayTerms_);
+}
+
+void DataSetImpl::keepSpareTerms(std::shared_ptr<ArrayTerms> spare)
+{
+    std::lock_guard<std::recursive_timed_mutex> guard(lock_);
+    spareTerms_ = std::move(spare);
+}
+
+std::shared_ptr<ArrayTerms> DataSetImpl::takeSpareTerms()
+{
+    std::lock_guard<std::recursive_timed_mutex> guard(lock_);
+    return std::move(spareTerms_);
+}
+
 std::unique_ptr<ArrayTermsStep> DataSetImpl::followOneArray(DataSetImpl& last, const OneArrayChange& change,
                                                             std::size_t arraysNow,
                                                             const std::shared_ptr<TermsBudget>& budget)
@@ -146,7 +164,7 @@ std::unique_ptr<ArrayTermsStep> DataSetImpl::followOneArray(DataSetImpl& last, c
     // that a step cut short by the next edit leaves them to that edit's step
     // instead of to a sum of everything anew.
     std::shared_ptr<ArrayTerms> terms = last.arrayTerms_;
-    auto step = ArrayTermsStep::make(terms, change, arraysNow, budget);
+    auto step = ArrayTermsStep::make(terms, change, arraysNow, budget, std::move(last.spareTerms_));
     if (!step)
     {
         // New terms beyond the budget: taken from the last result, and held

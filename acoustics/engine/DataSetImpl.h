@@ -61,11 +61,17 @@ public:
     void keepArrayTerms(std::shared_ptr<ArrayTerms> terms);
     // The rows of the terms kept, empty when none are.
     std::vector<std::size_t> arrayTermRows() const;
+    // The terms kept, given up: a newer result has taken this one's place.
+    std::shared_ptr<ArrayTerms> releaseArrayTerms();
+    // Terms no longer read, kept for the next calculation of these points to
+    // write its own into (see ArrayTerms::make), and taken from here by it.
+    void keepSpareTerms(std::shared_ptr<ArrayTerms> spare);
+    std::shared_ptr<ArrayTerms> takeSpareTerms();
 
     // Makes this empty result the last result `last` of the same points,
-    // about to follow one array's change: its levels, and its terms, taken
-    // from last. Empty, leaving both as they were, when last's terms cannot
-    // take the change (see ArrayTermsStep::make).
+    // about to follow one array's change: its levels, and terms that follow
+    // from last's, written into last's spare where it serves. Empty when
+    // last's terms cannot take the change (see ArrayTermsStep::make).
     std::unique_ptr<ArrayTermsStep> followOneArray(DataSetImpl& last, const OneArrayChange& change,
                                                    std::size_t arraysNow, const std::shared_ptr<TermsBudget>& budget);
 
@@ -119,6 +125,7 @@ private:
     // from the last one); copies share them, and the next step takes them
     // over.
     std::shared_ptr<ArrayTerms> arrayTerms_;
+    std::shared_ptr<ArrayTerms> spareTerms_;
     double minimum_ = 0.0;
     double maximum_ = 0.0;
     ArrivalsSumCrossPower summer_;

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <numeric>
 #include <ostream>
 #include <random>
 #include <string>
@@ -405,6 +406,49 @@ TEST(ArrayTermsBudget, KeepsARowForEveryArrayWhereItFits)
     const auto terms = ArrayTerms::makeWithEveryRow(10, many, {4}, ample);
     ASSERT_TRUE(terms);
     EXPECT_EQ(terms->rows(), (std::vector<std::size_t>{4, 0})) << many << " arrays keep few rows";
+}
+
+// A spare of the same size, held by nothing else, serves as the new terms
+// within the bytes it already holds, with nothing of it taken as kept; any
+// other spare is passed over for new memory.
+TEST(ArrayTermsBudget, WritesIntoASpareOfTheSameSize)
+{
+    const auto budget = std::make_shared<TermsBudget>(std::size_t(1) << 24);
+    const auto otherBudget = std::make_shared<TermsBudget>(std::size_t(1) << 24);
+    struct Case
+    {
+        std::string name;
+        std::size_t points, arrays, rows;
+        bool heldElsewhere;
+        const std::shared_ptr<TermsBudget>* of;
+        bool taken;
+    } cases[] = {{"TheSameSize", 10, 4, 4, false, &budget, true},
+                 {"HeldElsewhere", 10, 4, 4, true, &budget, false},
+                 {"OtherPoints", 11, 4, 4, false, &budget, false},
+                 {"OtherArrays", 10, 3, 4, false, &budget, false},
+                 {"OtherRows", 10, 4, 2, false, &budget, false},
+                 {"AnotherEnginesBudget", 10, 4, 4, false, &otherBudget, false}};
+    for (const Case& c : cases)
+    {
+        std::vector<std::size_t> rows(c.rows);
+        std::iota(rows.begin(), rows.end(), 0);
+        auto spare = ArrayTerms::make(c.points, c.arrays, rows, *c.of);
+        ASSERT_TRUE(spare) << c.name;
+        spare->setKept(3, true);
+        spare->updates = 5;
+        const ArrayTerms* const raw = spare.get();
+        const auto holder = c.heldElsewhere ? spare : nullptr;
+        const std::size_t used = budget->used();
+        const auto terms = ArrayTerms::make(10, 4, {2, 1, 0, 3}, budget, std::move(spare));
+        ASSERT_TRUE(terms) << c.name;
+        EXPECT_EQ(terms.get() == raw, c.taken) << c.name;
+        EXPECT_EQ(budget->used() == used, c.taken) << c.name << ": a spare holds its bytes already";
+        EXPECT_EQ(terms->rows(), (std::vector<std::size_t>{2, 1, 0, 3})) << c.name;
+        EXPECT_FALSE(terms->kept(3)) << c.name << ": no point of the new terms is written yet";
+        EXPECT_EQ(terms->updates, 0u) << c.name;
+    }
+    EXPECT_EQ(budget->used(), 0u);
+    EXPECT_EQ(otherBudget->used(), 0u);
 }
 
 // Readings of arrays told apart by their gain alone.
