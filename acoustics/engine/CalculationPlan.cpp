@@ -462,6 +462,8 @@ private:
         const auto& arrays = set->arrays;
         if (reuse_ && reuseLast(*set, held, ready))
             return;
+        if (!set->last)
+            set->last = lastResultOfTheSamePoints(*set);
         const std::size_t n = set->points.size();
         set->seen.assign(n * arrays.size(), 0);
         if (set->keepParts)
@@ -574,6 +576,14 @@ private:
                          std::make_shared<const LastCalculation>(LastCalculation{
                              set.sharedArrays, std::move(seen), set.data, result})});
         return true;
+    }
+
+    // The set's last result where it is of the same points: a calculation of
+    // them from scratch writes its terms into that result's spare.
+    std::shared_ptr<DataSetImpl> lastResultOfTheSamePoints(const SetInProgress& set) const
+    {
+        const auto last = engine_.lastCalculation(set.id);
+        return last && last->data && last->result && *last->data == *set.data ? last->result : nullptr;
     }
 
     // Sets the set up to follow an edit of one array from the last result,
