@@ -612,6 +612,9 @@ struct ArrayEdit
     std::function<bool(LoudspeakerCluster&, bool forth)> apply;
     // Each edit takes the next array in turn instead of the same one.
     bool rotates = false;
+    // The edit is made twice, as a drag makes it: the second comes while the
+    // calculation of the first runs, and is timed.
+    bool cutsShort = false;
 };
 
 bool steerBeam(LoudspeakerCluster& array, bool forth, bool spread)
@@ -665,6 +668,12 @@ const std::vector<ArrayEdit>& arrayEdits()
              return placed.setPosition(placed.getPosition() + math::Vec3(forth ? 0.5 : -0.5, 0.0, 0.0));
          },
          true},
+        {"move 0.5 m twice, the second cutting the first short",
+         [](LoudspeakerCluster& a, bool forth) {
+             auto& placed = dynamic_cast<LoudspeakerClusterImpl&>(a);
+             return placed.setPosition(placed.getPosition() + math::Vec3(forth ? 0.5 : -0.5, 0.0, 0.0));
+         },
+         false, true},
     };
     return edits;
 }
@@ -701,6 +710,25 @@ void EditOneArray(benchmark::State& state)
     engine->setQuietPeriod(std::chrono::milliseconds(1));
     engine->setEnabled(true);
 
+    // Whether the sets of a calculation are in the workers' hands.
+    struct HandedIn
+    {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool sets = false;
+    };
+    const auto handedIn = std::make_shared<HandedIn>();
+    if (edit.cutsShort)
+        engine->setPlanningProbe([handedIn](VelkorAcousticsImpl::PlanStep step) {
+            if (step != VelkorAcousticsImpl::PlanStep::SetsHandedIn)
+                return;
+            {
+                std::lock_guard<std::mutex> guard(handedIn->lock);
+                handedIn->sets = true;
+            }
+            handedIn->changed.notify_all();
+        });
+
     std::vector<double> editWall, editCores;
     std::vector<bool> forth(design.arrays.size(), true);
     std::size_t next = design.arrays.size() / 2;
@@ -710,6 +738,25 @@ void EditOneArray(benchmark::State& state)
         const std::size_t which = next;
         if (edit.rotates)
             next = (next + 1) % design.arrays.size();
+        if (edit.cutsShort)
+        {
+            std::unique_lock<std::mutex> guard(handedIn->lock);
+            handedIn->sets = false;
+            guard.unlock();
+            if (!edit.apply(*design.arrays[which], forth[which]))
+            {
+                state.SkipWithError("the array refused the edit");
+                failed = true;
+                break;
+            }
+            guard.lock();
+            if (!handedIn->changed.wait_for(guard, std::chrono::minutes(1), [&] { return handedIn->sets; }))
+            {
+                state.SkipWithError("the first edit was never calculated");
+                failed = true;
+                break;
+            }
+        }
         const std::uint64_t seen = listener.finished();
         const double wall = wallSeconds(), cpu = processSeconds();
         if (!edit.apply(*design.arrays[which], forth[which]))
@@ -731,6 +778,7 @@ void EditOneArray(benchmark::State& state)
         editCores.push_back((processSeconds() - cpu) / seconds);
     }
     engine->setEnabled(false);
+    engine->setPlanningProbe({});
     for (std::size_t s = 0; s < design.sets.size(); ++s)
         if (!engine->getResult(s + 1))
             state.SkipWithError("a set got no result");
@@ -771,7 +819,7 @@ BENCHMARK(RecalculationTable)
     ->MinTime(0.5);
 BENCHMARK(EditOneArray)
     ->ArgNames({"arrays", "edit"})
-    ->ArgsProduct({{8, 20}, {0, 1, 2, 3, 4, 5, 6, 7}})
+    ->ArgsProduct({{8, 20}, {0, 1, 2, 3, 4, 5, 6, 7, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(8);
