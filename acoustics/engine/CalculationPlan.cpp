@@ -469,8 +469,11 @@ private:
         if (set->keepParts)
             set->result->keepGroupSums(n, arrays.size());
         else if (!set->step && arrays.size() >= kMinArraysForTerms)
-            set->result->keepArrayTerms(ArrayTerms::makeWithEveryRow(
-                n, arrays.size(), set->termRows, engine_.termsBudget_, set->last ? set->last->takeSpareTerms() : nullptr));
+        {
+            auto spare = set->last ? set->last->takeSpareTerms() : nullptr;
+            set->result->keepArrayTerms(ArrayTerms::makeWithEveryRow(n, arrays.size(), set->termRows,
+                                                                     engine_.termsBudget_, std::move(spare)));
+        }
         const std::size_t parts = partCount(n, engine_.engineThread_->getNumThreads());
         const std::size_t part = (n + parts - 1) / parts;
         set->pendingParts = (n + part - 1) / part;
