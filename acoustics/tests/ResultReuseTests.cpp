@@ -626,6 +626,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 class EditsOfOneArrayOneAfterTheOther : public ::testing::Test, public ReuseCountingIn<FourArrayVenue>
 {
+protected:
+    // Calculating automatically, after a short quiet period, the first
+    // calculation done.
+    void SetUp() override
+    {
+        for (const auto& array : venue.arrays)
+            ASSERT_TRUE(array);
+        engine->setQuietPeriod(std::chrono::milliseconds(5));
+        engine->setEnabled(true);
+        ASSERT_TRUE(listener.waitFor(testing::RecordingListener::Kind::Finished)) << listener.describe();
+    }
+
+    // Waits until the engine holds the levels of a calculation from scratch
+    // of the venue as it is now and has finished calculating: one that ends
+    // after an edit may still be an earlier one's. Empty once it does, else
+    // what it holds.
+    std::string waitForTheLevelsFromScratch()
+    {
+        const std::vector<double> expected = everyBandFromScratch(venue);
+        if (listener.waitUntil([&] {
+                const auto calls = listener.calls();
+                return !calls.empty() && calls.back().kind == testing::RecordingListener::Kind::Finished
+                    && firstBandApart(everyBandOfBothSets(*engine), expected).empty();
+            }))
+            return {};
+        return listener.describe() + "; " + firstBandApart(everyBandOfBothSets(*engine), expected);
+    }
 };
 
 // Edits of one array at a time, going back and forth between arrays, muting
@@ -634,11 +661,6 @@ class EditsOfOneArrayOneAfterTheOther : public ::testing::Test, public ReuseCoun
 // every band stays that of a calculation from scratch.
 TEST_F(EditsOfOneArrayOneAfterTheOther, EachEqualsACalculationFromScratch)
 {
-    for (const auto& array : venue.arrays)
-        ASSERT_TRUE(array);
-    engine->setQuietPeriod(std::chrono::milliseconds(5));
-    engine->setEnabled(true);
-    ASSERT_TRUE(listener.waitFor(testing::RecordingListener::Kind::Finished)) << listener.describe();
     struct Step
     {
         std::string name;
@@ -674,21 +696,12 @@ TEST_F(EditsOfOneArrayOneAfterTheOther, EachEqualsACalculationFromScratch)
         followed = 0;
         // The engine plans once the edit is whole: an edit slower than the
         // quiet period (a module's beams made anew under the sanitizers)
-        // would otherwise be planned for halfway, and that plan cut short,
-        // after it took the last terms, by the rest of the edit.
+        // would otherwise be planned for halfway, and that plan, if it ended
+        // before the rest of the edit came, would count as a step of its own.
         engine->setEnabled(false);
         ASSERT_TRUE(step.edit(venue)) << step.name;
         engine->setEnabled(true);
-        // A calculation that ends after the edit may still be an earlier
-        // one's: the step is done when the engine holds this step's levels
-        // and has finished calculating.
-        const std::vector<double> expected = everyBandFromScratch(venue);
-        ASSERT_TRUE(listener.waitUntil([&] {
-            const auto calls = listener.calls();
-            return !calls.empty() && calls.back().kind == testing::RecordingListener::Kind::Finished
-                && firstBandApart(everyBandOfBothSets(*engine), expected).empty();
-        })) << step.name << ": " << listener.describe() << "; "
-            << firstBandApart(everyBandOfBothSets(*engine), expected);
+        ASSERT_EQ(waitForTheLevelsFromScratch(), "") << step.name;
         EXPECT_EQ(followed.load(), step.followedSets) << step.name;
     }
 }
@@ -698,12 +711,6 @@ TEST_F(EditsOfOneArrayOneAfterTheOther, EachEqualsACalculationFromScratch)
 // works from the last levels by the edited array's pairs.
 TEST_F(EditsOfOneArrayOneAfterTheOther, OneThatCutsTheLastShortIsStillFollowed)
 {
-    for (const auto& array : venue.arrays)
-        ASSERT_TRUE(array);
-    engine->setQuietPeriod(std::chrono::milliseconds(5));
-    engine->setEnabled(true);
-    ASSERT_TRUE(listener.waitFor(testing::RecordingListener::Kind::Finished)) << listener.describe();
-
     // Shared with the probe, which may still be running when the test ends.
     struct Cut
     {
@@ -732,12 +739,7 @@ TEST_F(EditsOfOneArrayOneAfterTheOther, OneThatCutsTheLastShortIsStillFollowed)
     cut->armed = true;
     engine->setEnabled(true);
     ASSERT_TRUE(listener.waitUntil([&] { return cut->done.load(); })) << listener.describe();
-    const std::vector<double> expected = everyBandFromScratch(venue);
-    ASSERT_TRUE(listener.waitUntil([&] {
-        const auto calls = listener.calls();
-        return !calls.empty() && calls.back().kind == testing::RecordingListener::Kind::Finished
-            && firstBandApart(everyBandOfBothSets(*engine), expected).empty();
-    })) << listener.describe() << "; " << firstBandApart(everyBandOfBothSets(*engine), expected);
+    ASSERT_EQ(waitForTheLevelsFromScratch(), "");
     EXPECT_EQ(cut->followedAfter.load(), 2) << "both sets are followed from the last levels";
 }
 
