@@ -85,8 +85,13 @@ function(quanvel_test_program NAME)
     # views' test programs (src/views/CMakeLists.txt). A program with macros of
     # its own may change what those headers declare, and the engine's label
     # keeps a program at the libraries' optimisation: either parses them itself.
+    # moc's unit of a test program is all but empty (the tests' own classes
+    # are moc'ed into the combined unit): reading the header would cost it
+    # more than it parses.
     if(NOT T_DEFINITIONS AND NOT "engine" IN_LIST T_LABELS)
       target_precompile_headers(${NAME} REUSE_FROM quanvel_test_views)
+      set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${NAME}_autogen/mocs_compilation.cpp"
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endif()
 
