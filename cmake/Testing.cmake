@@ -81,6 +81,18 @@ function(quanvel_test_program NAME)
   endif()
   if("quanvel_views" IN_LIST T_LIBS)
     target_link_libraries(${NAME} PRIVATE quanvel_test_views)
+    # GoogleTest's, QtTest's and the widgets' headers, parsed once for all the
+    # views' test programs (src/views/CMakeLists.txt). A program with macros of
+    # its own may change what those headers declare, and the engine's label
+    # keeps a program at the libraries' optimisation: either parses them itself.
+    # moc's unit of a test program is all but empty (the tests' own classes
+    # are moc'ed into the combined unit): reading the header would cost it
+    # more than it parses.
+    if(NOT T_DEFINITIONS AND NOT "engine" IN_LIST T_LABELS)
+      target_precompile_headers(${NAME} REUSE_FROM quanvel_test_views)
+      set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${NAME}_autogen/mocs_compilation.cpp"
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
   endif()
 
   set(_env "")
@@ -149,7 +161,10 @@ function(_quanvel_take_test_files VAR FILES)
   set(${VAR} ${_files} PARENT_SCOPE)
 endfunction()
 
-function(_quanvel_test_target_settings TARGET LABELS PACKAGES DEFINITIONS)
+# _quanvel_test_compile_options(<target> <labels>): how the files of a test
+# program are compiled, its macros aside; the precompiled header the views'
+# test programs share (src/views/CMakeLists.txt) is compiled so too.
+function(_quanvel_test_compile_options TARGET LABELS)
   target_compile_options(${TARGET} PRIVATE ${QUANVEL_WARNINGS})
   # Test files of one program share their headers (GoogleTest, Qt, ours):
   # compiled as one unit, those are parsed and instantiated once.
@@ -177,6 +192,10 @@ function(_quanvel_test_target_settings TARGET LABELS PACKAGES DEFINITIONS)
       target_compile_options(${TARGET} PRIVATE -O1)
     endif()
   endif()
+endfunction()
+
+function(_quanvel_test_target_settings TARGET LABELS PACKAGES DEFINITIONS)
+  _quanvel_test_compile_options(${TARGET} "${LABELS}")
   target_compile_definitions(${TARGET} PRIVATE
     QUANVEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     QUANVEL_TEST_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}"

@@ -2,7 +2,6 @@
 
 // Takes the place of the desktop's browser: every "file" URL the program asks
 // the desktop to open is recorded instead, for as long as the catcher lives.
-#include <QDesktopServices>
 #include <QList>
 #include <QObject>
 #include <QUrl>
@@ -14,8 +13,8 @@ class UrlCatcher : public QObject
     Q_OBJECT
 
 public:
-    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    UrlCatcher();
+    ~UrlCatcher() override;
 
     QList<QUrl> urls;
 
