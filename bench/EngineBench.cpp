@@ -628,14 +628,16 @@ bool steerBeam(LoudspeakerCluster& array, bool forth, bool spread)
     return spread ? constraints->setSpread(angle) : constraints->setSteering(angle);
 }
 
+bool moveHalfAMetre(LoudspeakerCluster& a, bool forth)
+{
+    auto& placed = dynamic_cast<LoudspeakerClusterImpl&>(a);
+    return placed.setPosition(placed.getPosition() + math::Vec3(forth ? 0.5 : -0.5, 0.0, 0.0));
+}
+
 const std::vector<ArrayEdit>& arrayEdits()
 {
     static const std::vector<ArrayEdit> edits = {
-        {"move 0.5 m",
-         [](LoudspeakerCluster& a, bool forth) {
-             auto& placed = dynamic_cast<LoudspeakerClusterImpl&>(a);
-             return placed.setPosition(placed.getPosition() + math::Vec3(forth ? 0.5 : -0.5, 0.0, 0.0));
-         }},
+        {"move 0.5 m", moveHalfAMetre},
         {"turn 5 deg",
          [](LoudspeakerCluster& a, bool forth) {
              return dynamic_cast<LoudspeakerClusterImpl&>(a).setOrientation(
@@ -662,18 +664,8 @@ const std::vector<ArrayEdit>& arrayEdits()
              a.setDelay(forth ? 1.5 : 0.0);
              return true;
          }},
-        {"move 0.5 m, another array each time",
-         [](LoudspeakerCluster& a, bool forth) {
-             auto& placed = dynamic_cast<LoudspeakerClusterImpl&>(a);
-             return placed.setPosition(placed.getPosition() + math::Vec3(forth ? 0.5 : -0.5, 0.0, 0.0));
-         },
-         true},
-        {"move 0.5 m twice, the second cutting the first short",
-         [](LoudspeakerCluster& a, bool forth) {
-             auto& placed = dynamic_cast<LoudspeakerClusterImpl&>(a);
-             return placed.setPosition(placed.getPosition() + math::Vec3(forth ? 0.5 : -0.5, 0.0, 0.0));
-         },
-         false, true},
+        {"move 0.5 m, another array each time", moveHalfAMetre, true},
+        {"move 0.5 m twice, the second cutting the first short", moveHalfAMetre, false, true},
     };
     return edits;
 }

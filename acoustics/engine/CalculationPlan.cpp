@@ -460,10 +460,9 @@ private:
                 takeSnapshots(engine_.clusters_->snapshot(), filter));
         auto set = std::make_shared<SetInProgress>(id, data, read);
         const auto& arrays = set->arrays;
+        set->last = lastResultOfTheSamePoints(*set);
         if (reuse_ && reuseLast(*set, held, ready))
             return;
-        if (!set->last)
-            set->last = lastResultOfTheSamePoints(*set);
         const std::size_t n = set->points.size();
         set->seen.assign(n * arrays.size(), 0);
         if (set->keepParts)
@@ -541,7 +540,6 @@ private:
         const auto last = engine_.lastCalculation(set.id);
         if (!last || !last->data || !last->result || !(*last->data == *set.data) || !last->arrays)
             return false;
-        set.last = last->result;
         set.termRows = last->result->arrayTermRows();
         std::vector<double> ratios;
         const bool same = sameArrivals(*last->arrays, arrays);
