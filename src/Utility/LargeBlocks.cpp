@@ -85,6 +85,13 @@ void KeepLargeBlocksOutOfTheHeap()
     // Setting the size at all keeps glibc from moving it.
     constexpr int kLargeBlockBytes = 1024 * 1024;
     mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+    // Which also keeps the free memory at a heap's top given back from
+    // 128 KiB on: a frame of many maps, whose driver frees a few hundred KiB
+    // after every piece it draws, then shrank the heap and grew it again
+    // (its pages faulted in afresh) for each piece. What is kept is given
+    // back after a rebuild of every map (GiveFreeMemoryBack).
+    constexpr int kKeptAtTopBytes = 32 * 1024 * 1024;
+    mallopt(M_TRIM_THRESHOLD, kKeptAtTopBytes);
 #endif
 }
 

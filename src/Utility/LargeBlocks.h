@@ -11,8 +11,9 @@ namespace quanvel {
 // in the heaps: a software OpenGL driver takes and frees blocks of a few
 // hundred KiB for every piece it draws, and mapping each one afresh (its
 // pages faulted in and cleared, then unmapped on every processor) made up a
-// third of a frame. Call once at start-up, before other threads run;
-// elsewhere than glibc it does nothing.
+// third of a frame; for the same reason up to 32 MiB of free memory stays at
+// the top of each heap rather than going back at every free. Call once at
+// start-up, before other threads run; elsewhere than glibc it does nothing.
 void KeepLargeBlocksOutOfTheHeap();
 
 // Gives the free memory of every thread's heap back to the system, as at the

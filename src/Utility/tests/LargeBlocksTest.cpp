@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include <unistd.h>
 
 using namespace quanvel;
 
@@ -89,4 +94,28 @@ TEST(LargeBlocksTest, GivingMemoryBackRunsElsewhereAndCoalesces)
     FinishGivingMemoryBack();
     EXPECT_EQ(runs.started, 3);
     EXPECT_EQ(runs.finished, 3);
+}
+
+// Blocks of a few hundred KiB taken and freed over and over, as a software
+// OpenGL driver does for every piece it draws, stay with the heap: freeing
+// them does not shrink it, so taking them again does not grow it. (Under a
+// sanitizer, which brings its own allocator, the heap never moves at all.)
+TEST(LargeBlocksTest, BlocksFreedAgainAndAgainStayWithTheHeap)
+{
+    KeepLargeBlocksOutOfTheHeap();
+    constexpr std::size_t kBlock = 300 * 1024, kBlocks = 20;
+    std::vector<char*> blocks;
+    blocks.reserve(kBlocks);
+    for (int round = 0; round < 5; ++round) {
+        for (std::size_t i = 0; i < kBlocks; ++i) {
+            blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
+            ASSERT_NE(blocks.back(), nullptr);
+            std::memset(blocks.back(), 1, kBlock);
+        }
+        void* const taken = sbrk(0);
+        for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+            std::free(*it);
+        blocks.clear();
+        EXPECT_EQ(sbrk(0), taken) << "round " << round;
+    }
 }
