@@ -34,9 +34,9 @@ void Entity::ReleaseGeometry()
 
 void Entity::markDirty()
 {
+    m_drawnByViews.clear();
     if (m_dirty)
         return;
-    m_drawnByViews.clear();
     m_dirty = true;
     emit dirtyChanged(true);
 }

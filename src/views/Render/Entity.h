@@ -52,6 +52,10 @@ public:
     virtual void OnSelectionChanged() {}
     // Makes the pieces anew from the entity's state; true when up to date.
     virtual bool RebuildGeometry() { return true; }
+    // How much the next rebuild hands the graphics card (vertices and texels),
+    // for the renderer to spread many such rebuilds over frames; 0 for a
+    // rebuild that is never put off.
+    virtual std::size_t RebuildWork() const { return 0; }
     // Frees the graphics-card side of every piece, keeping the pieces.
     virtual void ReleaseGeometry();
     // The 1-D colour map that textured pieces of an SPL map look their levels
@@ -63,7 +67,8 @@ public:
     bool isDirty() const { return m_dirty; }
     // true marks dirty; false rebuilds and is clean only when that succeeds.
     void setDirty(bool d);
-    // Marks the entity dirty and forgets which views drew it.
+    // Marks the entity dirty and forgets which views drew it (also when it
+    // was dirty already: a view that put its rebuild off must draw it again).
     void markDirty();
 
     void MarkDrawnBy(std::uint64_t viewId) { m_drawnByViews.insert(viewId); }

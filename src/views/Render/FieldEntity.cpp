@@ -79,6 +79,11 @@ void FieldEntity::SetGeometry(const std::vector<math::Vec3>& points,
     m_triangles = triangles;
     SetTextureData(columnIndices, rowIndices, columns, rows);
     m_geometryDirty = true;
+    // The tiles of the last grid are not drawn while the new ones wait for a
+    // frame to build them: they would show the map where it no longer is.
+    ReleaseGeometry();
+    geometryList().clear();
+    m_meshBuilt = false;
     markDirty();
 }
 
@@ -143,6 +148,20 @@ void FieldEntity::Clear()
     m_geometryDirty = true;
     m_valuesDirty = true;
     markDirty();
+}
+
+std::size_t FieldEntity::RebuildWork() const
+{
+    // Each texture costs about as much to make as this many texels.
+    constexpr std::size_t kPerTexture = 1024;
+    std::size_t work = 0;
+    if (m_geometryDirty)
+        work += m_triangles.size() * 6;
+    if (m_geometryDirty || m_valuesDirty) {
+        const std::size_t tiles = m_tiler ? std::max<std::size_t>(m_tiler->tiles().size(), 1) : 1;
+        work += m_packedValues.size() + (tiles + 1) * kPerTexture;
+    }
+    return work;
 }
 
 math::BBox FieldEntity::BoundingBox()

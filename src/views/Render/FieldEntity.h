@@ -56,6 +56,8 @@ public:
     void Clear();
 
     bool RebuildGeometry() override;
+    // The mesh's vertices when the grid is new, and the texels when values wait.
+    std::size_t RebuildWork() const override;
     math::BBox BoundingBox() override;
     QOpenGLTexture* ColorMapTexture() const override;
 

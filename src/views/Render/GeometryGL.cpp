@@ -9,6 +9,7 @@
 #include <QOpenGLBuffer>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QOpenGLPixelTransferOptions>
 #include <QOpenGLTexture>
 
 #include <cmath>
@@ -226,8 +227,20 @@ void GeometryGL::forgetContextWhenEmpty()
 void GeometryGL::SetTexture(const QImage& image, bool linear)
 {
     CheckGLError();
-    ReleaseTexture();
     QOpenGLContext* context = QOpenGLContext::currentContext();
+    // A linear texture of the same size takes the new texels where it is: the
+    // textures of SPL maps, made anew for every result, had their memory
+    // freed and taken again at each.
+    if (linear && m_texture && m_texture->isCreated() && m_texture->mipLevels() == 1 && canFreeNow() &&
+        m_texture->width() == image.width() && m_texture->height() == image.height()) {
+        const QImage texels = image.convertToFormat(QImage::Format_RGBA8888);
+        QOpenGLPixelTransferOptions options;
+        options.setAlignment(1);
+        m_texture->setData(0, QOpenGLTexture::RGBA, QOpenGLTexture::UInt8, texels.constBits(), &options);
+        CheckGLError();
+        return;
+    }
+    ReleaseTexture();
     m_texture = std::make_unique<QOpenGLTexture>(
         image, linear ? QOpenGLTexture::DontGenerateMipMaps : QOpenGLTexture::GenerateMipMaps);
     m_texture->setWrapMode(QOpenGLTexture::ClampToEdge);

@@ -15,6 +15,8 @@
 #include <QOpenGLTexture>
 #include <QPainter>
 
+#include <chrono>
+
 namespace quanvel::view {
 
 namespace {
@@ -125,14 +127,7 @@ void Renderer::Render(const std::vector<EntityPtr>& entities)
         logError("Shader was null");
         return;
     }
-    const std::uint64_t viewId = m_view->uniqueId();
-    for (const EntityPtr& entity : entities) {
-        if (!entity)
-            continue;
-        if (entity->isDirty())
-            entity->finishRebuild(entity->RebuildGeometry());
-        entity->MarkDrawnBy(viewId);
-    }
+    RebuildEntities(entities);
 
     QPainter painter(m_view);
     painter.beginNativePainting();
@@ -170,6 +165,44 @@ void Renderer::Render(const std::vector<EntityPtr>& entities)
     PainterPass(painter, entities, false);
     opengl::CheckGLError();
     painter.end();
+}
+
+void Renderer::RebuildEntities(const std::vector<EntityPtr>& entities)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const std::uint64_t viewId = m_view->uniqueId();
+    std::size_t spent = 0;
+    int putOff = 0;
+    bool anyWork = false;
+    // The shown entities first: what the user sees comes before what may be shown later.
+    for (const bool shown : {true, false}) {
+        for (const EntityPtr& entity : entities) {
+            if (!entity || entity->isVisible() != shown)
+                continue;
+            if (entity->isDirty()) {
+                const std::size_t work = entity->RebuildWork();
+                if (work > 0) {
+                    if (!shown) {
+                        // Its rebuild waits until it is shown (showing it marks it dirty again).
+                        entity->MarkDrawnBy(viewId);
+                        continue;
+                    }
+                    const bool over = spent + work > m_budget.work || Clock::now() - start >= m_budget.time;
+                    if (anyWork && over) {
+                        ++putOff;
+                        continue;
+                    }
+                    anyWork = true;
+                    spent += work;
+                }
+                entity->finishRebuild(entity->RebuildGeometry());
+            }
+            entity->MarkDrawnBy(viewId);
+        }
+    }
+    m_lastFrameWork = spent;
+    m_lastFramePutOff = putOff;
 }
 
 void Renderer::DoOpenGLPass(const std::vector<EntityPtr>& entities, bool transparent, bool lines)

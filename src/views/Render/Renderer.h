@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QOpenGLFunctions>
 
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -18,9 +20,30 @@ class VenueView3D;
 // Draws one view's entity list into its context: clear, painter pieces under
 // the scene, four OpenGL passes (opaque surfaces, opaque lines, transparent
 // surfaces, transparent lines) and painter pieces over the scene.
+//
+// Entities whose rebuild hands the graphics card much (SPL maps: meshes and
+// textures) are rebuilt within a budget per frame, shown ones first: when
+// hundreds of maps take their results at once, one frame building them all
+// would hold the window up for seconds. Those left over stay dirty and are
+// not counted as drawn by the view, which so paints again on its next tick;
+// meanwhile each shows what it showed before. Hidden ones are rebuilt only
+// once they are shown.
 class Renderer : protected QOpenGLFunctions
 {
 public:
+    struct RebuildBudget
+    {
+        // Entity rebuild work (Entity::RebuildWork) per frame; the first
+        // rebuild of a frame is made whatever its size, so that each frame
+        // goes forward.
+        std::size_t work;
+        // No further such rebuild once the frame's rebuilds took this long.
+        std::chrono::milliseconds time;
+    };
+    // Some ten maps of 30 m x 20 m at 1 m (about 10,000 vertices and texels
+    // each), fewer once their rebuilds took 12 ms, as on a software renderer.
+    static constexpr RebuildBudget kDefaultRebuildBudget{100000, std::chrono::milliseconds(12)};
+
     explicit Renderer(VenueView3D* view);
     virtual ~Renderer();
 
@@ -30,6 +53,12 @@ public:
     void Render(const std::vector<EntityPtr>& entities);
     // The view's context is about to go: frees what was made in it.
     void ReleaseContext(const std::vector<EntityPtr>& entities);
+
+    void SetRebuildBudget(const RebuildBudget& budget) { m_budget = budget; }
+    const RebuildBudget& rebuildBudget() const { return m_budget; }
+    // The work of the rebuilds the last frame made, and how many it put off.
+    std::size_t lastFrameWork() const { return m_lastFrameWork; }
+    int lastFramePutOff() const { return m_lastFramePutOff; }
 
     bool isInitialized() const { return m_initialized; }
     bool hasPrograms() const { return m_mainProgram && m_lineProgram; }
@@ -43,6 +72,7 @@ private:
 
     std::shared_ptr<QOpenGLShaderProgram> makeProgram(const char* vertex, const char* fragment);
     void UseShader(const std::shared_ptr<QOpenGLShaderProgram>& program);
+    void RebuildEntities(const std::vector<EntityPtr>& entities);
     void DoOpenGLPass(const std::vector<EntityPtr>& entities, bool transparent, bool lines);
     void PainterPass(QPainter& painter, const std::vector<EntityPtr>& entities, bool under);
     void saveAttributes();
@@ -57,6 +87,9 @@ private:
     bool m_initialized = false;
     QColor m_clearColor{20, 20, 20, 255};
     std::vector<AttributeState> m_savedAttributes;
+    RebuildBudget m_budget = kDefaultRebuildBudget;
+    std::size_t m_lastFrameWork = 0;
+    int m_lastFramePutOff = 0;
 };
 
 } // namespace quanvel::view

@@ -59,6 +59,7 @@ public:
     std::vector<EntityPtr> entities() const;
 
     Viewport& viewport() { return m_viewport; }
+    Renderer& renderer() { return *m_renderer; }
     const std::shared_ptr<GridEntity>& grid() const { return m_grid; }
     const std::shared_ptr<SelectionBoxEntity>& selectionBox() const { return m_selectionBox; }
     bool isRepaintTimerActive() const { return m_repaintTimer && m_repaintTimer->isActive(); }

@@ -43,9 +43,6 @@ struct MapOnScreen
     MapOnScreen() : map(std::make_shared<view::FieldEntity>("FieldEntity for Floor"))
     {
         scale.setRange(80, 110);
-        std::vector<math::Vec3> points;
-        std::vector<int> columns, rows;
-        std::vector<std::array<int, 3>> triangles;
         for (int i = 0; i < kRows; ++i)
             for (int j = 0; j < kColumns; ++j) {
                 points.push_back(gridPoint(j, i));
@@ -58,6 +55,12 @@ struct MapOnScreen
                 triangles.push_back({a, a + 1, a + 1 + kColumns});
                 triangles.push_back({a, a + 1 + kColumns, a + kColumns});
             }
+        handGrid();
+    }
+
+    // The grid, as the adapter hands it with every result.
+    void handGrid()
+    {
         shown.view.doneCurrent();
         map->SetGeometry(points, triangles, columns, rows, kColumns, kRows);
     }
@@ -88,6 +91,9 @@ struct MapOnScreen
     ShownView shown{640, 200, 50};
     SplColorScale scale;
     std::shared_ptr<view::FieldEntity> map;
+    std::vector<math::Vec3> points;
+    std::vector<int> columns, rows;
+    std::vector<std::array<int, 3>> triangles;
 };
 
 // A ramp: 80 dB at the left edge to 110 dB at the right.
@@ -198,6 +204,61 @@ TEST(ViewRender, SplMapShowsEveryNewResultInEveryTile)
     m.shown.settle();
     EXPECT_EQ(m.shown.view.repaintsRequested(), requested);
     EXPECT_EQ(m.shown.frame(), shownBefore);
+}
+
+// A new result of the same grid comes with the grid, as the adapter hands
+// it: the mesh stays as it was built, vertex buffers included, and only the
+// textures take the new values, in place.
+TEST(ViewRender, ANewResultOfTheSameGridChangesOnlyTheTextures)
+{
+    MapOnScreen m;
+    ASSERT_TRUE(m.shown.ready());
+    m.hand(ramp);
+    m.shown.view.addEntity(m.map);
+    m.shown.settle();
+
+    struct Piece
+    {
+        view::GeometryPtr geometry;
+        unsigned vertexBuffer;
+        const float* vertices;
+        std::size_t vertexCount;
+        GLuint texture;
+    };
+    const auto pieces = [&] {
+        std::vector<Piece> all;
+        for (const view::Tile& tile : m.map->tiler()->tiles())
+            all.push_back({tile.geometry, tile.geometry->vertexBufferId(), tile.geometry->vertices().data(),
+                           tile.geometry->vertices().size(),
+                           tile.geometry->texture() ? tile.geometry->texture()->textureId() : 0u});
+        return all;
+    };
+    const std::vector<Piece> before = pieces();
+    ASSERT_EQ(before.size(), 2u);
+    const auto geometries = m.map->geometries();
+    const GLuint colourMap = m.map->ColorMapTexture()->textureId();
+
+    const auto flat = [](int) { return 100.0; };
+    m.handGrid();
+    m.hand(flat, 60, 140);
+    EXPECT_FALSE(m.map->geometryDirty());
+    const QImage frame = m.nextFrame();
+    EXPECT_LE(offBy(m.shown, frame, gridPoint(20, 1.5), ColorFunctionOf(m.scale)(100.0)), 12);
+
+    EXPECT_EQ(m.map->geometries(), geometries);
+    EXPECT_EQ(m.map->ColorMapTexture()->textureId(), colourMap);
+    const std::vector<Piece> after = pieces();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t k = 0; k < before.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(after[k].geometry, before[k].geometry);
+        EXPECT_EQ(after[k].vertexBuffer, before[k].vertexBuffer);
+        EXPECT_EQ(after[k].vertices, before[k].vertices);
+        EXPECT_EQ(after[k].vertexCount, before[k].vertexCount);
+        // Tiles whose texels did not change keep their texture untouched;
+        // the others take the new texels into the same texture.
+        EXPECT_EQ(after[k].texture, before[k].texture);
+    }
 }
 
 } // namespace

@@ -1,0 +1,132 @@
+// Many SPL maps taking their first results together are built over several
+// frames, each within the frame's budget, shown maps first; hidden ones wait
+// until they are shown; in the end every map shows its levels.
+#include "src/views/Adapters/SplColorScale.h"
+#include "src/views/Render/FieldEntity.h"
+#include "src/views/Render/Renderer.h"
+#include "src/views/Render/tests/GlTestSupport.h"
+
+#include <QOpenGLContext>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace quanvel;
+using test::ShownView;
+
+namespace {
+
+constexpr int kMapColumns = 30;
+constexpr int kMapRows = 4;
+constexpr double kMapStep = 0.2;
+
+// A map of kMapColumns x kMapRows points with its lower left corner at (x, y), every point at one level.
+std::shared_ptr<view::FieldEntity> makeMap(int k, double x, double y, double level, const SplColorScale& scale)
+{
+    auto map = std::make_shared<view::FieldEntity>("FieldEntity for Surface " + std::to_string(k));
+    std::vector<math::Vec3> points;
+    std::vector<int> columns, rows;
+    std::vector<std::array<int, 3>> triangles;
+    for (int i = 0; i < kMapRows; ++i)
+        for (int j = 0; j < kMapColumns; ++j) {
+            points.push_back({x + j * kMapStep, y + i * kMapStep, 0});
+            columns.push_back(j);
+            rows.push_back(i);
+        }
+    for (int i = 0; i + 1 < kMapRows; ++i)
+        for (int j = 0; j + 1 < kMapColumns; ++j) {
+            const int a = j + i * kMapColumns;
+            triangles.push_back({a, a + 1, a + 1 + kMapColumns});
+            triangles.push_back({a, a + 1 + kMapColumns, a + kMapColumns});
+        }
+    map->SetGeometry(points, triangles, columns, rows, kMapColumns, kMapRows);
+    map->SetSplValues(std::vector<double>(points.size(), level), 74, 116, ColorFunctionOf(scale));
+    return map;
+}
+
+struct BudgetFrame
+{
+    std::size_t work;
+    int shownBuilt, hiddenBuilt;
+};
+
+TEST(ViewRebuildBudget, ManyMapsTakingTheirFirstResultsTogetherAreBuiltOverFramesShownOnesFirst)
+{
+    ShownView shown(640, 400, 20);
+    ASSERT_TRUE(shown.ready());
+    SplColorScale scale;
+    scale.setRange(80, 110);
+
+    // Twelve maps, 6 m x 0.6 m, in three columns and four rows; the last two hidden.
+    constexpr int kMaps = 12, kHidden = 2;
+    std::vector<std::shared_ptr<view::FieldEntity>> maps;
+    std::vector<math::Vec3> centres;
+    std::vector<double> levels;
+    shown.view.doneCurrent();
+    for (int k = 0; k < kMaps; ++k) {
+        const double x = -14 + (k % 3) * 10, y = -8 + (k / 3) * 4;
+        levels.push_back(80 + 2.5 * k);
+        maps.push_back(makeMap(k, x, y, levels.back(), scale));
+        centres.push_back({x + kMapColumns * kMapStep / 2, y + kMapRows * kMapStep / 2, 0});
+        if (k >= kMaps - kHidden)
+            maps.back()->setVisible(false);
+    }
+    const std::size_t oneMap = maps.front()->RebuildWork();
+    ASSERT_GT(oneMap, 0u);
+    view::Renderer& renderer = shown.view.renderer();
+    renderer.SetRebuildBudget({3 * oneMap, std::chrono::milliseconds(60000)});
+
+    const auto built = [&](bool visible) {
+        return int(std::count_if(maps.begin(), maps.end(), [&](const auto& map) {
+            return map->isVisible() == visible && !map->isDirty();
+        }));
+    };
+    std::vector<BudgetFrame> frames;
+    QObject::connect(&shown.view, &QOpenGLWidget::frameSwapped, [&] {
+        frames.push_back({renderer.lastFrameWork(), built(true), built(false)});
+    });
+    for (const auto& map : maps)
+        shown.view.addEntity(map);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return built(true) == kMaps - kHidden; }, 10000));
+    shown.settle();
+
+    // No frame built more than three maps, so the ten shown took four frames
+    // at least; the hidden ones were never built.
+    ASSERT_FALSE(frames.empty());
+    int before = 0, building = 0;
+    for (const BudgetFrame& f : frames) {
+        EXPECT_LE(f.work, 3 * oneMap);
+        EXPECT_LE(f.shownBuilt - before, 3);
+        EXPECT_EQ(f.hiddenBuilt, 0);
+        building += f.shownBuilt > before ? 1 : 0;
+        before = f.shownBuilt;
+    }
+    EXPECT_GE(building, 4);
+    EXPECT_EQ(built(false), 0);
+
+    const auto colourOf = ColorFunctionOf(scale);
+    const auto shows = [&](const QImage& frame, int k) {
+        const QPoint p = shown.view.viewport().WorldToScreen(centres[std::size_t(k)]);
+        const QColor c(frame.pixel(p)), e = colourOf(levels[std::size_t(k)]);
+        return std::max({std::abs(c.red() - e.red()), std::abs(c.green() - e.green()),
+                         std::abs(c.blue() - e.blue())}) <= 12;
+    };
+    QImage frame = shown.frame();
+    for (int k = 0; k < kMaps; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(shows(frame, k), k < kMaps - kHidden);
+    }
+
+    // Shown, the hidden maps are built and drawn.
+    for (int k = kMaps - kHidden; k < kMaps; ++k)
+        maps[std::size_t(k)]->setVisible(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return built(true) == kMaps; }, 10000));
+    shown.settle();
+    frame = shown.frame();
+    for (int k = 0; k < kMaps; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(shows(frame, k));
+    }
+}
+
+} // namespace
