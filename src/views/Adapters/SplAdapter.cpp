@@ -444,6 +444,7 @@ void SplAdapter::QueueTessellation(const PairingPtr& pairing, double resolution,
             chunk->clusterId = speaker->getCluster() ? std::int64_t(speaker->getCluster()->getId()) : -1;
     }
     ++pairing->tessellationsPending;
+    pairing->fittedResult.reset();
     std::weak_ptr<UpdatePairing> weakPairing = pairing;
     taskQueue_.Post(
         [chunk, resolution, transform, corners] {
@@ -681,7 +682,16 @@ bool SplAdapter::ResultIsCurrent(const UpdatePairing& pairing) const
         std::lock_guard<std::recursive_timed_mutex> lock(pairing.chunk->lock);
         result = pairing.chunk->currentResult;
     }
-    return result && pairing.chunk->ResultFits(*result);
+    if (!result)
+        return false;
+    // Asked after every poll while maps arrive: comparing every point of
+    // every map each time cost more than painting them.
+    if (pairing.fittedResult.lock() == result)
+        return true;
+    if (!pairing.chunk->ResultFits(*result))
+        return false;
+    pairing.fittedResult = result;
+    return true;
 }
 
 void SplAdapter::PollEngineMessages()
@@ -690,12 +700,13 @@ void SplAdapter::PollEngineMessages()
     // turns; what it leaves is taken on the next turn of the event loop, not
     // a timer period later: a venue of many maps would otherwise wait a
     // period per hundred maps before its points reach the engine.
+    const auto start = std::chrono::steady_clock::now();
     bool more = taskQueue_.ProcessCompleted(kCompletionsPerPoll);
     for (int handled = 0;; ++handled) {
-        // A full share taken: there are likely more. (Messages whose chunks
+        // A full share taken, or the pass's time spent: there are likely more. (Messages whose chunks
         // the engine side holds stay queued; polling for them at once would
         // only spin.)
-        if (handled == kMessagesPerPoll) {
+        if (handled == kMessagesPerPoll || (handled > 0 && std::chrono::steady_clock::now() - start >= passBudget_)) {
             more = true;
             break;
         }
@@ -739,6 +750,9 @@ void SplAdapter::UpdateChunkToEntity(const field::FieldChunkPtr& chunk)
 {
     if (!chunk || isRetired(chunk->id))
         return;
+    // Painted now in the current band and range: no recolouring is owed.
+    if (PairingPtr owed = FindPairing({}, chunk, {}))
+        owed->recolourDue = false;
     std::shared_ptr<acoustics::FieldPointsData> result;
     {
         std::lock_guard<std::recursive_timed_mutex> lock(chunk->lock);
@@ -810,12 +824,40 @@ const QImage& SplAdapter::ColourMapOf(double min, double max)
 
 void SplAdapter::RepaintSplMaps()
 {
-    for (const PairingPtr& p : std::vector<PairingPtr>(pairings_)) {
-        if (!p->chunk)
-            continue;
-        UpdateChunkToEntity(p->chunk);
-        if (p->entity)
-            p->entity->markDirty();
+    // A band change on a venue of thousands of maps recoloured them all in
+    // its own event, for seconds. Until its turn comes, a map shows the band
+    // and range it showed.
+    for (const PairingPtr& p : pairings_)
+        if (p->chunk)
+            p->recolourDue = true;
+    QueueRecolourPass();
+}
+
+void SplAdapter::QueueRecolourPass()
+{
+    if (std::exchange(recolourQueued_, true))
+        return;
+    QMetaObject::invokeMethod(this, "RecolourSome", Qt::QueuedConnection);
+}
+
+void SplAdapter::RecolourSome()
+{
+    recolourQueued_ = false;
+    const auto start = std::chrono::steady_clock::now();
+    int recoloured = 0;
+    for (const bool shown : {true, false}) {
+        for (const PairingPtr& p : std::vector<PairingPtr>(pairings_)) {
+            if (!p->recolourDue || (p->entity && p->entity->isVisible()) != shown)
+                continue;
+            if (recoloured > 0 && std::chrono::steady_clock::now() - start >= passBudget_) {
+                QueueRecolourPass();
+                return;
+            }
+            UpdateChunkToEntity(p->chunk);
+            if (p->entity)
+                p->entity->markDirty();
+            ++recoloured;
+        }
     }
 }
 
@@ -908,6 +950,8 @@ void SplAdapter::SetSplRange(double lower, double upper)
 
 void SplAdapter::AutoAdjustRange()
 {
+    const ProjectSettings& s = settings();
+    std::vector<acoustics::ValueEntry> values;
     dataMax_ = std::numeric_limits<double>::lowest();
     for (const PairingPtr& p : pairings_) {
         if (!p->chunk || !p->entity || !p->entity->isVisible())
@@ -917,6 +961,11 @@ void SplAdapter::AutoAdjustRange()
         auto dataSet = result ? result->getDataSet() : nullptr;
         if (!dataSet)
             continue;
+        // A map still to be recoloured knows only the levels of the band it
+        // shows: its levels in the band asked for are taken now, which costs
+        // a small part of its recolouring.
+        if (p->recolourDue)
+            dataSet->getValues(values, s.getSplOctaveMode(), s.getSplFreqCtr());
         double low = 0, high = 0;
         dataSet->getRange(low, high);
         dataMax_ = std::max(dataMax_, high);

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,6 +56,10 @@ public:
     // What one poll takes at most: finished tessellations, engine messages.
     static constexpr int kCompletionsPerPoll = 100;
     static constexpr int kMessagesPerPoll = 10;
+    // One pass of the poll, or of a recolouring of many maps, takes no more
+    // messages or maps once it has run this long: the rest waits for the
+    // next turn of the event loop, so that input and frames get theirs.
+    static constexpr std::chrono::milliseconds kPassBudget{10};
 
     struct QuadPoints
     {
@@ -89,6 +94,11 @@ public:
         // chunk then goes to the engine side as a new one.
         bool planeDue = false;
         bool planeAsNew = false;
+        // The map waits to be recoloured in the current band and range.
+        bool recolourDue = false;
+        // The chunk's result last found to be one of its grid; forgotten
+        // when a new tessellation is queued.
+        mutable std::weak_ptr<acoustics::FieldPointsData> fittedResult;
     };
     using PairingPtr = std::shared_ptr<UpdatePairing>;
 
@@ -140,11 +150,19 @@ public slots:
     void PollEngineMessages();
     // Fits the colour range to the highest level of the visible maps.
     void AutoAdjustRange();
+    // Every map recoloured in the current band and range, spread over turns
+    // of the event loop, the shown maps first.
     virtual void RepaintSplMaps();
+    // Maps still wait for the recolouring a display setting asked for.
+    bool recolouring() const { return recolourQueued_; }
+    // kPassBudget unless set; a pass always goes one map or message forward.
+    void setPassBudget(std::chrono::milliseconds budget) { passBudget_ = budget; }
 
 private slots:
     // A poll asked for from another thread (PollRequest).
     void TakePollRequest();
+    // One pass of the recolouring that RepaintSplMaps asked for.
+    void RecolourSome();
 
 signals:
     void RebuildAll();
@@ -206,6 +224,7 @@ private:
     void PushColourMapToControl();
     void SetSplRange(double lower, double upper);
     bool ResultIsCurrent(const UpdatePairing& pairing) const;
+    void QueueRecolourPass();
     // The colour-map image of the maps for the range [min, max] and the
     // colour scale as it stands.
     const QImage& ColourMapOf(double min, double max);
@@ -267,6 +286,9 @@ private:
     int visibilityBatches_ = 0;
     bool visibilityPending_ = false;
     bool planesPending_ = false;
+    // A recolouring pass is queued.
+    bool recolourQueued_ = false;
+    std::chrono::milliseconds passBudget_ = kPassBudget;
     bool planesEvery_ = false;
     double dataMax_ = 0.0;
     double rangeSpan_ = 30.0;

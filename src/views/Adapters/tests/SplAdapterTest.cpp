@@ -3,6 +3,8 @@
 // with results of known levels, as the engine-side handler would.
 #include "acoustics/beams/LoudspeakerCluster.h"
 #include "acoustics/beams/LoudspeakerRegistry.h"
+#include "acoustics/engine/DataSet.h"
+#include "acoustics/engine/FieldPointsData.h"
 #include "src/data/Project/ProjectSettings.h"
 #include "src/data/Scene/BeamSpeakerClusterNode.h"
 #include "src/data/Scene/QuadNode.h"
@@ -583,6 +585,8 @@ TEST_F(SplAdapterTest, EveryMapTakesTheColoursOfTheRangeAsItNowStands)
     for (const auto& c : changes) {
         SCOPED_TRACE(c.what);
         c.change();
+        // The maps are recoloured over the next turns of the event loop.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !adapter->recolouring(); }));
         const double lower = s.getSplLowValue(), upper = s.getSplHighValue();
         EXPECT_FALSE(lower == lastLower && upper == lastUpper) << "the case changes no range";
         lastLower = lower;
@@ -592,6 +596,107 @@ TEST_F(SplAdapterTest, EveryMapTakesTheColoursOfTheRangeAsItNowStands)
         const QImage wanted = view::FieldEntity::ColorMapImage(lower - 6.0, upper + 6.0, ColorFunctionOf(reference));
         for (const auto& pairing : {p, q})
             EXPECT_TRUE(pairing->entity->colorMapImage() == wanted) << pairing->node->name();
+    }
+}
+
+// Levels that depend on the band: the point's own plus a hundredth of the
+// frequency; the range is that of the last extraction.
+class BandLevels : public acoustics::DataSet
+{
+public:
+    explicit BandLevels(std::vector<acoustics::ValueEntry> base) : base_(std::move(base)) {}
+    void getValues(std::vector<acoustics::ValueEntry>& out, int, double frequency) override
+    {
+        out = base_;
+        for (auto& entry : out)
+            entry.value += frequency / 100.0;
+        auto [lo, hi] = std::minmax_element(out.begin(), out.end(),
+                                            [](const auto& a, const auto& b) { return a.value < b.value; });
+        low_ = lo->value;
+        high_ = hi->value;
+    }
+    void getRange(double& minimum, double& maximum) const override
+    {
+        minimum = low_;
+        maximum = high_;
+    }
+
+private:
+    std::vector<acoustics::ValueEntry> base_;
+    double low_ = 0, high_ = 0;
+};
+
+// A band change recolours no map in its own event: the maps follow one pass
+// at a time (a pass here takes one map), the shown ones first, each in the
+// band and range asked for; the range itself fits the new band at once.
+TEST_F(SplAdapterTest, ABandChangeRecoloursTheMapsOverLaterPassesShownOnesFirst)
+{
+    ProjectSettings& s = ProjectDefinition::instance().settings();
+    s.setSplFreqCtr(1000.0);
+    s.setSplAutoAdjustRange(true);
+    auto floor = makeSurface("Floor", 0, 0, 4, 2);
+    auto p = surfaceWithArray(floor);
+    ASSERT_TRUE(p);
+    std::vector<SplAdapter::PairingPtr> maps{p};
+    for (const auto& [name, y] : {std::make_pair("Balcony", 5.0), std::make_pair("Stage", 10.0)}) {
+        auto surface = makeSurface(name, 0, y, 3, 2);
+        adapter->NodeChanged(2, surface);
+        maps.push_back(pairingOf(surface));
+        ASSERT_TRUE(pollUntil([&] { return engine->received(FieldMessage::ChunksAdded, maps.back()->chunk); }));
+    }
+    for (std::size_t k = 0; k < maps.size(); ++k) {
+        auto result = std::make_shared<acoustics::FieldPointsData>();
+        result->copyPoints(maps[k]->chunk->points);
+        std::vector<acoustics::ValueEntry> base;
+        for (const acoustics::FieldPoint& q : result->getPoints())
+            base.push_back({q.id, 70.0 + 5.0 * double(k) + q.x});
+        result->setDataSet(std::make_shared<BandLevels>(std::move(base)));
+        engine->answerWith(maps[k]->chunk, result);
+    }
+    ASSERT_TRUE(pollUntil([&] {
+        return std::all_of(maps.begin(), maps.end(), [](const auto& m) { return m->entity->isVisible(); });
+    }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !adapter->recolouring(); }));
+    // The floor hidden: it comes last.
+    floor->setVisible(false);
+    adapter->HandleEntityVisibility(floor);
+    ASSERT_FALSE(p->entity->isVisible());
+
+    std::vector<std::vector<QColor>> before;
+    for (const auto& m : maps)
+        before.push_back(m->entity->packedValues());
+    adapter->setPassBudget(std::chrono::milliseconds(0));
+    adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Freq"), 2000.0);
+    EXPECT_TRUE(adapter->recolouring());
+    for (std::size_t k = 0; k < maps.size(); ++k)
+        EXPECT_EQ(maps[k]->entity->packedValues(), before[k]) << k;
+    // The highest shown level in the new band: the stage's far edge, 80 + 3 + 20 dB.
+    EXPECT_EQ(s.getSplHighValue(), 103.0);
+    EXPECT_EQ(s.getSplLowValue(), 73.0);
+
+    // Pass by pass (the median planes, which have no result, take passes of their own).
+    std::vector<std::size_t> order;
+    for (int pass = 0; pass < 20 && adapter->recolouring(); ++pass) {
+        QCoreApplication::sendPostedEvents(adapter.get(), QEvent::MetaCall);
+        std::vector<std::size_t> now;
+        for (std::size_t k = 0; k < maps.size(); ++k)
+            if (maps[k]->entity->packedValues() != before[k] &&
+                std::find(order.begin(), order.end(), k) == order.end())
+                now.push_back(k);
+        EXPECT_LE(now.size(), 1u) << "pass " << pass;
+        order.insert(order.end(), now.begin(), now.end());
+    }
+    EXPECT_FALSE(adapter->recolouring());
+    EXPECT_EQ(order, (std::vector<std::size_t>{1, 2, 0}));
+
+    // Each in the new band and the fitted range.
+    for (const auto& m : maps) {
+        std::vector<acoustics::ValueEntry> values;
+        m->chunk->currentResult->getDataSet()->getValues(values, s.getSplOctaveMode(), 2000.0);
+        const auto& packed = m->entity->packedValues();
+        ASSERT_EQ(packed.size(), values.size());
+        for (std::size_t i = 0; i < values.size(); ++i)
+            EXPECT_EQ(packed[i], view::FieldEntity::PackedColor(view::FieldEntity::PackLevel(values[i].value, 67, 109)));
     }
 }
 

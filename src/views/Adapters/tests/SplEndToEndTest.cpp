@@ -74,7 +74,8 @@ TEST(SplEndToEnd, ASurfaceMapShowsTheEngineLevelsAndFollowsTheGain)
     for (const auto& [id, level] : first)
         EXPECT_TRUE(std::isfinite(level)) << id;
 
-    // What the map paints decodes to these levels.
+    // What the map paints, once recoloured in the range fitted to it, decodes to these levels.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !adapter->recolouring(); }, kGenerousMs));
     const double low = s.getSplLowValue() - 6, high = s.getSplHighValue() + 6;
     const auto packed = map->entity->packedValues();
     ASSERT_EQ(packed.size(), 66u);
