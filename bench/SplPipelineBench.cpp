@@ -50,6 +50,7 @@
 #include "acoustics/tests/ReferenceVenue.h"
 #include "bench/ReferenceScene.h"
 #include "bench/ApplicationMain.h"
+#include "bench/Heartbeat.h"
 #include "bench/StandardPackage.h"
 #include "src/data/Field/FieldChunk.h"
 #include "src/data/Field/TesselateQuad.h"
@@ -60,6 +61,7 @@
 #include "src/data/Scene/CurrentAcousticsEngine.h"
 #include "src/data/Scene/LoudspeakerNode.h"
 #include "src/data/Scene/QuadNode.h"
+#include "src/data/SplTypes.h"
 #include "src/math/Transforms.h"
 #include "src/views/Adapters/SpeakerTabAdapter.h"
 #include "src/views/Adapters/SplAdapter.h"
@@ -73,6 +75,7 @@
 #include "src/views/Tabs/Speaker/SpeakerAnalysisTab.h"
 #include "src/views/Tabs/Speaker/SpeakerAnalysisTabForm.h"
 #include "src/views/Tabs/Speaker/SplLiveMapControls.h"
+#include "src/views/Tabs/Speaker/SplNames.h"
 #include "src/views/Tabs/Speaker/SplPropertiesControl.h"
 #include "src/views/Tabs/Venue/SurfacePropertiesControl.h"
 #include "src/views/Tabs/Venue/VenueTab.h"
@@ -685,9 +688,15 @@ double processCpuSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// A grid venue as a project file: the 30 m x 20 m area cut into surfaces,
-// the arrays spread along its front edge, maps at 1 m.
-bool writeGridProject(const QString& path, int surfaceCount, int arrayCount)
+// How the surfaces of a grid venue are laid out: the 30 m x 20 m area cut
+// into them (the engine benchmark's ManySurfaces), or each 30 m x 20 m (a
+// venue of many large maps) or 8 m x 5 m (of very many small ones) on a
+// square grid 2 m apart.
+enum class GridLayout { Cut = 0, Large = 1, Small = 2 };
+
+// A grid venue as a project file, the arrays spread along its front edge,
+// maps at 1 m.
+bool writeGridProject(const QString& path, int surfaceCount, int arrayCount, GridLayout layout)
 {
     ProjectDefinition& project = ProjectDefinition::instance();
     project.clear(false);
@@ -698,18 +707,26 @@ bool writeGridProject(const QString& path, int surfaceCount, int arrayCount)
     settings.setSplFreqCtr(1000.0);
     settings.setAutoCalculate(true);
     const auto& root = project.venue().root();
-    const int columns = surfaceCount == 30 ? 6 : 30;
-    const int rows = surfaceCount / columns;
-    const double width = 30.0 / columns, depth = 20.0 / rows;
-    for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < columns; ++column) {
-            const double x = column * width, y = row * depth, z = 0.3 * y;
-            root->addChild(QuadNode::create("Surface " + std::to_string(row * columns + column + 1), {x, y, z},
-                                            {x + width, y, z}, {x + width, y + depth, z}, {x, y + depth, z}, Qt::gray,
-                                            reference::kEarHeight, 0.0));
-        }
+    int columns = surfaceCount == 30 ? 6 : 30;
+    double width = 30.0 / columns, depth = 20.0 / (surfaceCount / columns), gap = 0.0;
+    if (layout != GridLayout::Cut) {
+        columns = 1;
+        while (columns * columns < surfaceCount)
+            ++columns;
+        width = layout == GridLayout::Large ? 30.0 : 8.0;
+        depth = layout == GridLayout::Large ? 20.0 : 5.0;
+        gap = 2.0;
+    }
+    for (int i = 0; i < surfaceCount; ++i) {
+        const int row = i / columns, column = i % columns;
+        const double x = column * (width + gap), y = row * (depth + gap), z = layout == GridLayout::Cut ? 0.3 * y : 0.0;
+        root->addChild(QuadNode::create("Surface " + std::to_string(i + 1), {x, y, z}, {x + width, y, z},
+                                        {x + width, y + depth, z}, {x, y + depth, z}, Qt::gray,
+                                        reference::kEarHeight, 0.0));
+    }
+    const double front = columns * (width + gap) - gap;
     for (int a = 0; a < arrayCount; ++a) {
-        auto array = bench::makeReferenceArray(30.0 * (a + 0.5) / arrayCount);
+        auto array = bench::makeReferenceArray(front * (a + 0.5) / arrayCount);
         array->setName("Array " + std::to_string(a + 1));
         root->addChild(array);
     }
@@ -723,11 +740,11 @@ bool writeGridProject(const QString& path, int surfaceCount, int arrayCount)
 class ManyMaps
 {
 public:
-    ManyMaps(int surfaces, int arrays) : surfaces_(surfaces)
+    ManyMaps(int surfaces, int arrays, GridLayout layout) : surfaces_(surfaces)
     {
         bench::loadStandardPackage();
         path_ = folder_.filePath(QStringLiteral("Grid.at"));
-        if (!folder_.isValid() || !writeGridProject(path_, surfaces, arrays))
+        if (!folder_.isValid() || !writeGridProject(path_, surfaces, arrays, layout))
             throw std::runtime_error("cannot write the grid project");
         window_ = std::make_unique<MainWindow>();
         window_->resize(1600, 1000);
@@ -759,6 +776,15 @@ public:
         return automatic->setBoundValue(true, true);
     }
     void recalculate() { window_->splAdapter()->Recalculate(); }
+    SplPropertiesControl& splPanel() { return *window_->speakerTab()->splPanel(); }
+    std::vector<std::shared_ptr<view::FieldEntity>> surfaceMaps() const
+    {
+        std::vector<std::shared_ptr<view::FieldEntity>> maps;
+        for (const auto& p : window_->splAdapter()->pairings())
+            if (p->type == SplAdapter::Surface && p->entity)
+                maps.push_back(p->entity);
+        return maps;
+    }
 
     // The engine's last calculation since the counts were cleared: its start
     // and end (zero when none).
@@ -776,7 +802,13 @@ public:
                 std::lock_guard<std::recursive_timed_mutex> lock(p->chunk->lock);
                 result = p->chunk->currentResult;
             }
-            all.push_back(result && p->chunk->ResultFits(*result) ? result : nullptr);
+            // Each result is compared with its grid once: the wait asks every
+            // few milliseconds, and comparing every point each time would
+            // weigh on the thread it measures.
+            std::weak_ptr<acoustics::FieldPointsData>& fitted = fitted_[p->chunk.get()];
+            if (result && fitted.lock() != result && p->chunk->ResultFits(*result))
+                fitted = result;
+            all.push_back(result && fitted.lock() == result ? result : nullptr);
         }
         return all;
     }
@@ -843,6 +875,7 @@ private:
 
     EngineCounts counts_;
     std::weak_ptr<acoustics::IVelkorAcoustics> attached_;
+    mutable std::map<const field::FieldChunk*, std::weak_ptr<acoustics::FieldPointsData>> fitted_;
     const int surfaces_;
     QTemporaryDir folder_;
     QString path_;
@@ -857,14 +890,16 @@ void ManySurfacesToMaps(benchmark::State& state)
     const int surfaces = static_cast<int>(state.range(0));
     const int arrays = static_cast<int>(state.range(1));
     const bool recalculate = state.range(2) == 1;
-    state.SetLabel(recalculate ? "recalculate" : "open");
+    const auto layout = static_cast<GridLayout>(state.range(3));
+    state.SetLabel(std::string(recalculate ? "recalculate" : "open") +
+                   (layout == GridLayout::Large ? ", 30 m x 20 m each" : ", 30 m x 20 m cut"));
     // The reference pipeline of EditToMap holds the one engine's listeners: gone first.
     pipeline().reset();
     const char* limitText = std::getenv("QUANVEL_MAPS_LIMIT_S");
     const std::chrono::seconds limit(limitText ? std::max(1, std::atoi(limitText)) : 300);
     std::unique_ptr<ManyMaps> maps;
     try {
-        maps = std::make_unique<ManyMaps>(surfaces, arrays);
+        maps = std::make_unique<ManyMaps>(surfaces, arrays, layout);
     } catch (const std::exception& e) {
         static std::string failure;
         failure = e.what();
@@ -879,6 +914,9 @@ void ManySurfacesToMaps(benchmark::State& state)
     // calculation's start (the quiet period and all that comes before it),
     // the calculation, and its end to the last map holding its result.
     std::vector<double> opening, toStart, calculation, handBack;
+    // Per iteration: how long the window could not answer, and its thread's processor time.
+    std::vector<double> longestGap, over100, over500, uiCpu;
+    bench::Heartbeat heartbeat;
     if (recalculate) {
         maps->open();
         maps->waitForMaps({}, limit, mapCount);
@@ -888,6 +926,7 @@ void ManySurfacesToMaps(benchmark::State& state)
         const auto before = recalculate ? maps->results() : std::vector<std::shared_ptr<acoustics::FieldPointsData>>{};
         const double cpuBefore = processCpuSeconds();
         maps->counts().clear();
+        heartbeat.start();
         const auto start = Clock::now();
         if (recalculate)
             maps->recalculate();
@@ -898,6 +937,11 @@ void ManySurfacesToMaps(benchmark::State& state)
         const auto opened = Clock::now();
         complete = maps->waitForMaps(before, limit, mapCount);
         const auto end = Clock::now();
+        const bench::Heartbeat::Figures beat = heartbeat.stop();
+        longestGap.push_back(beat.longestGapMs);
+        over100.push_back(beat.gapsOver100);
+        over500.push_back(beat.gapsOver500);
+        uiCpu.push_back(beat.uiCpuSeconds);
         const double seconds = std::chrono::duration<double>(end - start).count();
         const std::int64_t started = maps->counts().started.load(), finished = maps->counts().finished.load();
         if (started != 0 && finished != 0) {
@@ -919,6 +963,10 @@ void ManySurfacesToMaps(benchmark::State& state)
     state.counters["timed out"] = static_cast<double>(incomplete);
     state.counters["median s"] = median(times);
     state.counters["cores busy"] = wall > 0.0 ? cpu / wall : 0.0;
+    state.counters["gap max ms"] = median(longestGap);
+    state.counters["gaps>100ms"] = median(over100);
+    state.counters["gaps>500ms"] = median(over500);
+    state.counters["ui cpu s"] = median(uiCpu);
     if (!opening.empty()) {
         if (!recalculate)
             state.counters["open ms"] = median(opening);
@@ -926,6 +974,96 @@ void ManySurfacesToMaps(benchmark::State& state)
         state.counters["calc ms"] = median(calculation);
         state.counters["hand-back ms"] = median(handBack);
     }
+}
+
+// A change of band (the frequency two labels on, and back) or of bandwidth
+// (third octaves to octaves, and back) in the SPL panel of a venue of small
+// surfaces whose maps all hold their results, timed until every surface map
+// has been recoloured and drawn by the plan view. "own ms" is the change's own event; the
+// heartbeat tells how long the window could not answer meanwhile.
+void ManyMapsBandChange(benchmark::State& state)
+{
+    const int surfaces = static_cast<int>(state.range(0));
+    const int arrays = static_cast<int>(state.range(1));
+    const bool bandwidth = state.range(2) == 1;
+    state.SetLabel(bandwidth ? "bandwidth 1/3 <-> 1 oct" : "band 1/3 oct +-2");
+    pipeline().reset();
+    std::unique_ptr<ManyMaps> maps;
+    try {
+        maps = std::make_unique<ManyMaps>(surfaces, arrays, GridLayout::Small);
+    } catch (const std::exception& e) {
+        static std::string failure;
+        failure = e.what();
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    std::size_t mapCount = 0;
+    if (!maps->open() || maps->waitForMaps({}, std::chrono::seconds(600), mapCount) < mapCount) {
+        state.SkipWithError("the maps never held their results");
+        return;
+    }
+    maps->settle();
+    BindableProperty* frequency = maps->splPanel().property(QStringLiteral("Spl_Freq"));
+    BindableProperty* mode = maps->splPanel().property(QStringLiteral("Spl_Mode"));
+    auto* combo = frequency ? qobject_cast<QComboBox*>(frequency->widget()) : nullptr;
+    if (!combo || !mode) {
+        state.SkipWithError("no SPL panel");
+        return;
+    }
+    const auto entities = maps->surfaceMaps();
+    std::set<view::Entity*> recoloured;
+    QObject context;
+    for (const auto& entity : entities)
+        QObject::connect(entity.get(), &view::Entity::dirtyChanged, &context, [&recoloured, e = entity.get()](bool dirty) {
+            if (dirty)
+                recoloured.insert(e);
+        });
+    bench::Heartbeat heartbeat;
+    std::vector<double> totals, own, longestGap, over100, over500, uiCpu;
+    bool forth = true;
+    for (auto _ : state) {
+        recoloured.clear();
+        heartbeat.start();
+        const auto start = Clock::now();
+        if (bandwidth) {
+            mode->setBoundValue(SplModeName(forth ? SplTypes::Octave : SplTypes::ThirdOctave), true);
+        } else {
+            const int next = std::clamp(combo->currentIndex() + (forth ? 2 : -2), 0, combo->count() - 1);
+            frequency->setBoundValue(combo->itemText(next), true);
+        }
+        own.push_back(msBetween(start, Clock::now()));
+        forth = !forth;
+        const auto give = Clock::now() + std::chrono::seconds(kEditLimitSeconds);
+        const auto shown = [&] {
+            if (recoloured.size() < entities.size())
+                return false;
+            return std::none_of(entities.begin(), entities.end(), [](const auto& e) { return e->isDirty(); });
+        };
+        while (!shown() && Clock::now() < give) {
+            QEventLoop slice;
+            QTimer::singleShot(5, &slice, &QEventLoop::quit);
+            slice.exec();
+        }
+        if (!shown()) {
+            state.SkipWithError("the maps were not all recoloured");
+            return;
+        }
+        const double total = msBetween(start, Clock::now());
+        const bench::Heartbeat::Figures beat = heartbeat.stop();
+        totals.push_back(total);
+        longestGap.push_back(beat.longestGapMs);
+        over100.push_back(beat.gapsOver100);
+        over500.push_back(beat.gapsOver500);
+        uiCpu.push_back(beat.uiCpuSeconds);
+        state.SetIterationTime(total / 1000.0);
+        maps->settle();
+    }
+    state.counters["maps"] = static_cast<double>(entities.size());
+    state.counters["own ms"] = median(own);
+    state.counters["gap max ms"] = median(longestGap);
+    state.counters["gaps>100ms"] = median(over100);
+    state.counters["gaps>500ms"] = median(over500);
+    state.counters["ui cpu s"] = median(uiCpu);
 }
 
 // TesselateQuad over 30 m x 20 m, the chunk re-tessellated as a map is after
@@ -954,11 +1092,19 @@ BENCHMARK(EditToMap)
     ->UseManualTime()
     ->Iterations(kEdits);
 BENCHMARK(ManySurfacesToMaps)
-    ->ArgNames({"surfaces", "arrays", "start"})
-    ->ArgsProduct({{30, 600}, {2, 8}, {0, 1}})
+    ->ArgNames({"surfaces", "arrays", "start", "large"})
+    ->ArgsProduct({{30, 600}, {2, 8}, {0, 1}, {0}})
+    ->ArgsProduct({{30, 600, 1200}, {2}, {0}, {1}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
+BENCHMARK(ManyMapsBandChange)
+    ->ArgNames({"surfaces", "arrays", "bandwidth"})
+    ->Args({2000, 20, 0})
+    ->Args({2000, 20, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(4);
 BENCHMARK(Tessellation30x20)->ArgName("resolution_cm")->Arg(50)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void printSummary()
