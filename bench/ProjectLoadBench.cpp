@@ -37,6 +37,10 @@
 //             beside each edit's counter are "<edit> cpu" and "<edit>
 //             command". A case leaves the venue and the undo stack's index
 //             as it opened them.
+//   SelectAll/surfaces:<N> the grid venue of N surfaces and 20 arrays,
+//             automatic calculation off; one iteration times Ctrl+A on the
+//             venue tab's plan view to the frame that shows every surface
+//             selected, then empties the selection untimed.
 //   SpeakerTab/<N> the same venue with two arrays; one iteration pastes the
 //             copies of all N surfaces and undoes the paste, untimed, then
 //             times the switch to the loudspeakers tab, which takes the
@@ -242,7 +246,7 @@ public:
             writeProject(path, surfaces, arraysFor(surfaces));
             written_[path] = true;
         }
-        for (int surfaces : {600, 1200})
+        for (int surfaces : {600, 1200, 2000})
             for (int arrays : {kSwitchArrays, kEditArrays}) {
                 const QString path = gridPathFor(surfaces, arrays);
                 writeGridProject(path, surfaces, arrays);
@@ -581,6 +585,37 @@ std::optional<Grip> selectAroundMiddle(Program& p, int count)
     return std::nullopt;
 }
 
+// Ctrl+A on the venue tab's plan view of the grid venue of that many
+// surfaces and 20 arrays, automatic calculation off (no map has a result):
+// one iteration times the key's own event to the end of the frame that shows
+// the selection ("command ms" the event itself), then empties the selection
+// untimed.
+void SelectAll(benchmark::State& state)
+{
+    Program* p = programOrSkip(state);
+    if (!p)
+        return;
+    const int surfaces = int(state.range(0));
+    if (!p->window().openProject(p->gridProject(surfaces, kEditArrays))) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    if (!Program::waitFor([p] { return p->mapsSettled(); })) {
+        state.SkipWithError("the maps never settled");
+        return;
+    }
+    VenueTabAdapter& adapter = p->venueAdapter();
+    view::VenueView3D* plan = p->planView();
+    Figures figures;
+    for (auto _ : state) {
+        if (!timeCommand(state, *p, figures, [plan] { QTest::keyClick(plan, Qt::Key_A, Qt::ControlModifier); },
+                         [&adapter, surfaces] { return adapter.SelectedCount() >= surfaces; }))
+            return;
+        adapter.SetSelection(true, {}, true, false);
+    }
+    figures.report(state);
+}
+
 void Edits(benchmark::State& state)
 {
     Program* p = programOrSkip(state);
@@ -777,6 +812,7 @@ BENCHMARK(Edits)
     ->UseManualTime()
     ->Iterations(3);
 // After Edits, which switch automatic calculation on and off again.
+BENCHMARK(SelectAll)->ArgName("surfaces")->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(SpeakerTab)
     ->ArgName("surfaces")
     ->Arg(600)
