@@ -34,6 +34,13 @@ VenueView3D::VenueView3D(QWidget* parent)
     setMouseTracking(true);
     m_repaintTimer->setInterval(kRepaintIntervalMs);
     connect(m_repaintTimer.get(), &QTimer::timeout, this, &VenueView3D::checkRepaint);
+    connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
+        if (m_frameTime.isValid()) {
+            m_lastFrameNs = m_frameTime.nsecsElapsed();
+            m_frameTime.invalidate();
+            m_sinceFrame.start();
+        }
+    });
     setBackgroundColor(QColor(20, 20, 20));
 
     m_selectionBox = std::make_shared<SelectionBoxEntity>("Selection box");
@@ -242,6 +249,7 @@ void VenueView3D::resizeGL(int w, int h)
 
 void VenueView3D::paintGL()
 {
+    m_frameTime.start();
     m_repaintPending = false;
     compactEntities();
     m_renderer->Render(m_entities);
@@ -258,6 +266,12 @@ void VenueView3D::checkRepaint()
         || std::any_of(m_entities.begin(), m_entities.end(),
                        [this](const EntityPtr& e) { return e && !e->IsDrawnBy(uniqueId()); });
     if (!due)
+        return;
+    // A frame slower than the timer (hundreds of maps on a software
+    // renderer) is followed by a pause as long as it took, so that results
+    // streaming in leave the thread half its time for input and for taking
+    // them; what changed meanwhile is drawn by the next frame.
+    if (m_sinceFrame.isValid() && m_sinceFrame.nsecsElapsed() < m_lastFrameNs)
         return;
     // Changes made from here on (the grid's labels) are drawn by this repaint.
     m_sinceRepaint.start();

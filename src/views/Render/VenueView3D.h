@@ -116,6 +116,10 @@ private:
     std::unique_ptr<Renderer> m_renderer;
     std::unique_ptr<QTimer> m_repaintTimer;
     QElapsedTimer m_sinceRepaint;
+    // The last frame, from its paint to its swap, and the time since it ended.
+    QElapsedTimer m_frameTime;
+    QElapsedTimer m_sinceFrame;
+    qint64 m_lastFrameNs = 0;
     bool m_checkAsked = false;
     bool m_repaintPending = false;
     QColor m_backgroundColor;

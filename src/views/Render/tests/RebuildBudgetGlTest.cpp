@@ -6,7 +6,9 @@
 #include "src/views/Render/Renderer.h"
 #include "src/views/Render/tests/GlTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QOpenGLContext>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -127,6 +129,49 @@ TEST(ViewRebuildBudget, ManyMapsTakingTheirFirstResultsTogetherAreBuiltOverFrame
         SCOPED_TRACE(k);
         EXPECT_TRUE(shows(frame, k));
     }
+}
+
+// An entity whose rebuild takes 40 ms, changed again and again as a stream
+// of results changes maps: after each frame the view pauses as long as the
+// frame took, so frames take at most about half of the thread's time.
+class SlowEntity : public test::PieceEntity
+{
+public:
+    using test::PieceEntity::PieceEntity;
+    bool RebuildGeometry() override
+    {
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < kRebuildMs) {
+        }
+        return test::PieceEntity::RebuildGeometry();
+    }
+    static constexpr int kRebuildMs = 40;
+};
+
+TEST(ViewRebuildBudget, AFrameSlowerThanTheTimerIsFollowedByAPauseAsLongAsItTook)
+{
+    ShownView shown;
+    ASSERT_TRUE(shown.ready());
+    auto slow = std::make_shared<SlowEntity>("Slow");
+    slow->add(test::quad(-1, -1, 1, 1, 0, Qt::red));
+    shown.view.addEntity(slow);
+    shown.settle();
+
+    QTimer changes;
+    QObject::connect(&changes, &QTimer::timeout, [&] { slow->markDirty(); });
+    changes.start(5);
+    // From the end of one rebuild on, twelve frames more.
+    const int first = slow->rebuilds;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slow->rebuilds > first; }, 5000));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const int start = slow->rebuilds;
+    constexpr int kFrames = 12;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slow->rebuilds >= start + kFrames; }, 20000));
+    const qint64 ms = elapsed.elapsed();
+    changes.stop();
+    EXPECT_LE(double(kFrames * SlowEntity::kRebuildMs), 0.65 * double(ms)) << kFrames << " frames in " << ms << " ms";
 }
 
 } // namespace
