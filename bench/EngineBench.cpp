@@ -24,13 +24,14 @@
 #include "acoustics/beams/BeamSteer.h"
 #include "acoustics/beams/BeamSteerFactory.h"
 #include "acoustics/beams/LoudspeakerClusterImpl.h"
+#include "acoustics/engine/ArrivalsList.h"
 #include "acoustics/engine/ArrivalsSum.h"
 #include "acoustics/engine/CalcListener.h"
+#include "acoustics/engine/ClusterArrivals.h"
 #include "acoustics/engine/EngineThread.h"
 #include "acoustics/engine/ISurface.h"
 #include "acoustics/engine/QuadGeometry.h"
 #include "acoustics/engine/SurfaceSnapshot.h"
-#include "acoustics/engine/SetArrivals.h"
 #include "acoustics/engine/Surfaces.h"
 #include "acoustics/engine/VelkorAcousticsImpl.h"
 #include "acoustics/engine/FieldPoints.h"
@@ -202,19 +203,29 @@ struct ReferenceVenue : Venue
 
     ReferenceVenue() : Venue(kReferenceArrays, kReferenceSpacing)
     {
-        const Surfaces open;
-        const std::atomic<bool> running{false};
+        const auto occluders = surfaces.snapshot();
         for (const auto& set : sets)
         {
-            ArrivalsList list(set->size());
-            computeSetArrivals(arrays, surfaces, *set, list, 0, list.size(), running);
+            const auto& records = set->getPoints();
             // The figures are meant for a venue where every point hears both
             // arrays: the surfaces must hide nothing.
-            ArrivalsList unblocked(set->size());
-            computeSetArrivals(arrays, open, *set, unblocked, 0, unblocked.size(), running);
-            for (std::size_t i = 0; i < list.size(); ++i)
-                if (list[i].arrivals.size() != unblocked[i].arrivals.size())
-                    throw std::runtime_error("a surface hides an array from a field point");
+            std::vector<std::uint8_t> seen;
+            lineOfSight(takeSnapshots(arrays, set->getArrayFilter()), *occluders, records, seen);
+            if (seen.size() != records.size() * arrays.size() || std::count(seen.begin(), seen.end(), 0) != 0)
+                throw std::runtime_error("a surface hides an array from a field point");
+            std::vector<math::Vec3> positions;
+            for (const auto& p : records)
+                positions.emplace_back(p.x, p.y, p.z);
+            ArrivalsList list(records.size());
+            for (std::size_t i = 0; i < records.size(); ++i)
+                list[i].pointId = records[i].id;
+            for (const auto& array : arrays)
+            {
+                auto computed = computeArrivals(dynamic_cast<const LoudspeakerClusterImpl&>(*array), positions);
+                for (std::size_t i = 0; i < records.size(); ++i)
+                    for (auto& arrival : computed[i])
+                        list[i].arrivals.push_back(std::move(arrival));
+            }
             for (auto& entry : list)
                 arrivals.push_back(std::move(entry));
         }

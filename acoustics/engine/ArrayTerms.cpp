@@ -5,9 +5,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace quanvel::acoustics {
+namespace {
+
+// The float at or above a size, so that a size kept as a float never lets a
+// level pass that the size itself would stop.
+float roundedUp(double size)
+{
+    if (!(size <= static_cast<double>(std::numeric_limits<float>::max())))
+        return std::numeric_limits<float>::infinity();
+    const float near = static_cast<float>(size);
+    return static_cast<double>(near) >= size ? near : std::nextafter(near, std::numeric_limits<float>::infinity());
+}
+
+} // namespace
 
 bool TermsBudget::take(std::size_t bytes)
 {
@@ -40,7 +54,7 @@ std::shared_ptr<ArrayTerms> ArrayTerms::makeUsing(std::size_t points, std::size_
     if (!budget || arrays == 0 || points == 0)
         return nullptr;
     rows.resize(std::max(rows.size(), fewRows), noArray);
-    const std::size_t perPoint = BandCount * arrayTermSlots(arrays, rows.size()) * sizeof(double) + 1;
+    const std::size_t perPoint = bytesPerPoint(arrays, rows.size());
     if (points > ~std::size_t(0) / perPoint)
         return nullptr;
     const std::size_t bytes = points * perPoint;
@@ -85,6 +99,11 @@ std::shared_ptr<ArrayTerms> ArrayTerms::makeWithEveryRow(std::size_t points, std
     return makeUsing(points, arrays, std::move(every), budget, spare);
 }
 
+std::size_t ArrayTerms::bytesPerPoint(std::size_t arrays, std::size_t rows)
+{
+    return BandCount * (arrayTermSlots(arrays, rows) * sizeof(double) + sizeof(float)) + 1;
+}
+
 ArrayTerms::ArrayTerms(std::size_t points, std::size_t arrays, std::vector<std::size_t> rows,
                        std::shared_ptr<TermsBudget> budget, std::size_t bytes)
     : arrays_(arrays), rows_(std::move(rows)), budget_(std::move(budget)), bytes_(bytes)
@@ -92,6 +111,7 @@ ArrayTerms::ArrayTerms(std::size_t points, std::size_t arrays, std::vector<std::
     try
     {
         values_.reset(new double[points * valuesPerPoint()]);
+        largest_.reset(new float[points * BandCount]);
         kept_.assign(points, 0);
     }
     catch (...)
@@ -104,6 +124,13 @@ ArrayTerms::ArrayTerms(std::size_t points, std::size_t arrays, std::vector<std::
 ArrayTerms::~ArrayTerms()
 {
     budget_->give(bytes_);
+}
+
+void ArrayTerms::setKept(std::size_t i, bool kept)
+{
+    kept_[i] = kept ? 1 : 0;
+    if (kept)
+        std::fill(largest_.get() + i * BandCount, largest_.get() + (i + 1) * BandCount, 0.0f);
 }
 
 std::size_t ArrayTerms::valuesPerPoint() const
@@ -245,6 +272,8 @@ bool ArrayTermsStep::update(std::size_t i, const BandMajorArrivals& now, const s
     // Per worker, reused from point to point.
     thread_local std::vector<double> old, changed, wasRow, powers, next, levels;
     old.assign(before_->at(i), before_->at(i) + BandCount * slotsBefore);
+    float largest[BandCount];
+    std::copy(before_->largestSizes(i), before_->largestSizes(i) + BandCount, largest);
     changed.resize(BandCount * arraysNow);
     wasRow.resize(BandCount * arraysNow);
     powers.resize(BandCount);
@@ -287,10 +316,15 @@ bool ArrayTermsStep::update(std::size_t i, const BandMajorArrivals& now, const s
             n[edited] = termsNow;
         size += std::abs(termsNow);
         const double total = level[b] - termsBefore + termsNow;
+        // The last level and every term carry the rounding of the largest
+        // sums they came through since the terms were summed: a level that
+        // fell far over earlier steps is held against those, not this one's.
+        const double largestSize = std::max({static_cast<double>(largest[b]), size, powers[b]});
         // Also false for a level that is not a number.
-        if (!(std::abs(total) >= sureShare * std::max(size, powers[b])))
+        if (!(std::abs(total) >= sureShare * largestSize))
             return false;
         levels[b] = total;
+        largest[b] = roundedUp(largestSize);
         for (std::size_t q = 0; q < rowsNow.size(); ++q)
         {
             double* row = n + arraysNow * (1 + q);
@@ -308,7 +342,8 @@ bool ArrayTermsStep::update(std::size_t i, const BandMajorArrivals& now, const s
         }
     }
     std::copy(next.begin(), next.end(), after_->at(i));
-    after_->setKept(i, true);
+    std::copy(largest, largest + BandCount, after_->largest_.get() + i * BandCount);
+    after_->kept_[i] = 1;
     std::copy(levels.begin(), levels.end(), level);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "acoustics/core/BandTables.h"
 #include "acoustics/engine/ArrivalsSum.h"
 
 #include <atomic>
@@ -67,6 +68,9 @@ public:
     ArrayTerms(const ArrayTerms&) = delete;
     ArrayTerms& operator=(const ArrayTerms&) = delete;
 
+    // The bytes of the budget that one point's terms take.
+    static std::size_t bytesPerPoint(std::size_t arrays, std::size_t rows);
+
     std::size_t points() const { return kept_.size(); }
     std::size_t arrays() const { return arrays_; }
     // The array of each row, most recently edited first; noArray for none.
@@ -78,7 +82,13 @@ public:
     const double* at(std::size_t i) const { return values_.get() + i * valuesPerPoint(); }
     // Whether point i's terms were written (its sum could be taken by arrays).
     bool kept(std::size_t i) const { return kept_[i] != 0; }
-    void setKept(std::size_t i, bool kept) { kept_[i] = kept ? 1 : 0; }
+    // Point i's terms written by a sum of its arrivals (or not, when false):
+    // no step has followed them since.
+    void setKept(std::size_t i, bool kept);
+    // Point i, per band: the largest size (see ArrayTermsStep::update) met by
+    // the steps since its terms were last summed, rounded up; 0 before the
+    // first. Read only where the point is kept.
+    const float* largestSizes(std::size_t i) const { return largest_.get() + i * BandCount; }
 
     // Edits that changed these terms since each pair was last summed. Set
     // before the points are written, read only afterwards.
@@ -102,6 +112,10 @@ private:
     // terms of a large set are then first touched by the workers that sum
     // it, not filled by the planner beforehand.
     std::unique_ptr<double[]> values_;
+    // The rounding of a level followed step after step is that of the
+    // largest sums it came through, not of the last step's. A float per band
+    // keeps that size beside a double per band for every array and row.
+    std::unique_ptr<float[]> largest_;
     std::vector<std::uint8_t> kept_;
     const std::shared_ptr<TermsBudget> budget_;
     const std::size_t bytes_;
@@ -138,8 +152,9 @@ class ArrayTermsStep
 {
 public:
     // Below this share of the size of what was added and taken away (or of
-    // the power of every arrival) the level comes from a cancellation deep
-    // enough that the terms' rounding could show: such points are summed anew.
+    // the power of every arrival), at this step or any step since the terms
+    // were summed, the level comes from a cancellation deep enough that the
+    // terms' rounding could show: such points are summed anew.
     static constexpr double sureShare = 1e-6;
     // After this many steps the terms are summed anew, so that their rounding
     // cannot add up.

@@ -7,7 +7,6 @@
 #include "acoustics/engine/FieldPoints.h"
 #include "acoustics/core/GroupDelayTerms.h"
 #include "acoustics/engine/SurfaceSnapshot.h"
-#include "acoustics/engine/Surfaces.h"
 #include "acoustics/packages/LoudspeakerImpl.h"
 #include "acoustics/packages/Polar.h"
 #include "acoustics/packages/Transducer.h"
@@ -332,12 +331,6 @@ bool sameArrivalsButGains(const std::vector<ArraySnapshot>& a, const std::vector
     return true;
 }
 
-void lineOfSight(const std::vector<ArraySnapshot>& arrays, const Surfaces& surfaces,
-                 const std::vector<FieldPoint>& records, std::vector<std::uint8_t>& seen)
-{
-    lineOfSight(arrays, *surfaces.snapshot(), records, seen);
-}
-
 void lineOfSight(const std::vector<ArraySnapshot>& arrays, const SurfaceSnapshot& surfaces,
                  const std::vector<FieldPoint>& records, std::vector<std::uint8_t>& seen)
 {
@@ -382,13 +375,6 @@ private:
 };
 
 } // namespace
-
-std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, const Surfaces& surfaces,
-                                   const std::vector<FieldPoint>& records, std::size_t first, std::size_t end,
-                                   ArrivalBlock& block, std::uint8_t* seen)
-{
-    return computeBlockArrivals(arrays, *surfaces.snapshot(), records, first, end, block, seen);
-}
 
 namespace {
 

@@ -15,7 +15,6 @@
 namespace quanvel::acoustics {
 
 class Polar;
-class Surfaces;
 class SurfaceSnapshot;
 struct FieldPoint;
 
@@ -95,13 +94,6 @@ std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, con
 
 // Which arrays each of the points sees, as computeBlockArrivals records it.
 void lineOfSight(const std::vector<ArraySnapshot>& arrays, const SurfaceSnapshot& surfaces,
-                 const std::vector<FieldPoint>& records, std::vector<std::uint8_t>& seen);
-
-// The same against the surfaces as they are at the call.
-std::uint64_t computeBlockArrivals(const std::vector<ArraySnapshot>& arrays, const Surfaces& surfaces,
-                                   const std::vector<FieldPoint>& records, std::size_t first, std::size_t end,
-                                   ArrivalBlock& block, std::uint8_t* seen = nullptr);
-void lineOfSight(const std::vector<ArraySnapshot>& arrays, const Surfaces& surfaces,
                  const std::vector<FieldPoint>& records, std::vector<std::uint8_t>& seen);
 
 } // namespace quanvel::acoustics

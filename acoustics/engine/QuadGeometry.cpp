@@ -7,18 +7,21 @@
 namespace quanvel {
 namespace acoustics {
 
+bool rayMeetsQuad(const math::Ray& ray, const math::Vec3 (&corners)[4], double& t)
+{
+    const math::Vec3& o = ray.getOrigin();
+    const math::Vec3& d = ray.getDirection();
+    return math::IntersectRayTriangle(o, d, corners[0], corners[1], corners[2], nullptr, &t)
+        || math::IntersectRayTriangle(o, d, corners[2], corners[3], corners[0], nullptr, &t);
+}
+
 bool intersectsQuad(const math::Vec3 (&corners)[4], const math::Matrix4T* toLocal, const math::Ray& ray,
                     double maxDistance)
 {
     if (math::IsNearlyZero(maxDistance, math::kToleranceFactor))
         return false;
-    const math::Ray local = toLocal ? ray.transformed(*toLocal) : ray;
-    const math::Vec3& o = local.getOrigin();
-    const math::Vec3& d = local.getDirection();
     double t = 0.0;
-    const bool hit = math::IntersectRayTriangle(o, d, corners[0], corners[1], corners[2], nullptr, &t)
-                  || math::IntersectRayTriangle(o, d, corners[2], corners[3], corners[0], nullptr, &t);
-    return hit && maxDistance > t;
+    return rayMeetsQuad(toLocal ? ray.transformed(*toLocal) : ray, corners, t) && maxDistance > t;
 }
 
 } // namespace acoustics

@@ -22,6 +22,10 @@ struct QuadGeometry
     math::Matrix4T toWorld;
 };
 
+// Whether the ray meets the triangles of corners 1, 2, 3 or 3, 4, 1, all in
+// one frame; t is then the ray parameter of the first of the two it meets.
+bool rayMeetsQuad(const math::Ray& ray, const math::Vec3 (&corners)[4], double& t);
+
 // The test of a quad surface: true when the ray (venue frame, unit direction)
 // meets the triangles of corners 1, 2, 3 or 3, 4, 1 at a distance strictly
 // below maxDistance. toLocal is the inverse of the quad's placement, or null

@@ -1,6 +1,7 @@
 #include "acoustics/engine/SurfaceSnapshot.h"
 
 #include "acoustics/engine/ISurface.h"
+#include "src/math/ClipSegmentToBox.h"
 #include "src/math/Ray.h"
 
 #include <algorithm>
@@ -50,36 +51,6 @@ bool isRigid(const math::Matrix4T& m)
 double axis(const math::Vec3& v, int a)
 {
     return a == 0 ? v.x : a == 1 ? v.y : v.z;
-}
-
-// Whether the segment of the ray from its origin to tMax passes through the
-// box. A direction of exactly 0 along an axis keeps the origin's slab; a
-// quotient that is not a number (0 times infinity) narrows nothing, so the
-// answer errs towards looking at the box.
-bool crosses(const double (&low)[3], const double (&high)[3], const double (&origin)[3],
-             const double (&inverse)[3], const bool (&still)[3], double tMax)
-{
-    double enter = 0.0, leave = tMax;
-    for (int a = 0; a < 3; ++a)
-    {
-        if (still[a])
-        {
-            if (origin[a] < low[a] || origin[a] > high[a])
-                return false;
-            continue;
-        }
-        double near = (low[a] - origin[a]) * inverse[a];
-        double far = (high[a] - origin[a]) * inverse[a];
-        if (near > far)
-            std::swap(near, far);
-        if (near > enter)
-            enter = near;
-        if (far < leave)
-            leave = far;
-        if (enter > leave)
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -218,27 +189,24 @@ bool SurfaceSnapshot::intersects(const math::Ray& ray, double maxDistance) const
 
     if (!nodes_.empty())
     {
-        const math::Vec3& o = ray.getOrigin();
-        const math::Vec3& d = ray.getDirection();
-        double origin[3], inverse[3];
-        bool still[3];
-        for (int a = 0; a < 3; ++a)
-        {
-            origin[a] = axis(o, a);
-            const double da = axis(d, a);
-            still[a] = da == 0.0;
-            inverse[a] = still[a] ? 0.0 : 1.0 / da;
-        }
         // A hit counts only nearer than maxDistance; rounding of the ray into
         // a quad's frame may move it a little.
         const double tMax = maxDistance * (1.0 + 1e-6) + kBoxMargin;
+        const math::Vec3 start = ray.getOrigin();
+        const math::Vec3 end = start + ray.getDirection() * tMax;
+        // Whether that part of the ray passes through the box.
+        const auto crosses = [&start, &end](const Box& box) {
+            math::Vec3 from = start, to = end;
+            return math::ClipSegmentToBox(from, to, math::Vec3(box.low[0], box.low[1], box.low[2]),
+                                          math::Vec3(box.high[0], box.high[1], box.high[2]));
+        };
         std::uint32_t stack[64];
         std::size_t depth = 0;
         stack[depth++] = 0;
         while (depth > 0)
         {
             const Node& node = nodes_[stack[--depth]];
-            if (!crosses(node.box.low, node.box.high, origin, inverse, still, tMax))
+            if (!crosses(node.box))
                 continue;
             if (node.count == 0)
             {

@@ -75,15 +75,6 @@ void Surfaces::clear()
     m_surfaces.clear();
 }
 
-bool Surfaces::intersects(const math::Ray& ray, double maxDistance) const
-{
-    std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
-    for (const auto& entry : m_surfaces)
-        if (blocksRay(entry.surface, ray, maxDistance))
-            return true;
-    return false;
-}
-
 std::shared_ptr<const SurfaceSnapshot> Surfaces::snapshot() const
 {
     std::vector<std::weak_ptr<ISurface>> surfaces;

@@ -28,12 +28,6 @@ public:
 
     void clear();
 
-    // True when some live surface is hit by the ray strictly nearer than
-    // maxDistance. A surface whose own test fails (for example a transform
-    // that cannot be inverted) blocks nothing: the test runs on worker
-    // threads, where an exception would end the calculation.
-    bool intersects(const math::Ray& ray, double maxDistance) const;
-
     // The live surfaces as they are now, for a calculation's line-of-sight
     // tests without this list's lock.
     std::shared_ptr<const SurfaceSnapshot> snapshot() const;

@@ -25,8 +25,11 @@ public:
     const ConnectionSet& getConnections() const override { return connections; }
     const BOM& getBOM() const override { return bom; }
 
-    /// Replaces the outline, moved down by half its height so that it is centred
-    /// on z = 0, and moves the component's placed descendants the same way.
+    /// Replaces the outline, moved down by half its height in the module frame,
+    /// and moves the component's placed descendants the same way. The outline's
+    /// middle comes to where its lowest point was: one that starts at z = 0 ends
+    /// centred on z = 0, one from -h/2 to h/2 (the standard module's) hangs
+    /// below the module frame's origin.
     virtual void setFaces(const std::vector<DXFFace>& faces);
 
     // Filled by the package loader while the prototype is built.
@@ -37,6 +40,7 @@ public:
     void setConnections(const ConnectionSet& value) { connections = value; }
     void setBOM(const BOM& value) { bom = value; }
 
+    /// The move setFaces made, in the module frame; the transducers are placed by it too.
     const math::Matrix4T& getCentringMatrix() const { return centring; }
 
 private:

@@ -280,7 +280,7 @@ TEST(FollowingOneArray, UpdatesTheTermsWhereTheyLieWhenNewOnesDoNotFit)
         before.push_back(randomArrivalsOf(random, n, 0.004));
     ArrivalsByArray now = before;
     now[1] = randomArrivalsOf(random, 6, 0.004);
-    const std::size_t bytes = BandCount * arrayTermSlots(3, 3) * sizeof(double) + 1;
+    const std::size_t bytes = ArrayTerms::bytesPerPoint(3, 3);
     const auto budget = std::make_shared<TermsBudget>(bytes);
     const auto last = summedByArrays(before, {0, 1, 2}, budget);
     ASSERT_EQ(budget->used(), bytes) << "the last result's terms fill the budget";
@@ -327,6 +327,98 @@ TEST(FollowingOneArray, StepAfterStepUntilTheTermsAreSummedAnew)
     EXPECT_FALSE(refused.followOneArray(*last, {0, 0}, arrays.size(), budget));
 }
 
+// One edit of a sequence: the change, the edited array's arrivals now (none
+// when it went), and whether the point's level follows from the last one's
+// rather than being summed anew.
+struct EditOfOneArray
+{
+    OneArrayChange change;
+    std::vector<TestArrival> now;
+    bool followed;
+};
+
+struct EditsOfOneArray
+{
+    std::string name;
+    ArrivalsByArray first;
+    std::vector<std::size_t> rows; // kept with the first sum
+    std::vector<EditOfOneArray> edits;
+};
+
+void PrintTo(const EditsOfOneArray& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FollowingEditsOneAfterTheOther : public ::testing::TestWithParam<EditsOfOneArray>
+{
+};
+
+// Each edit follows from the result the one before left. A level that fell
+// far over earlier steps still carries the rounding of the largest sums it
+// came through: it must be summed anew even where this step's own sizes are
+// small, and once it is, the edits after it are followed again.
+TEST_P(FollowingEditsOneAfterTheOther, EachLevelIsANewSums)
+{
+    ArrivalsByArray arrays = GetParam().first;
+    const auto budget = std::make_shared<TermsBudget>(std::size_t(1) << 20);
+    auto last = summedByArrays(arrays, GetParam().rows, budget);
+    const std::atomic<bool> never{false};
+    for (std::size_t e = 0; e < GetParam().edits.size(); ++e)
+    {
+        const EditOfOneArray& edit = GetParam().edits[e];
+        const ArrivalsByArray before = arrays;
+        if (edit.change.now == noArray)
+            arrays.erase(arrays.begin() + static_cast<std::ptrdiff_t>(edit.change.before));
+        else
+            arrays[edit.change.now] = edit.now;
+        auto next = std::make_shared<DataSetImpl>();
+        const auto step = next->followOneArray(*last, edit.change, arrays.size(), budget);
+        ASSERT_TRUE(step) << "edit " << e;
+        ArrivalBlock block, was;
+        fillByArrays(block, arrays);
+        fillByArrays(was, {before[edit.change.before]});
+        const BandMajorArrivals wasView = was.view(0);
+        const BandMajorArrivals* wasHere = step->needsArrivalsBefore() ? &wasView : nullptr;
+        // Asked of a copy of the last level: the step writes new terms, which
+        // the block's follow-up writes again.
+        double level[BandCount];
+        const auto& lastLevel = last->getResult(0).spectrum.getLevel();
+        std::copy(lastLevel.data(), lastLevel.data() + BandCount, level);
+        EXPECT_EQ(step->update(0, block.view(0), block.groupEnds(0), wasHere, level), edit.followed) << "edit " << e;
+        const std::uint8_t seen = 1;
+        next->followBlock(*step, block, wasHere ? &was : nullptr, &seen, kTheOnePoint, 0, never, block.count(0));
+        const std::vector<double> expected = plainSumOf(arrays);
+        for (std::size_t b = 0; b < BandCount; ++b)
+            ASSERT_LE(std::abs(next->getResult(0).spectrum.getLevel()[b] - expected[b]), 1e-9 * std::abs(expected[b]))
+                << "edit " << e << ", band " << b;
+        last = next;
+    }
+}
+
+// The first array is 1e10 times louder than the others (in power). Moved
+// away, it leaves a level 1e5 below the last one, and again when it is muted
+// or moved further: each step alone is sure, the two together are not.
+const ArrivalsByArray kOneArrayLoud{
+    {{1e5, 0.010, 0.0}}, {{1.0, 0.011, 0.5}}, {{0.8, 0.012, 1.9}}, {{0.6, 0.013, -2.2}}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, FollowingEditsOneAfterTheOther,
+    ::testing::Values(
+        EditsOfOneArray{"ALoudArrayMovedAwayThenMuted",
+                        kOneArrayLoud,
+                        {},
+                        {{{0, 0}, {{300.0, 0.030, 1.0}}, true},
+                         {{0, noArray}, {}, false},
+                         {{1, 1}, {{0.5, 0.0115, 0.3}}, true}}},
+        EditsOfOneArray{"ALoudArrayMovedAwayTwiceWithEveryRow",
+                        kOneArrayLoud,
+                        {0, 1, 2, 3},
+                        {{{0, 0}, {{300.0, 0.030, 1.0}}, true},
+                         {{0, 0}, {{1.0, 0.020, 2.5}}, false},
+                         {{3, 3}, {{0.4, 0.0125, 1.2}}, true}}}),
+    [](const ::testing::TestParamInfo<EditsOfOneArray>& info) { return info.param.name; });
+
 // The third array comes to cancel the first two exactly: nothing is left of
 // the level but rounding, which the terms cannot be trusted with.
 TEST(FollowingOneArray, LeavesADeepCancellationToANewSum)
@@ -362,7 +454,7 @@ TEST(FollowingOneArray, LeavesADeepCancellationToANewSum)
 // Terms are made only within the engine's budget, which they give back.
 TEST(ArrayTermsBudget, TakesWhatFitsAndGivesItBack)
 {
-    const std::size_t perPoint = BandCount * arrayTermSlots(5, ArrayTerms::fewRows) * sizeof(double) + 1;
+    const std::size_t perPoint = ArrayTerms::bytesPerPoint(5, ArrayTerms::fewRows);
     const auto budget = std::make_shared<TermsBudget>(150 * perPoint);
     auto first = ArrayTerms::make(100, 5, {}, budget);
     ASSERT_TRUE(first);
@@ -381,7 +473,7 @@ TEST(ArrayTermsBudget, TakesWhatFitsAndGivesItBack)
 TEST(ArrayTermsBudget, KeepsARowForEveryArrayWhereItFits)
 {
     const auto bytesOf = [](std::size_t points, std::size_t rows) {
-        return points * (BandCount * arrayTermSlots(5, rows) * sizeof(double) + 1);
+        return points * ArrayTerms::bytesPerPoint(5, rows);
     };
     struct Case
     {

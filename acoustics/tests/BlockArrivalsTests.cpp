@@ -10,11 +10,12 @@
 #include "acoustics/core/Environment.h"
 #include "acoustics/engine/ArrivalsSum.h"
 #include "acoustics/engine/FieldPoints.h"
-#include "acoustics/engine/SetArrivals.h"
+#include "acoustics/engine/SurfaceSnapshot.h"
 #include "acoustics/engine/Surfaces.h"
 #include "acoustics/packages/LoudspeakerImpl.h"
 #include "acoustics/tests/EngineTestSupport.h"
 #include "acoustics/tests/ScopedAir.h"
+#include "acoustics/tests/SetArrivals.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ TEST_P(BlockArrivals, MatchThePointByPointArrivalsAndTheirSums)
     for (const std::size_t first : {std::size_t(0), std::size_t(5)})
     {
         ArrivalBlock block;
-        const auto most = computeBlockArrivals(arrays, s.surfaces, s.points->getPoints(), first, n, block);
+        const auto most = computeBlockArrivals(arrays, *s.surfaces.snapshot(), s.points->getPoints(), first, n, block);
         ASSERT_EQ(block.points(), n - first);
         std::uint64_t largest = 0;
         for (std::size_t i = first; i < n; ++i)
@@ -147,7 +148,7 @@ std::vector<double> contents(const ArrivalBlock& block)
     return out;
 }
 
-std::vector<double> blockOf(const std::vector<ArraySnapshot>& arrays, const Surfaces& surfaces,
+std::vector<double> blockOf(const std::vector<ArraySnapshot>& arrays, const SurfaceSnapshot& surfaces,
                             const FieldPoints& points)
 {
     ArrivalBlock block;
@@ -166,7 +167,8 @@ TEST(BlockArrivalsBeams, ShareTheGroupDelayOnlyWhereTheLevelIsTheSameBitForBit)
     ASSERT_TRUE(alike && apart);
     apart->getBeamSteerAt(1)->setGain(-6.0);
     const auto points = testing::grid(-2.0, -1.0, 1.2, 6, 5, 2.5);
-    const Surfaces surfaces;
+    const auto none = Surfaces().snapshot();
+    const SurfaceSnapshot& surfaces = *none;
 
     auto arrays = takeSnapshots({alike, apart}, kEveryArray);
     ASSERT_EQ(arrays.size(), 2u);
@@ -210,7 +212,8 @@ TEST(BlockArrivalsGain, ScalesTheLevelsAndMovesNoDelay)
     ASSERT_TRUE(array);
     array->getBeamSteerAt(1)->setGain(-4.5);
     const auto points = testing::grid(-20.0, 60.0, 1.2, 5, 4, 10.0);
-    const Surfaces surfaces;
+    const auto none = Surfaces().snapshot();
+    const SurfaceSnapshot& surfaces = *none;
     const auto atUnity = takeSnapshots({array}, kEveryArray);
     ASSERT_EQ(atUnity.size(), 1u);
     ArrivalBlock unity;

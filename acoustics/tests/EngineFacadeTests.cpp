@@ -4,10 +4,10 @@
 #include "acoustics/engine/ArrivalsSum.h"
 #include "acoustics/engine/DataSetImpl.h"
 #include "acoustics/engine/FieldPointsData.h"
-#include "acoustics/engine/SetArrivals.h"
 #include "acoustics/engine/Surfaces.h"
 #include "acoustics/engine/VelkorAcousticsImpl.h"
 #include "acoustics/tests/EngineTestSupport.h"
+#include "acoustics/tests/SetArrivals.h"
 
 #include <gtest/gtest.h>
 

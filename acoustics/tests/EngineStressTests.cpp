@@ -3,7 +3,6 @@
 #include "acoustics/engine/ArrivalsSum.h"
 #include "acoustics/engine/DataSetImpl.h"
 #include "acoustics/engine/FieldPointsData.h"
-#include "acoustics/engine/SetArrivals.h"
 #include "acoustics/engine/Surfaces.h"
 #include "acoustics/engine/VelkorAcousticsImpl.h"
 #include "acoustics/packages/LoudspeakerImpl.h"

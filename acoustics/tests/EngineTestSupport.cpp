@@ -4,10 +4,10 @@
 #include "acoustics/beams/LoudspeakerClusterImpl.h"
 #include "acoustics/engine/DataSetImpl.h"
 #include "acoustics/engine/FieldPointsData.h"
-#include "acoustics/engine/SetArrivals.h"
 #include "acoustics/engine/Surfaces.h"
 #include "acoustics/beams/LoudspeakerRegistry.h"
 #include "acoustics/packages/LoudspeakerImpl.h"
+#include "acoustics/tests/SetArrivals.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,12 +14,14 @@
 #include "acoustics/core/BandTables.h"
 #include "acoustics/core/SimdTarget.h"
 #include "acoustics/engine/ArrayTerms.h"
+#include "acoustics/engine/BlockArrivals.h"
 #include "acoustics/engine/DataSetImpl.h"
 #include "acoustics/engine/FieldPointsData.h"
 #include "acoustics/engine/VelkorAcousticsImpl.h"
 #include "acoustics/tests/EngineTestSupport.h"
 #include "acoustics/tests/ScopedAir.h"
 #include "acoustics/tests/SimdTargetsToCompare.h"
+#include "src/math/Matrix4T.h"
 #include "src/math/Ray.h"
 
 #include <gtest/gtest.h>
@@ -624,18 +626,34 @@ INSTANTIATE_TEST_SUITE_P(
                          1}),
     [](const ::testing::TestParamInfo<EditOfFourArrays>& info) { return info.param.name; });
 
-class EditsOfOneArrayOneAfterTheOther : public ::testing::Test, public ReuseCountingIn<FourArrayVenue>
+// Every band of the venue's sets as the engine holds them, in power units.
+std::vector<double> everyBandOf(VelkorAcousticsImpl& engine, const FourArrayVenue&)
+{
+    return everyBandOfBothSets(engine);
+}
+
+// One edit of a sequence, and how many sets it is followed in.
+template <typename Venue>
+struct EditOfOneArrayIn
+{
+    std::string name;
+    std::function<bool(Venue&)> edit;
+    int followedSets;
+};
+
+template <typename Venue>
+class EditsOneAfterTheOtherIn : public ::testing::Test, public ReuseCountingIn<Venue>
 {
 protected:
     // Calculating automatically, after a short quiet period, the first
     // calculation done.
     void SetUp() override
     {
-        for (const auto& array : venue.arrays)
+        for (const auto& array : this->venue.arrays)
             ASSERT_TRUE(array);
-        engine->setQuietPeriod(std::chrono::milliseconds(5));
-        engine->setEnabled(true);
-        ASSERT_TRUE(listener.waitFor(testing::RecordingListener::Kind::Finished)) << listener.describe();
+        this->engine->setQuietPeriod(std::chrono::milliseconds(5));
+        this->engine->setEnabled(true);
+        ASSERT_TRUE(this->listener.waitFor(testing::RecordingListener::Kind::Finished)) << this->listener.describe();
     }
 
     // Waits until the engine holds the levels of a calculation from scratch
@@ -644,15 +662,39 @@ protected:
     // what it holds.
     std::string waitForTheLevelsFromScratch()
     {
-        const std::vector<double> expected = everyBandFromScratch(venue);
-        if (listener.waitUntil([&] {
-                const auto calls = listener.calls();
+        const std::vector<double> expected = everyBandFromScratch(this->venue);
+        if (this->listener.waitUntil([&] {
+                const auto calls = this->listener.calls();
                 return !calls.empty() && calls.back().kind == testing::RecordingListener::Kind::Finished
-                    && firstBandApart(everyBandOfBothSets(*engine), expected).empty();
+                    && firstBandApart(everyBandOf(*this->engine, this->venue), expected).empty();
             }))
             return {};
-        return listener.describe() + "; " + firstBandApart(everyBandOfBothSets(*engine), expected);
+        return this->listener.describe() + "; " + firstBandApart(everyBandOf(*this->engine, this->venue), expected);
     }
+
+    // Each edit in turn: every band must be that of a calculation from
+    // scratch, with the sets followed as many as said.
+    void expectEachFromScratch(const std::vector<EditOfOneArrayIn<Venue>>& edits)
+    {
+        for (const auto& step : edits)
+        {
+            this->listener.clear();
+            this->followed = 0;
+            // The engine plans once the edit is whole: an edit slower than the
+            // quiet period (a module's beams made anew under the sanitizers)
+            // would otherwise be planned for halfway, and that plan, if it ended
+            // before the rest of the edit came, would count as a step of its own.
+            this->engine->setEnabled(false);
+            ASSERT_TRUE(step.edit(this->venue)) << step.name;
+            this->engine->setEnabled(true);
+            ASSERT_EQ(waitForTheLevelsFromScratch(), "") << step.name;
+            EXPECT_EQ(this->followed.load(), step.followedSets) << step.name;
+        }
+    }
+};
+
+class EditsOfOneArrayOneAfterTheOther : public EditsOneAfterTheOtherIn<FourArrayVenue>
+{
 };
 
 // Edits of one array at a time, going back and forth between arrays, muting
@@ -661,13 +703,7 @@ protected:
 // every band stays that of a calculation from scratch.
 TEST_F(EditsOfOneArrayOneAfterTheOther, EachEqualsACalculationFromScratch)
 {
-    struct Step
-    {
-        std::string name;
-        std::function<bool(FourArrayVenue&)> edit;
-        int followedSets;
-    };
-    const std::vector<Step> steps{
+    expectEachFromScratch({
         {"steer the first", [](FourArrayVenue& v) { return v.steer(0, 0, 0.1); }, 2},
         {"steer the first back", [](FourArrayVenue& v) { return v.steer(0, 0, 0.0); }, 2},
         {"move the second", [](FourArrayVenue& v) { v.move(1, 0.5, 0.0, 0.0); return true; }, 2},
@@ -689,21 +725,80 @@ TEST_F(EditsOfOneArrayOneAfterTheOther, EachEqualsACalculationFromScratch)
              v.move(1, 0.0, 0.5, 0.0);
              return v.spread(2, 0, 0.1);
          }, 0},
-        {"spread the third back", [](FourArrayVenue& v) { return v.spread(2, 0, 0.0); }, 2}};
-    for (const Step& step : steps)
+        {"spread the third back", [](FourArrayVenue& v) { return v.spread(2, 0, 0.0); }, 2}});
+}
+
+// A front fill with a point 5 mm before its first driver, and seven arrays
+// more. A cover hides the point from the six hung high above it; it sees,
+// besides the front fill, only the back of an array 120 m away. At 16 kHz
+// the front fill's level there is 1e9 times that array's.
+struct CoveredFrontFillVenue
+{
+    static constexpr std::uint64_t kSet = 1;
+    static constexpr std::size_t kFrontFill = 0;
+
+    std::vector<std::shared_ptr<LoudspeakerCluster>> arrays{
+        testing::standardArray(1, 1, 0.0, 0.0, 3.0),    testing::standardArray(2, 1, 0.0, 120.0, 3.0),
+        testing::standardArray(2, 1, -30.0, -8.0, 15.0), testing::standardArray(2, 1, -20.0, -8.0, 15.0),
+        testing::standardArray(2, 1, -10.0, -8.0, 15.0), testing::standardArray(2, 1, 10.0, -8.0, 15.0),
+        testing::standardArray(2, 1, 20.0, -8.0, 15.0),  testing::standardArray(2, 1, 30.0, -8.0, 15.0)};
+    std::shared_ptr<SlidingSlab> cover = std::make_shared<SlidingSlab>(-50.0, 50.0, 6.0);
+    std::shared_ptr<FieldPoints> points;
+
+    CoveredFrontFillVenue()
     {
-        listener.clear();
-        followed = 0;
-        // The engine plans once the edit is whole: an edit slower than the
-        // quiet period (a module's beams made anew under the sanitizers)
-        // would otherwise be planned for halfway, and that plan, if it ended
-        // before the rest of the edit came, would count as a step of its own.
-        engine->setEnabled(false);
-        ASSERT_TRUE(step.edit(venue)) << step.name;
-        engine->setEnabled(true);
-        ASSERT_EQ(waitForTheLevelsFromScratch(), "") << step.name;
-        EXPECT_EQ(followed.load(), step.followedSets) << step.name;
+        if (!arrays[kFrontFill])
+            return;
+        const auto frontFill = takeSnapshots({arrays[kFrontFill]}, ~std::uint64_t(0));
+        const math::Vec3 driver = math::TransformPoint(
+            math::Inverse(frontFill.at(0).transducers.at(0).toTransducer), math::Vec3(0.0, 0.0, 0.0));
+        points = testing::grid(driver.x, driver.y + 0.005, driver.z, 1, 1, 1.0);
     }
+
+    std::shared_ptr<VelkorAcousticsImpl> engine() const
+    {
+        auto e = std::make_shared<VelkorAcousticsImpl>();
+        e->addSurface(cover);
+        for (const auto& array : arrays)
+            e->addLoudspeakerCluster(array);
+        e->setFieldPoints(kSet, points);
+        return e;
+    }
+};
+
+std::vector<double> everyBandOf(VelkorAcousticsImpl& engine, const CoveredFrontFillVenue&)
+{
+    return everyBand(engine, CoveredFrontFillVenue::kSet);
+}
+
+std::vector<double> everyBandFromScratch(const CoveredFrontFillVenue& venue)
+{
+    auto fresh = venue.engine();
+    fresh->recalculate(true);
+    auto levels = everyBand(*fresh, CoveredFrontFillVenue::kSet);
+    for (const auto& array : venue.arrays)
+        fresh->removeLoudspeakerCluster(array);
+    return levels;
+}
+
+class EditsOfACoveredFrontFill : public EditsOneAfterTheOtherIn<CoveredFrontFillVenue>
+{
+};
+
+// Moved back, the front fill leaves a level 3e4 below the last at 16 kHz;
+// muted, 4e4 below that. Each step alone is followed surely, but the level
+// after both still carries the rounding of the first sum, 1e9 times its size:
+// it is summed anew.
+TEST_F(EditsOfACoveredFrontFill, EachEqualsACalculationFromScratch)
+{
+    constexpr std::size_t fill = CoveredFrontFillVenue::kFrontFill;
+    expectEachFromScratch({{"move the front fill 6 m back",
+                            [](CoveredFrontFillVenue& v) {
+                                v.arrays[fill]->setPosition(v.arrays[fill]->getPosition() + math::Vec3(0.0, -6.0, 0.0));
+                                return true;
+                            },
+                            1},
+                           {"mute it", [](CoveredFrontFillVenue& v) { v.arrays[fill]->setMuted(true); return true; }, 1}});
 }
 
 // A designer dragging an array: the next edit comes while the calculation of
@@ -752,7 +847,7 @@ TEST(AnEditOfOneArray, BeyondTheBudgetSumsTheSetAnew)
         ASSERT_TRUE(array);
     auto& engine = *counting.engine;
     // The floor's 72 points over four arrays fit, the balcony's then do not.
-    engine.setKeptTermsBudget(72 * (BandCount * arrayTermSlots(4, ArrayTerms::fewRows) * sizeof(double) + 1));
+    engine.setKeptTermsBudget(72 * ArrayTerms::bytesPerPoint(4, ArrayTerms::fewRows));
     engine.setQuietPeriod(std::chrono::milliseconds(5));
     engine.setEnabled(true);
     ASSERT_TRUE(counting.listener.waitFor(testing::RecordingListener::Kind::Finished)) << counting.listener.describe();

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -122,6 +123,14 @@ public:
     }
 };
 
+// The surfaces' own tests, asked one after the other, a failing one blocking
+// nothing: the answer a snapshot of them must give.
+bool ownTestsBlock(const std::vector<std::shared_ptr<ISurface>>& surfaces, const math::Ray& ray, double maxDistance)
+{
+    return std::any_of(surfaces.begin(), surfaces.end(),
+                       [&](const std::shared_ptr<ISurface>& s) { return blocksRay(s, ray, maxDistance); });
+}
+
 math::Matrix4T translation(const Vec3& at)
 {
     math::Matrix4T m;
@@ -201,7 +210,7 @@ TEST(SurfaceSnapshot, AnswersEachCaseAsTheSurfacesOwnTests)
         SCOPED_TRACE(c.name);
         Surfaces surfaces;
         surfaces.add(c.surface);
-        EXPECT_EQ(surfaces.intersects(c.ray, c.maxDistance), c.blocked);
+        EXPECT_EQ(ownTestsBlock({c.surface}, c.ray, c.maxDistance), c.blocked);
         EXPECT_EQ(surfaces.snapshot()->intersects(c.ray, c.maxDistance), c.blocked);
     }
 }
@@ -327,7 +336,7 @@ TEST(SurfaceSnapshot, AnswersRandomRaysInAVenueOfManySurfacesAsTheSurfacesOwnTes
             maxDistance = distance * (1.0 + nudges[r % 7]) + (r % 5 == 0 ? 1e-9 : 0.0);
         }
         const math::Ray ray(origin, direction);
-        const bool expected = surfaces.intersects(ray, maxDistance);
+        const bool expected = ownTestsBlock(owned, ray, maxDistance);
         blocked += expected ? 1 : 0;
         if (snapshot->intersects(ray, maxDistance) != expected && ++mismatches <= 5)
             ADD_FAILURE() << "ray from (" << origin.x << ", " << origin.y << ", " << origin.z << ") towards ("

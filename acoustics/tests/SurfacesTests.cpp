@@ -1,5 +1,6 @@
 #include "acoustics/engine/Surfaces.h"
 
+#include "acoustics/engine/SurfaceSnapshot.h"
 #include "src/math/Ray.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ const math::Ray kRay(math::Vec3(0, 0, 0), math::Vec3(1, 0, 0));
 TEST(Surfaces, EmptyListBlocksNothing)
 {
     Surfaces surfaces;
-    EXPECT_FALSE(surfaces.intersects(kRay, 100.0));
+    EXPECT_FALSE(surfaces.snapshot()->intersects(kRay, 100.0));
 }
 
 TEST(Surfaces, StopsAtTheFirstSurfaceThatBlocks)
@@ -59,11 +60,11 @@ TEST(Surfaces, StopsAtTheFirstSurfaceThatBlocks)
     surfaces.add(nearer);
     surfaces.add(last);
 
-    EXPECT_TRUE(surfaces.intersects(kRay, 10.0));
+    EXPECT_TRUE(surfaces.snapshot()->intersects(kRay, 10.0));
     EXPECT_EQ(far->calls, 1);
     EXPECT_EQ(nearer->calls, 1);
     EXPECT_EQ(last->calls, 0);
-    EXPECT_FALSE(surfaces.intersects(kRay, 0.5));
+    EXPECT_FALSE(surfaces.snapshot()->intersects(kRay, 0.5));
     EXPECT_EQ(last->calls, 1);
 }
 
@@ -76,10 +77,10 @@ TEST(Surfaces, DroppedSurfaceNoLongerBlocksAndExpiredRemoveClearsIt)
     surfaces.add(kept);
     surfaces.add(dropped);
     std::weak_ptr<ISurface> expired = dropped;
-    ASSERT_TRUE(surfaces.intersects(kRay, 10.0));
+    ASSERT_TRUE(surfaces.snapshot()->intersects(kRay, 10.0));
 
     dropped.reset();
-    EXPECT_FALSE(surfaces.intersects(kRay, 10.0));
+    EXPECT_FALSE(surfaces.snapshot()->intersects(kRay, 10.0));
     EXPECT_EQ(surfaces.size(), 3u);
 
     surfaces.remove(expired);
@@ -98,7 +99,7 @@ TEST(Surfaces, RemoveTakesEveryEntryOfThatSurfaceOnly)
     surfaces.add(a);
     surfaces.remove(a);
     EXPECT_EQ(surfaces.size(), 1u);
-    EXPECT_FALSE(surfaces.intersects(kRay, 10.0));
+    EXPECT_FALSE(surfaces.snapshot()->intersects(kRay, 10.0));
     surfaces.remove(a); // absent: ignored
     surfaces.remove(std::weak_ptr<ISurface>()); // nothing expired: ignored
     EXPECT_EQ(surfaces.size(), 1u);
@@ -122,14 +123,14 @@ TEST(Surfaces, SurfaceAtTheAddressOfAnExpiredOneIsRemovedApart)
 
     surfaces.remove(std::weak_ptr<ISurface>());
     EXPECT_EQ(surfaces.size(), 1u);
-    EXPECT_TRUE(surfaces.intersects(kRay, 10.0));
+    EXPECT_TRUE(surfaces.snapshot()->intersects(kRay, 10.0));
 
     std::shared_ptr<ISurface> again(&place, keep);
     surfaces.add(again);
     again.reset();
     surfaces.remove(live);
     EXPECT_EQ(surfaces.size(), 1u); // the expired entry stays
-    EXPECT_FALSE(surfaces.intersects(kRay, 10.0));
+    EXPECT_FALSE(surfaces.snapshot()->intersects(kRay, 10.0));
     surfaces.remove(std::weak_ptr<ISurface>());
     EXPECT_EQ(surfaces.size(), 0u);
 }
@@ -140,9 +141,9 @@ TEST(Surfaces, FailingSurfaceBlocksNothingAndOthersAreStillTested)
     auto behind = std::make_shared<FakeSurface>(2.0);
     Surfaces surfaces;
     surfaces.add(failing);
-    EXPECT_NO_THROW(EXPECT_FALSE(surfaces.intersects(kRay, 10.0)));
+    EXPECT_NO_THROW(EXPECT_FALSE(surfaces.snapshot()->intersects(kRay, 10.0)));
     surfaces.add(behind);
-    EXPECT_TRUE(surfaces.intersects(kRay, 10.0));
+    EXPECT_TRUE(surfaces.snapshot()->intersects(kRay, 10.0));
     EXPECT_EQ(failing->calls, 2);
 }
 
@@ -157,7 +158,7 @@ TEST(Surfaces, EditsWhileWorkersTest)
         workers.emplace_back([&] {
             while (!stop)
             {
-                surfaces.intersects(kRay, 10.0);
+                surfaces.snapshot()->intersects(kRay, 10.0);
                 ++tests;
             }
         });

@@ -7,7 +7,6 @@
 #include "src/data/Scene/RequiredProperty.h"
 #include "src/data/Scene/VenueLimits.h"
 #include "src/math/FloatCompare.h"
-#include "src/math/RayTriangle.h"
 
 #include <algorithm>
 
@@ -138,19 +137,11 @@ void QuadNode::setCorner(int index, const math::Vec3& p)
     corners_[index] = p;
 }
 
-bool QuadNode::intersectLocal(const math::Ray& local, const math::Vec3 (&c)[4], double& t) const
-{
-    const math::Vec3& o = local.getOrigin();
-    const math::Vec3& d = local.getDirection();
-    return math::IntersectRayTriangle(o, d, c[0], c[1], c[2], nullptr, &t)
-        || math::IntersectRayTriangle(o, d, c[2], c[3], c[0], nullptr, &t);
-}
-
 std::shared_ptr<HitPoint> QuadNode::hitTest(const math::Ray& ray, const math::Matrix4T& worldToScreen,
                                             const math::Matrix4T& worldToLocal) const
 {
     double t = 0.0;
-    if (!intersectLocal(ray.transformed(worldToLocal), corners_, t))
+    if (!acoustics::rayMeetsQuad(ray.transformed(worldToLocal), corners_, t))
         return nullptr;
     auto hit = std::make_shared<HitPoint>();
     hit->node = self();

@@ -82,8 +82,6 @@ public:
 
 private:
     void setCorner(int index, const math::Vec3& p);
-    // The ray parameter of the first of the two triangles that the local ray hits.
-    bool intersectLocal(const math::Ray& local, const math::Vec3 (&corners)[4], double& t) const;
 
     bool locked_ = false;
     bool visible_ = true;

@@ -1,5 +1,10 @@
 #pragma once
 
+// The arrivals of a set gathered point by point, each array's through its
+// own cluster and each line of sight tested against the surfaces: the way
+// the engine gathered them before its blocks, kept as the tests' reference
+// for the block arrivals and for levels from scratch.
+
 #include "acoustics/engine/ArrivalsList.h"
 #include "acoustics/engine/Clusters.h"
 

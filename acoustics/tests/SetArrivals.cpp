@@ -1,4 +1,4 @@
-#include "acoustics/engine/SetArrivals.h"
+#include "acoustics/tests/SetArrivals.h"
 
 #include "acoustics/beams/LoudspeakerClusterImpl.h"
 #include "acoustics/engine/ClusterArrivals.h"
