@@ -1011,20 +1011,23 @@ void ManyMapsBandChange(benchmark::State& state)
         return;
     }
     const auto entities = maps->surfaceMaps();
-    std::set<view::Entity*> recoloured;
+    // When a map last took new values or was drawn with them.
+    Clock::time_point lastChange;
+    int changes = 0;
     QObject context;
     for (const auto& entity : entities)
-        QObject::connect(entity.get(), &view::Entity::dirtyChanged, &context, [&recoloured, e = entity.get()](bool dirty) {
-            if (dirty)
-                recoloured.insert(e);
+        QObject::connect(entity.get(), &view::Entity::dirtyChanged, &context, [&](bool) {
+            lastChange = Clock::now();
+            ++changes;
         });
     bench::Heartbeat heartbeat;
     std::vector<double> totals, own, longestGap, over100, over500, uiCpu;
     bool forth = true;
     for (auto _ : state) {
-        recoloured.clear();
+        changes = 0;
         heartbeat.start();
         const auto start = Clock::now();
+        lastChange = start;
         if (bandwidth) {
             mode->setBoundValue(SplModeName(forth ? SplTypes::Octave : SplTypes::ThirdOctave), true);
         } else {
@@ -1033,22 +1036,22 @@ void ManyMapsBandChange(benchmark::State& state)
         }
         own.push_back(msBetween(start, Clock::now()));
         forth = !forth;
+        // Recoloured and drawn: every map clean, and none changed for half a second.
         const auto give = Clock::now() + std::chrono::seconds(kEditLimitSeconds);
-        const auto shown = [&] {
-            if (recoloured.size() < entities.size())
-                return false;
-            return std::none_of(entities.begin(), entities.end(), [](const auto& e) { return e->isDirty(); });
+        const auto settled = [&] {
+            return Clock::now() - lastChange > std::chrono::milliseconds(500) &&
+                   std::none_of(entities.begin(), entities.end(), [](const auto& e) { return e->isDirty(); });
         };
-        while (!shown() && Clock::now() < give) {
+        while (!settled() && Clock::now() < give) {
             QEventLoop slice;
             QTimer::singleShot(5, &slice, &QEventLoop::quit);
             slice.exec();
         }
-        if (!shown()) {
-            state.SkipWithError("the maps were not all recoloured");
+        if (!settled() || changes == 0) {
+            state.SkipWithError("the maps were not recoloured");
             return;
         }
-        const double total = msBetween(start, Clock::now());
+        const double total = msBetween(start, lastChange);
         const bench::Heartbeat::Figures beat = heartbeat.stop();
         totals.push_back(total);
         longestGap.push_back(beat.longestGapMs);

@@ -102,14 +102,6 @@ void FieldEntity::SetTextureData(const std::vector<int>& columnIndices, const st
     m_pointRows.assign(rowIndices.begin(), rowIndices.end());
 }
 
-void FieldEntity::SetSplValues(const std::vector<double>& levels, double min, double max,
-                               const std::function<QColor(double)>& colorFunction)
-{
-    if (!(min < max) || !colorFunction)
-        return;
-    SetSplValuesWithColorMap(levels, min, max, ColorMapImage(min, max, colorFunction));
-}
-
 void FieldEntity::SetSplValuesWithColorMap(const std::vector<double>& levels, double min, double max,
                                            const QImage& colorMap)
 {

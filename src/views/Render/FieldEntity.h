@@ -46,11 +46,8 @@ public:
                      int rows);
     void SetTextureData(const std::vector<int>& columnIndices, const std::vector<int>& rowIndices, int columns,
                         int rows);
-    // New levels, in point order, on the range [min, max] coloured by the function.
-    void SetSplValues(const std::vector<double>& levels, double min, double max,
-                      const std::function<QColor(double)>& colorFunction);
-    // The same with the range's colour-map image made beforehand (ColorMapImage),
-    // which many maps of one range can share.
+    // New levels, in point order, on the range [min, max], with the range's
+    // colour-map image (ColorMapImage), which many maps of one range share.
     void SetSplValuesWithColorMap(const std::vector<double>& levels, double min, double max, const QImage& colorMap);
     // Forgets grid and values: the map shows nothing until new ones arrive.
     void Clear();

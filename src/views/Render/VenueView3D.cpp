@@ -36,7 +36,8 @@ VenueView3D::VenueView3D(QWidget* parent)
     connect(m_repaintTimer.get(), &QTimer::timeout, this, &VenueView3D::checkRepaint);
     connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
         if (m_frameTime.isValid()) {
-            m_lastFrameNs = m_frameTime.nsecsElapsed();
+            m_frameNs[0] = m_frameNs[1];
+            m_frameNs[1] = m_frameTime.nsecsElapsed();
             m_frameTime.invalidate();
             m_sinceFrame.start();
         }
@@ -267,11 +268,13 @@ void VenueView3D::checkRepaint()
                        [this](const EntityPtr& e) { return e && !e->IsDrawnBy(uniqueId()); });
     if (!due)
         return;
-    // A frame slower than the timer (hundreds of maps on a software
-    // renderer) is followed by a pause as long as it took, so that results
-    // streaming in leave the thread half its time for input and for taking
-    // them; what changed meanwhile is drawn by the next frame.
-    if (m_sinceFrame.isValid() && m_sinceFrame.nsecsElapsed() < m_lastFrameNs)
+    // Frames slower than the timer (hundreds of maps on a software renderer)
+    // are followed by a pause as long as they took, so that results streaming
+    // in leave the thread half its time for input and for taking them; what
+    // changed meanwhile is drawn by the next frame. The shorter of the last
+    // two frames counts: one slow frame alone (the first, which compiles the
+    // shaders) makes no pause.
+    if (m_sinceFrame.isValid() && m_sinceFrame.nsecsElapsed() < std::min(m_frameNs[0], m_frameNs[1]))
         return;
     // Changes made from here on (the grid's labels) are drawn by this repaint.
     m_sinceRepaint.start();

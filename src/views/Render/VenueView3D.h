@@ -116,10 +116,11 @@ private:
     std::unique_ptr<Renderer> m_renderer;
     std::unique_ptr<QTimer> m_repaintTimer;
     QElapsedTimer m_sinceRepaint;
-    // The last frame, from its paint to its swap, and the time since it ended.
+    // The frame being drawn, from its paint to its swap; the last two frames'
+    // times; the time since the last one ended.
     QElapsedTimer m_frameTime;
+    qint64 m_frameNs[2] = {0, 0};
     QElapsedTimer m_sinceFrame;
-    qint64 m_lastFrameNs = 0;
     bool m_checkAsked = false;
     bool m_repaintPending = false;
     QColor m_backgroundColor;

@@ -4,6 +4,7 @@
 // and after every new result, whichever tiles its levels changed.
 #include "src/views/Adapters/SplColorScale.h"
 #include "src/views/Render/FieldEntity.h"
+#include "src/views/Render/tests/HandLevels.h"
 #include "src/views/Render/tests/GlTestSupport.h"
 
 #include <QOpenGLContext>
@@ -76,7 +77,7 @@ struct MapOnScreen
                 levels.push_back(levelOfColumn(j));
         shown.view.doneCurrent();
         ASSERT_EQ(QOpenGLContext::currentContext(), nullptr);
-        map->SetSplValues(levels, min, max, ColorFunctionOf(colours ? *colours : scale));
+        test::handLevels(*map, levels, min, max, ColorFunctionOf(colours ? *colours : scale));
     }
 
     // The next frame, once the view has settled after it.

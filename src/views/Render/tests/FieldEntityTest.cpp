@@ -1,6 +1,7 @@
 // The SPL map entity without a graphics context: packing, colour map, tiling
 // and the mesh that the tiles get.
 #include "src/views/Render/FieldEntity.h"
+#include "src/views/Render/tests/HandLevels.h"
 #include "src/views/Render/GeometryGL.h"
 #include "testing/LogCapture.h"
 
@@ -164,7 +165,7 @@ TEST(SplMapEntity, EveryCellIsDrawnByTheTileOfItsTexels)
     const Grid g = makeGrid(60, 52);
     FieldEntity entity("FieldEntity for Floor");
     entity.SetGeometry(g.points, g.triangles, g.columns, g.rows, g.width, g.height);
-    entity.SetSplValues(std::vector<double>(g.points.size(), 90.0), 80, 110, grey);
+    test::handLevels(entity, std::vector<double>(g.points.size(), 90.0), 80, 110, grey);
     EXPECT_TRUE(entity.isDirty());
     // Without a context the textures wait: the entity stays dirty for the paint.
     EXPECT_FALSE(entity.RebuildGeometry());
@@ -214,7 +215,7 @@ TEST(SplMapEntity, PointsWithoutGridPlacesAreDrawnInTheVertexColour)
     // One point more than the grid places: no point can be trusted to its texel.
     g.points.push_back({9, 9, 9});
     entity.SetGeometry(g.points, g.triangles, g.columns, g.rows, 3, 2);
-    entity.SetSplValues(std::vector<double>(6, 90.0), 80, 110, grey);
+    test::handLevels(entity, std::vector<double>(6, 90.0), 80, 110, grey);
     entity.RebuildGeometry();
     ASSERT_EQ(entity.tiler()->tiles().size(), 1u);
     const auto& v = entity.tiler()->tiles()[0].geometry->vertices();
@@ -230,7 +231,7 @@ TEST(SplMapEntity, ValuesThatDoNotFitTheGridShowNothingUntilFittingOnesArrive)
     const Grid g = makeGrid(4, 3);
     FieldEntity entity("map");
     entity.SetGeometry(g.points, g.triangles, g.columns, g.rows, 4, 3);
-    entity.SetSplValues(std::vector<double>(11, 90.0), 80, 110, grey);
+    test::handLevels(entity, std::vector<double>(11, 90.0), 80, 110, grey);
     {
         test::LogCapture log;
         entity.RebuildGeometry();
@@ -239,7 +240,7 @@ TEST(SplMapEntity, ValuesThatDoNotFitTheGridShowNothingUntilFittingOnesArrive)
     EXPECT_TRUE(entity.geometries().empty());
 
     // The grid is still owed: a fitting value list builds it.
-    entity.SetSplValues(std::vector<double>(12, 90.0), 80, 110, grey);
+    test::handLevels(entity, std::vector<double>(12, 90.0), 80, 110, grey);
     entity.RebuildGeometry();
     ASSERT_EQ(entity.geometries().size(), 1u);
     EXPECT_EQ(entity.tiler()->tiles()[0].geometry->vertexCount(), int(g.triangles.size()) * 6);
@@ -248,15 +249,15 @@ TEST(SplMapEntity, ValuesThatDoNotFitTheGridShowNothingUntilFittingOnesArrive)
 TEST(SplMapEntity, AnEmptyOrReversedRangeOrNoColourFunctionChangesNothing)
 {
     FieldEntity entity("map");
-    entity.SetSplValues({90, 100}, 80, 110, grey);
+    test::handLevels(entity, {90, 100}, 80, 110, grey);
     const std::vector<QColor> before = entity.packedValues();
     const QImage map = entity.colorMapImage();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (const auto& [min, max] : {std::pair{90.0, 90.0}, {100.0, 80.0}, {nan, 110.0}, {80.0, nan}}) {
-        entity.SetSplValues({70, 71}, min, max, grey);
+        test::handLevels(entity, {70, 71}, min, max, grey);
         EXPECT_EQ(entity.packedValues(), before);
     }
-    entity.SetSplValues({70, 71}, 80, 110, {});
+    test::handLevels(entity, {70, 71}, 80, 110, {});
     EXPECT_EQ(entity.packedValues(), before);
     EXPECT_EQ(entity.colorMapImage(), map);
 }
@@ -267,7 +268,7 @@ TEST(SplMapEntity, TrianglesOutsideThePointsFailTheRebuild)
     g.triangles.push_back({0, 1, 9});
     FieldEntity entity("map");
     entity.SetGeometry(g.points, g.triangles, g.columns, g.rows, 3, 3);
-    entity.SetSplValues(std::vector<double>(9, 90.0), 80, 110, grey);
+    test::handLevels(entity, std::vector<double>(9, 90.0), 80, 110, grey);
     EXPECT_FALSE(entity.RebuildGeometry());
 }
 
@@ -276,7 +277,7 @@ TEST(SplMapEntity, ClearingForgetsGridAndValues)
     const Grid g = makeGrid(3, 3);
     FieldEntity entity("map");
     entity.SetGeometry(g.points, g.triangles, g.columns, g.rows, 3, 3);
-    entity.SetSplValues(std::vector<double>(9, 90.0), 80, 110, grey);
+    test::handLevels(entity, std::vector<double>(9, 90.0), 80, 110, grey);
     entity.RebuildGeometry();
     ASSERT_FALSE(entity.geometries().empty());
     entity.Clear();
@@ -313,7 +314,7 @@ TEST(SplMapEntity, ANewGridIsMeshedAnewAndTheSameGridKeepsItsMesh)
     FieldEntity entity("map");
     auto hand = [](FieldEntity& e, const Grid& g) {
         e.SetGeometry(g.points, g.triangles, g.columns, g.rows, g.width, g.height);
-        e.SetSplValues(std::vector<double>(g.points.size(), 90.0), 80, 110, grey);
+        test::handLevels(e, std::vector<double>(g.points.size(), 90.0), 80, 110, grey);
         e.RebuildGeometry();
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 // until they are shown; in the end every map shows its levels.
 #include "src/views/Adapters/SplColorScale.h"
 #include "src/views/Render/FieldEntity.h"
+#include "src/views/Render/tests/HandLevels.h"
 #include "src/views/Render/Renderer.h"
 #include "src/views/Render/tests/GlTestSupport.h"
 
@@ -42,7 +43,7 @@ std::shared_ptr<view::FieldEntity> makeMap(int k, double x, double y, double lev
             triangles.push_back({a, a + 1 + kMapColumns, a + kMapColumns});
         }
     map->SetGeometry(points, triangles, columns, rows, kMapColumns, kMapRows);
-    map->SetSplValues(std::vector<double>(points.size(), level), 74, 116, ColorFunctionOf(scale));
+    test::handLevels(*map, std::vector<double>(points.size(), level), 74, 116, ColorFunctionOf(scale));
     return map;
 }
 
