@@ -30,7 +30,11 @@
 // arrays of 3 modules, automatic calculation on. One iteration opens the
 // project (the user's road to a first calculation), or presses Recalculate,
 // and is timed until every map holds a result of its grid; the process's CPU
-// time over that wall time tells how many cores the pipeline kept busy. Its
+// time over that wall time tells how many cores the pipeline kept busy, a
+// 10 ms timer how long the window could not answer (the longest gap between
+// its ticks, the gaps over 100 and 500 ms), the user-interface thread's
+// processor time what it spent; afterwards one frame with nothing to build
+// is timed, the least that a pass of the event loop that paints can take. Its
 // parts: the opening itself (open ms), the start to the start of the engine's
 // last calculation (to calc ms: the opening, the quiet period and whatever
 // delays the engine's seeing the maps), that calculation (calc ms), and its
@@ -776,6 +780,29 @@ public:
         return automatic->setBoundValue(true, true);
     }
     void recalculate() { window_->splAdapter()->Recalculate(); }
+    // One frame of the loudspeakers tab's plan view with nothing to build:
+    // from the request to the end of the frame, the median of five, in ms.
+    double frameMs()
+    {
+        view::VenueView3D* view = window_->speakerTab()->form().openGLPlanSpkr;
+        std::vector<double> frames;
+        for (int i = 0; i < 5; ++i) {
+            bool swapped = false;
+            QMetaObject::Connection c =
+                QObject::connect(view, &QOpenGLWidget::frameSwapped, [&swapped] { swapped = true; });
+            const auto start = Clock::now();
+            view->update();
+            const auto give = start + std::chrono::seconds(10);
+            while (!swapped && Clock::now() < give) {
+                QEventLoop slice;
+                QTimer::singleShot(1, &slice, &QEventLoop::quit);
+                slice.exec();
+            }
+            QObject::disconnect(c);
+            frames.push_back(msBetween(start, Clock::now()));
+        }
+        return median(frames);
+    }
     SplPropertiesControl& splPanel() { return *window_->speakerTab()->splPanel(); }
     std::vector<std::shared_ptr<view::FieldEntity>> surfaceMaps() const
     {
@@ -967,6 +994,7 @@ void ManySurfacesToMaps(benchmark::State& state)
     state.counters["gaps>100ms"] = median(over100);
     state.counters["gaps>500ms"] = median(over500);
     state.counters["ui cpu s"] = median(uiCpu);
+    state.counters["frame ms"] = maps->frameMs();
     if (!opening.empty()) {
         if (!recalculate)
             state.counters["open ms"] = median(opening);

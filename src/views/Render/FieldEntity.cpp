@@ -144,8 +144,10 @@ void FieldEntity::Clear()
 
 std::size_t FieldEntity::RebuildWork() const
 {
-    // Each texture costs about as much to make as this many texels.
-    constexpr std::size_t kPerTexture = 1024;
+    // Handing a small texture over costs about as much as building this many
+    // mesh vertices: a recolouring of thousands of small maps is a few
+    // frames' work, not one map's mesh per texture.
+    constexpr std::size_t kPerTexture = 32;
     std::size_t work = 0;
     if (m_geometryDirty)
         work += m_triangles.size() * 6;
