@@ -33,7 +33,8 @@
 // time over that wall time tells how many cores the pipeline kept busy, a
 // 10 ms timer how long the window could not answer (the longest gap between
 // its ticks, the gaps over 100 and 500 ms), the user-interface thread's
-// processor time what it spent; afterwards one frame with nothing to build
+// processor time what it spent (both from the end of the opening's or the
+// button's own event); afterwards one frame with nothing to build
 // is timed, the least that a pass of the event loop that paints can take. Its
 // parts: the opening itself (open ms), the start to the start of the engine's
 // last calculation (to calc ms: the opening, the quiet period and whatever
@@ -953,7 +954,6 @@ void ManySurfacesToMaps(benchmark::State& state)
         const auto before = recalculate ? maps->results() : std::vector<std::shared_ptr<acoustics::FieldPointsData>>{};
         const double cpuBefore = processCpuSeconds();
         maps->counts().clear();
-        heartbeat.start();
         const auto start = Clock::now();
         if (recalculate)
             maps->recalculate();
@@ -962,6 +962,8 @@ void ManySurfacesToMaps(benchmark::State& state)
             return;
         }
         const auto opened = Clock::now();
+        // From the end of the opening's own event, which "open ms" times.
+        heartbeat.start();
         complete = maps->waitForMaps(before, limit, mapCount);
         const auto end = Clock::now();
         const bench::Heartbeat::Figures beat = heartbeat.stop();

@@ -59,7 +59,7 @@ public:
     // One pass of the poll, or of a recolouring of many maps, takes no more
     // messages or maps once it has run this long: the rest waits for the
     // next turn of the event loop, so that input and frames get theirs.
-    static constexpr std::chrono::milliseconds kPassBudget{10};
+    static constexpr std::chrono::milliseconds kPassBudget{6};
 
     struct QuadPoints
     {

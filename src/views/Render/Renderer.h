@@ -41,8 +41,9 @@ public:
         std::chrono::milliseconds time;
     };
     // Some ten maps of 30 m x 20 m at 1 m (about 10,000 vertices and texels
-    // each), fewer once their rebuilds took 12 ms, as on a software renderer.
-    static constexpr RebuildBudget kDefaultRebuildBudget{100000, std::chrono::milliseconds(12)};
+    // each), fewer once their rebuilds took 8 ms, as on a software renderer:
+    // a frame that draws many maps then takes little longer than drawing them.
+    static constexpr RebuildBudget kDefaultRebuildBudget{100000, std::chrono::milliseconds(8)};
 
     explicit Renderer(VenueView3D* view);
     virtual ~Renderer();
