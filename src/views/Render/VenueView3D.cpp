@@ -269,12 +269,15 @@ void VenueView3D::checkRepaint()
     if (!due)
         return;
     // Frames slower than the timer (hundreds of maps on a software renderer)
-    // are followed by a pause as long as they took, so that results streaming
-    // in leave the thread half its time for input and for taking them; what
-    // changed meanwhile is drawn by the next frame. The shorter of the last
-    // two frames counts: one slow frame alone (the first, which compiles the
-    // shaders) makes no pause.
-    if (m_sinceFrame.isValid() && m_sinceFrame.nsecsElapsed() < std::min(m_frameNs[0], m_frameNs[1]))
+    // are followed by a pause as long as they took, up to 100 ms, so that
+    // results streaming in leave the thread half its time for input and for
+    // taking them; what changed meanwhile is drawn by the next frame. The
+    // shorter of the last two frames counts: one slow frame alone (the first,
+    // which compiles the shaders) makes no pause; and a view idle for 100 ms
+    // draws a change at once.
+    constexpr qint64 kLongestPauseNs = 100'000'000;
+    const qint64 pause = std::min({m_frameNs[0], m_frameNs[1], kLongestPauseNs});
+    if (m_sinceFrame.isValid() && m_sinceFrame.nsecsElapsed() < pause)
         return;
     // Changes made from here on (the grid's labels) are drawn by this repaint.
     m_sinceRepaint.start();
