@@ -4,11 +4,16 @@
 // records the gap between its ticks, so a gap of 600 ms is an event-loop pass
 // (or a run of them without a turn for timers) that held input up that long.
 // Also the thread's own processor time over the same span.
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 #include <QTimer>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace quanvel::bench {
 
@@ -38,6 +43,9 @@ public:
         timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        tracing_ = std::getenv("QUANVEL_TRACE_GAPS") != nullptr;
+        if (tracing_)
+            qApp->installEventFilter(&tracer_);
     }
 
     // Begins on the user-interface thread, before the action.
@@ -66,12 +74,45 @@ private:
         last_ = now;
         if (gap > figures_.longestGapMs)
             figures_.longestGapMs = gap;
-        if (gap > 100.0)
+        if (gap > 100.0) {
             ++figures_.gapsOver100;
+            if (tracing_)
+                tracer_.dump(gap);
+        }
+        tracer_.events.clear();
         if (gap > 500.0)
             ++figures_.gapsOver500;
     }
 
+    // With QUANVEL_TRACE_GAPS set, each gap over 100 ms is written to the
+    // standard error with what filled it: the events delivered meanwhile that
+    // ran for more than 3 ms until the next one (receiver's class, event type, ms).
+    struct Tracer : QObject
+    {
+        struct Delivery
+        {
+            Clock::time_point at;
+            const char* receiver;
+            int type;
+        };
+        std::vector<Delivery> events;
+        bool eventFilter(QObject* receiver, QEvent* event) override
+        {
+            events.push_back({Clock::now(), receiver->metaObject()->className(), int(event->type())});
+            return false;
+        }
+        void dump(double gap) const
+        {
+            std::fprintf(stderr, "gap %.0f ms:", gap);
+            for (std::size_t i = 0; i + 1 < events.size(); ++i) {
+                const double ms = std::chrono::duration<double, std::milli>(events[i + 1].at - events[i].at).count();
+                if (ms > 3.0)
+                    std::fprintf(stderr, " [%s %d %.0f]", events[i].receiver, events[i].type, ms);
+            }
+            std::fprintf(stderr, "\n");
+        }
+    } tracer_;
+    bool tracing_ = false;
     QTimer timer_;
     Clock::time_point last_;
     double cpuAtStart_ = 0;

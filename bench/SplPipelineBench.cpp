@@ -781,25 +781,30 @@ public:
         return automatic->setBoundValue(true, true);
     }
     void recalculate() { window_->splAdapter()->Recalculate(); }
-    // One frame of the loudspeakers tab's plan view with nothing to build:
-    // from the request to the end of the frame, the median of five, in ms.
+    // One frame of the loudspeakers tab's plan and side views with nothing to
+    // build, both asked for at once as a change to the venue does: from the
+    // request to the end of the frame, the median of five, in ms.
     double frameMs()
     {
-        view::VenueView3D* view = window_->speakerTab()->form().openGLPlanSpkr;
+        const auto& form = window_->speakerTab()->form();
         std::vector<double> frames;
         for (int i = 0; i < 5; ++i) {
-            bool swapped = false;
-            QMetaObject::Connection c =
-                QObject::connect(view, &QOpenGLWidget::frameSwapped, [&swapped] { swapped = true; });
+            int swapped = 0;
+            std::vector<QMetaObject::Connection> connections;
+            for (view::VenueView3D* view : {form.openGLPlanSpkr, form.openGLSideSpkr})
+                connections.push_back(
+                    QObject::connect(view, &QOpenGLWidget::frameSwapped, [&swapped] { ++swapped; }));
             const auto start = Clock::now();
-            view->update();
+            form.openGLPlanSpkr->update();
+            form.openGLSideSpkr->update();
             const auto give = start + std::chrono::seconds(10);
-            while (!swapped && Clock::now() < give) {
+            while (swapped < 2 && Clock::now() < give) {
                 QEventLoop slice;
                 QTimer::singleShot(1, &slice, &QEventLoop::quit);
                 slice.exec();
             }
-            QObject::disconnect(c);
+            for (const auto& c : connections)
+                QObject::disconnect(c);
             frames.push_back(msBetween(start, Clock::now()));
         }
         return median(frames);

@@ -750,9 +750,10 @@ void SplAdapter::UpdateChunkToEntity(const field::FieldChunkPtr& chunk)
 {
     if (!chunk || isRetired(chunk->id))
         return;
+    PairingPtr pairing = FindPairing({}, chunk, {});
     // Painted now in the current band and range: no recolouring is owed.
-    if (PairingPtr owed = FindPairing({}, chunk, {}))
-        owed->recolourDue = false;
+    if (pairing)
+        pairing->recolourDue = false;
     std::shared_ptr<acoustics::FieldPointsData> result;
     {
         std::lock_guard<std::recursive_timed_mutex> lock(chunk->lock);
@@ -778,7 +779,6 @@ void SplAdapter::UpdateChunkToEntity(const field::FieldChunkPtr& chunk)
     levels.reserve(std::min(pointCount, values.size()));
     for (std::size_t i = 0; i < pointCount && i < values.size(); ++i)
         levels.push_back(values[i].value);
-    PairingPtr pairing = FindPairing({}, chunk, {});
     if (!pairing) {
         logError("Cannot find pairing in UpdateChunkToEntity");
         return;

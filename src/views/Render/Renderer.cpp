@@ -173,7 +173,6 @@ void Renderer::RebuildEntities(const std::vector<EntityPtr>& entities)
     const Clock::time_point start = Clock::now();
     const std::uint64_t viewId = m_view->uniqueId();
     std::size_t spent = 0;
-    int putOff = 0;
     bool anyWork = false;
     // The shown entities first: what the user sees comes before what may be shown later.
     for (const bool shown : {true, false}) {
@@ -189,10 +188,8 @@ void Renderer::RebuildEntities(const std::vector<EntityPtr>& entities)
                         continue;
                     }
                     const bool over = spent + work > m_budget.work || Clock::now() - start >= m_budget.time;
-                    if (anyWork && over) {
-                        ++putOff;
+                    if (anyWork && over)
                         continue;
-                    }
                     anyWork = true;
                     spent += work;
                 }
@@ -202,7 +199,6 @@ void Renderer::RebuildEntities(const std::vector<EntityPtr>& entities)
         }
     }
     m_lastFrameWork = spent;
-    m_lastFramePutOff = putOff;
 }
 
 void Renderer::DoOpenGLPass(const std::vector<EntityPtr>& entities, bool transparent, bool lines)

@@ -57,9 +57,8 @@ public:
 
     void SetRebuildBudget(const RebuildBudget& budget) { m_budget = budget; }
     const RebuildBudget& rebuildBudget() const { return m_budget; }
-    // The work of the rebuilds the last frame made, and how many it put off.
+    // The work of the rebuilds the last frame made.
     std::size_t lastFrameWork() const { return m_lastFrameWork; }
-    int lastFramePutOff() const { return m_lastFramePutOff; }
 
     bool isInitialized() const { return m_initialized; }
     bool hasPrograms() const { return m_mainProgram && m_lineProgram; }
@@ -90,7 +89,6 @@ private:
     std::vector<AttributeState> m_savedAttributes;
     RebuildBudget m_budget = kDefaultRebuildBudget;
     std::size_t m_lastFrameWork = 0;
-    int m_lastFramePutOff = 0;
 };
 
 } // namespace quanvel::view

@@ -1,6 +1,7 @@
 #include "src/views/Render/VenueView3D.h"
 
 #include "src/Utility/ApiChecker.h"
+#include "src/views/Render/FramePacer.h"
 #include "src/views/Render/GridEntity.h"
 #include "src/views/Render/Renderer.h"
 #include "src/views/Render/SelectionBoxEntity.h"
@@ -36,10 +37,8 @@ VenueView3D::VenueView3D(QWidget* parent)
     connect(m_repaintTimer.get(), &QTimer::timeout, this, &VenueView3D::checkRepaint);
     connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
         if (m_frameTime.isValid()) {
-            m_frameNs[0] = m_frameNs[1];
-            m_frameNs[1] = m_frameTime.nsecsElapsed();
+            FramePacer::instance().frameDrawn(uniqueId(), m_frameTime.nsecsElapsed());
             m_frameTime.invalidate();
-            m_sinceFrame.start();
         }
     });
     setBackgroundColor(QColor(20, 20, 20));
@@ -62,6 +61,7 @@ VenueView3D::~VenueView3D()
     // The context outlives this part of the object: free our objects while it
     // can still be made current, and hear no more of it.
     disconnect(m_contextGoing);
+    FramePacer::instance().forget(uniqueId());
     if (context() != nullptr) {
         makeCurrent();
         releaseContext();
@@ -266,18 +266,13 @@ void VenueView3D::checkRepaint()
     const bool due = m_dirty || m_viewport.isDirty() || camera.isDirty() || m_grid->isDirty()
         || std::any_of(m_entities.begin(), m_entities.end(),
                        [this](const EntityPtr& e) { return e && !e->IsDrawnBy(uniqueId()); });
-    if (!due)
+    if (!due) {
+        FramePacer::instance().forget(uniqueId());
         return;
-    // Frames slower than the timer (hundreds of maps on a software renderer)
-    // are followed by a pause as long as they took, up to 100 ms, so that
-    // results streaming in leave the thread half its time for input and for
-    // taking them; what changed meanwhile is drawn by the next frame. The
-    // shorter of the last two frames counts: one slow frame alone (the first,
-    // which compiles the shaders) makes no pause; and a view idle for 100 ms
-    // draws a change at once.
-    constexpr qint64 kLongestPauseNs = 100'000'000;
-    const qint64 pause = std::min({m_frameNs[0], m_frameNs[1], kLongestPauseNs});
-    if (m_sinceFrame.isValid() && m_sinceFrame.nsecsElapsed() < pause)
+    }
+    // Slow frames are paced: what changes meanwhile is drawn by the next frame.
+    if (!m_repaintPending &&
+        !FramePacer::instance().mayAskForFrame(uniqueId(), qint64(kRepaintIntervalMs) * 1'000'000))
         return;
     // Changes made from here on (the grid's labels) are drawn by this repaint.
     m_sinceRepaint.start();
@@ -318,6 +313,7 @@ void VenueView3D::hideEvent(QHideEvent* event)
     // frames that never come, and a frame asked for is not coming either.
     m_repaintTimer->stop();
     m_repaintPending = false;
+    FramePacer::instance().forget(uniqueId());
     QOpenGLWidget::hideEvent(event);
 }
 

@@ -116,11 +116,8 @@ private:
     std::unique_ptr<Renderer> m_renderer;
     std::unique_ptr<QTimer> m_repaintTimer;
     QElapsedTimer m_sinceRepaint;
-    // The frame being drawn, from its paint to its swap; the last two frames'
-    // times; the time since the last one ended.
+    // The frame being drawn, from its paint to its swap.
     QElapsedTimer m_frameTime;
-    qint64 m_frameNs[2] = {0, 0};
-    QElapsedTimer m_sinceFrame;
     bool m_checkAsked = false;
     bool m_repaintPending = false;
     QColor m_backgroundColor;

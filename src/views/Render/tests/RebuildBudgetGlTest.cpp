@@ -3,6 +3,7 @@
 // until they are shown; in the end every map shows its levels.
 #include "src/views/Adapters/SplColorScale.h"
 #include "src/views/Render/FieldEntity.h"
+#include "src/views/Render/FramePacer.h"
 #include "src/views/Render/tests/HandLevels.h"
 #include "src/views/Render/Renderer.h"
 #include "src/views/Render/tests/GlTestSupport.h"
@@ -173,6 +174,80 @@ TEST(ViewRebuildBudget, AFrameSlowerThanTheTimerIsFollowedByAPauseAsLongAsItTook
     const qint64 ms = elapsed.elapsed();
     changes.stop();
     EXPECT_LE(double(kFrames * SlowEntity::kRebuildMs), 0.65 * double(ms)) << kFrames << " frames in " << ms << " ms";
+}
+
+// Two views whose frames are slow, both changed again and again: their
+// frames take turns, never two in one pass of the event loop, each followed
+// by a pause, and neither view is left behind.
+TEST(ViewRebuildBudget, TwoViewsWithSlowFramesTakeTurnsWithAPauseAfterEach)
+{
+    view::FramePacer::instance().reset();
+    ShownView plan, side;
+    ASSERT_TRUE(plan.ready());
+    ASSERT_TRUE(side.ready());
+    struct Frame
+    {
+        int view;
+        qint64 start, end;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<Frame> frames;
+    class TimedEntity : public SlowEntity
+    {
+    public:
+        TimedEntity(int view, QElapsedTimer& clock, std::vector<Frame>& frames)
+            : SlowEntity("Slow " + std::to_string(view)), m_view(view), m_clock(clock), m_frames(frames)
+        {
+        }
+        bool RebuildGeometry() override
+        {
+            const qint64 start = m_clock.nsecsElapsed();
+            const bool built = SlowEntity::RebuildGeometry();
+            m_frames.push_back({m_view, start, m_clock.nsecsElapsed()});
+            return built;
+        }
+
+    private:
+        int m_view;
+        QElapsedTimer& m_clock;
+        std::vector<Frame>& m_frames;
+    };
+    std::shared_ptr<TimedEntity> slow[2] = {std::make_shared<TimedEntity>(0, clock, frames),
+                                            std::make_shared<TimedEntity>(1, clock, frames)};
+    ShownView* views[2] = {&plan, &side};
+    for (int v = 0; v < 2; ++v) {
+        slow[v]->add(test::quad(-1, -1, 1, 1, 0, Qt::red));
+        views[v]->view.addEntity(slow[v]);
+    }
+    plan.settle();
+    side.settle();
+
+    QTimer changes;
+    QObject::connect(&changes, &QTimer::timeout, [&] {
+        slow[0]->markDirty();
+        slow[1]->markDirty();
+    });
+    changes.start(5);
+    // Once both views have been slow twice, the pacing knows their frames.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.size() >= 4; }, 5000));
+    const std::size_t first = frames.size();
+    constexpr std::size_t kFrames = 12;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.size() >= first + kFrames; }, 20000));
+    changes.stop();
+
+    int perView[2] = {0, 0};
+    for (std::size_t i = first; i < first + kFrames; ++i) {
+        SCOPED_TRACE(i);
+        ++perView[frames[i].view];
+        // The pause after the frame before: at least most of its 40 ms, so
+        // the two were not drawn in one pass.
+        const double pauseMs = double(frames[i].start - frames[i - 1].end) / 1e6;
+        EXPECT_GE(pauseMs, 0.65 * SlowEntity::kRebuildMs) << "view " << frames[i].view << " after view "
+                                                         << frames[i - 1].view;
+    }
+    EXPECT_GE(perView[0], int(kFrames) / 3);
+    EXPECT_GE(perView[1], int(kFrames) / 3);
 }
 
 } // namespace
