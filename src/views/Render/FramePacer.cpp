@@ -33,7 +33,7 @@ bool FramePacer::mayAskForFrame(std::uint64_t view, qint64 repaintIntervalNs)
         stopWaiting(view);
         return true;
     }
-    const bool otherAsked = m_asked != 0 && m_asked != view;
+    const bool otherAsked = m_asked && *m_asked != view;
     const bool paused = m_sinceFrame.isValid() && m_sinceFrame.nsecsElapsed() < pause;
     const bool otherFirst = !m_waiting.empty() && m_waiting.front().view != view;
     if (otherAsked || paused || otherFirst) {
@@ -59,14 +59,14 @@ void FramePacer::frameDrawn(std::uint64_t view, qint64 frameNs)
     m_frameNs[1] = frameNs;
     m_sinceFrame.start();
     if (m_asked == view)
-        m_asked = 0;
+        m_asked.reset();
 }
 
 void FramePacer::forget(std::uint64_t view)
 {
     stopWaiting(view);
     if (m_asked == view)
-        m_asked = 0;
+        m_asked.reset();
 }
 
 void FramePacer::reset()
@@ -86,8 +86,8 @@ void FramePacer::dropStale()
     m_waiting.erase(std::remove_if(m_waiting.begin(), m_waiting.end(),
                                    [](const Waiting& w) { return w.seen.elapsed() > kStaleMs; }),
                     m_waiting.end());
-    if (m_asked != 0 && m_askedAt.elapsed() > kAskedFrameLimitMs)
-        m_asked = 0;
+    if (m_asked && m_askedAt.elapsed() > kAskedFrameLimitMs)
+        m_asked.reset();
 }
 
 } // namespace quanvel::view

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 
 namespace quanvel::view {
 
@@ -43,7 +44,7 @@ private:
 
     qint64 m_frameNs[2] = {0, 0};
     QElapsedTimer m_sinceFrame;
-    std::uint64_t m_asked = 0;
+    std::optional<std::uint64_t> m_asked;
     QElapsedTimer m_askedAt;
     std::deque<Waiting> m_waiting;
 };

@@ -13,7 +13,8 @@ namespace {
 
 constexpr qint64 kTimerNs = 20'000'000;
 constexpr qint64 kSlowFrameNs = 60'000'000;
-constexpr std::uint64_t kPlan = 1, kSide = 2, kOther = 3;
+// The first view made has the id 0.
+constexpr std::uint64_t kPlan = 0, kSide = 1, kOther = 2;
 
 // Two slow frames of the plan view, the last one just ended.
 FramePacer& afterTwoSlowFrames()
@@ -62,6 +63,8 @@ TEST(FramePacer, AfterSlowFramesTheViewsTakeTurnsWithAPauseBetween)
     ASSERT_TRUE(QTest::qWaitFor([&] { return sinceFrame.nsecsElapsed() >= kSlowFrameNs; }, 2000));
     EXPECT_FALSE(pacer.mayAskForFrame(kSide, kTimerNs));
     EXPECT_TRUE(pacer.mayAskForFrame(kPlan, kTimerNs));
+    // The pause is over and the side view is next, but the plan view's frame is asked for.
+    EXPECT_FALSE(pacer.mayAskForFrame(kSide, kTimerNs));
 }
 
 TEST(FramePacer, AViewThatStopsWaitingOrWhoseFrameNeverComesHoldsNobodyUp)
