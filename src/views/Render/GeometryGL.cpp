@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <utility>
 
 namespace quanvel::opengl {
 
@@ -311,9 +312,13 @@ void GeometryGL::Bind()
         m_vertexBuffer->allocate(m_vertices.data(), int(m_vertices.size() * sizeof(float)));
         m_verticesUploaded = seesBuffer;
     }
-    GLint maxAttributes = 0;
-    gl->glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &maxAttributes);
-    if (maxAttributes > 3) {
+    // Asked once per context, not once per piece drawn.
+    static thread_local std::pair<const QOpenGLContext*, GLint> maxAttributes{nullptr, 0};
+    if (maxAttributes.first != context) {
+        maxAttributes = {context, 0};
+        gl->glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &maxAttributes.second);
+    }
+    if (maxAttributes.second > 3) {
         const int stride = kFloatsPerVertex * int(sizeof(float));
         const int sizes[4] = {3, 3, 4, 2};
         const int offsets[4] = {0, 12, 24, 40};

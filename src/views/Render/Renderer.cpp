@@ -204,15 +204,19 @@ void Renderer::RebuildEntities(const std::vector<EntityPtr>& entities)
 void Renderer::DoOpenGLPass(const std::vector<EntityPtr>& entities, bool transparent, bool lines)
 {
     Camera& camera = m_view->viewport().camera();
+    // Every piece is drawn with the same offset: set once for the pass, as a
+    // change of state costs a software renderer more than many a draw.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(0, 8);
     for (const EntityPtr& entity : entities) {
         if (!entity || !entity->isVisible())
             continue;
-        const math::Mat4& model = entity->transform();
-        QOpenGLTexture* colorMap = entity->ColorMapTexture();
-        if (colorMap) {
-            colorMap->bind(1);
-            m_mainProgram->setUniformValue(m_mainColorMap, 1);
-        }
+        // The entity's colour map and matrices are set up for its first piece
+        // this pass draws: most entities have nothing in most of the passes.
+        bool begun = false;
+        QOpenGLTexture* colorMap = nullptr;
+        QMatrix4x4 m, v, mv;
+        QMatrix3x3 normal;
         for (const GeometryPtr& geometry : entity->geometries()) {
             if (!geometry || geometry->transparent != transparent)
                 continue;
@@ -229,27 +233,31 @@ void Renderer::DoOpenGLPass(const std::vector<EntityPtr>& entities, bool transpa
             // Wide lines need their own program to set their matrices.
             if (mode == 1 && !m_lineProgram)
                 continue;
+            if (!begun) {
+                begun = true;
+                colorMap = entity->ColorMapTexture();
+                if (colorMap) {
+                    colorMap->bind(1);
+                    m_mainProgram->setUniformValue(m_mainColorMap, 1);
+                }
+                m = toQt(entity->transform());
+                v = toQt(camera.ViewMatrix());
+                mv = v * m;
+                normal = m.normalMatrix();
+            }
             piece->Bind();
             QOpenGLTexture* texture = piece->texture();
             if (texture)
                 texture->bind(0);
-            const QMatrix4x4 m = toQt(model);
-            const QMatrix4x4 v = toQt(camera.ViewMatrix());
             if (mode == 2 || mode == 4) {
-                glEnable(GL_POLYGON_OFFSET_FILL);
-                glPolygonOffset(0, 8);
-                m_mainProgram->setUniformValue(m_mainMv, v * m);
-                m_mainProgram->setUniformValue(m_mainNormal, m.normalMatrix());
+                m_mainProgram->setUniformValue(m_mainMv, mv);
+                m_mainProgram->setUniformValue(m_mainNormal, normal);
                 glDrawArrays(GLenum(mode), 0, piece->vertexCount());
-                glPolygonOffset(0, 0);
-                glDisable(GL_POLYGON_OFFSET_FILL);
             } else {
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 glDepthMask(GL_FALSE);
                 UseShader(m_lineProgram);
-                glEnable(GL_POLYGON_OFFSET_FILL);
-                glPolygonOffset(0, 8);
                 QMatrix4x4 nearer;
                 nearer.translate(0, 0, 0.01f);
                 m_lineProgram->setUniformValue(m_lineMv, nearer * v * m);
@@ -272,6 +280,8 @@ void Renderer::DoOpenGLPass(const std::vector<EntityPtr>& entities, bool transpa
             colorMap->release(1);
         }
     }
+    glPolygonOffset(0, 0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void Renderer::PainterPass(QPainter& painter, const std::vector<EntityPtr>& entities, bool under)
