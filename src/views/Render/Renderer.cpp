@@ -203,7 +203,7 @@ void Renderer::RebuildEntities(const std::vector<EntityPtr>& entities)
 
 void Renderer::DoOpenGLPass(const std::vector<EntityPtr>& entities, bool transparent, bool lines)
 {
-    Camera& camera = m_view->viewport().camera();
+    const QMatrix4x4 v = toQt(m_view->viewport().camera().ViewMatrix());
     // Every piece is drawn with the same offset: set once for the pass, as a
     // change of state costs a software renderer more than many a draw.
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -215,7 +215,7 @@ void Renderer::DoOpenGLPass(const std::vector<EntityPtr>& entities, bool transpa
         // this pass draws: most entities have nothing in most of the passes.
         bool begun = false;
         QOpenGLTexture* colorMap = nullptr;
-        QMatrix4x4 m, v, mv;
+        QMatrix4x4 m, mv;
         QMatrix3x3 normal;
         for (const GeometryPtr& geometry : entity->geometries()) {
             if (!geometry || geometry->transparent != transparent)
@@ -241,7 +241,6 @@ void Renderer::DoOpenGLPass(const std::vector<EntityPtr>& entities, bool transpa
                     m_mainProgram->setUniformValue(m_mainColorMap, 1);
                 }
                 m = toQt(entity->transform());
-                v = toQt(camera.ViewMatrix());
                 mv = v * m;
                 normal = m.normalMatrix();
             }
