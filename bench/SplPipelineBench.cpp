@@ -349,6 +349,76 @@ public:
         PropertyValueKind kind = PropertyValueKind::Double;
         window_->venueTab()->adapter()->onEntityValueChanged(node->id(), QString::fromLatin1(name), kind, value);
     }
+    // One frame of the loudspeakers tab's plan view alone with nothing to
+    // build, as a designer sees it once every map is drawn: median of five, in ms.
+    double planFrameMs()
+    {
+        view::VenueView3D* plan = window_->speakerTab()->form().openGLPlanSpkr;
+        std::vector<double> frames;
+        for (int i = 0; i < 5; ++i) {
+            bool swapped = false;
+            const auto connection =
+                QObject::connect(plan, &QOpenGLWidget::frameSwapped, [&swapped] { swapped = true; });
+            const auto start = Clock::now();
+            plan->update();
+            const auto give = start + std::chrono::seconds(10);
+            while (!swapped && Clock::now() < give) {
+                QEventLoop slice;
+                QTimer::singleShot(1, &slice, &QEventLoop::quit);
+                slice.exec();
+            }
+            QObject::disconnect(connection);
+            frames.push_back(msBetween(start, Clock::now()));
+        }
+        return median(frames);
+    }
+
+    // Whether every map the plan view shows is drawn by it with the map's
+    // newest result: each surface map shown, and every shown map painted
+    // from its chunk's result, rebuilt and drawn since.
+    bool everyShownMapDrawn() const
+    {
+        const view::VenueView3D* plan = window_->speakerTab()->form().openGLPlanSpkr;
+        for (const auto& p : window_->splAdapter()->pairings()) {
+            if (!p->entity || !p->chunk)
+                continue;
+            if (!p->entity->isVisible()) {
+                if (p->type == SplAdapter::Surface)
+                    return false;
+                continue;
+            }
+            if (p->entityStamp < p->resultStamp || p->entity->isDirty() || !p->entity->IsDrawnBy(plan->uniqueId()))
+                return false;
+        }
+        return true;
+    }
+
+    // Runs the event loop until every shown map is drawn (true), or the limit passes.
+    bool waitForDrawn(std::chrono::seconds limit)
+    {
+        const auto give = Clock::now() + limit;
+        while (Clock::now() < give) {
+            if (everyShownMapDrawn())
+                return true;
+            QEventLoop slice;
+            QTimer::singleShot(5, &slice, &QEventLoop::quit);
+            slice.exec();
+        }
+        return everyShownMapDrawn();
+    }
+
+    // The user-interface thread's share of a core over two quiet seconds.
+    double restCpuPercent()
+    {
+        const double before = bench::threadCpuSeconds();
+        const auto start = Clock::now();
+        QEventLoop slice;
+        QTimer::singleShot(2000, &slice, &QEventLoop::quit);
+        slice.exec();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        return 100.0 * (bench::threadCpuSeconds() - before) / seconds;
+    }
+
     SplPropertiesControl& splPanel() { return *window_->speakerTab()->splPanel(); }
 
     // Runs the edit and the event loop until the frame that shows its maps
@@ -809,6 +879,76 @@ public:
         }
         return median(frames);
     }
+    // One frame of the loudspeakers tab's plan view alone with nothing to
+    // build, as a designer sees it once every map is drawn: median of five, in ms.
+    double planFrameMs()
+    {
+        view::VenueView3D* plan = window_->speakerTab()->form().openGLPlanSpkr;
+        std::vector<double> frames;
+        for (int i = 0; i < 5; ++i) {
+            bool swapped = false;
+            const auto connection =
+                QObject::connect(plan, &QOpenGLWidget::frameSwapped, [&swapped] { swapped = true; });
+            const auto start = Clock::now();
+            plan->update();
+            const auto give = start + std::chrono::seconds(10);
+            while (!swapped && Clock::now() < give) {
+                QEventLoop slice;
+                QTimer::singleShot(1, &slice, &QEventLoop::quit);
+                slice.exec();
+            }
+            QObject::disconnect(connection);
+            frames.push_back(msBetween(start, Clock::now()));
+        }
+        return median(frames);
+    }
+
+    // Whether every map the plan view shows is drawn by it with the map's
+    // newest result: each surface map shown, and every shown map painted
+    // from its chunk's result, rebuilt and drawn since.
+    bool everyShownMapDrawn() const
+    {
+        const view::VenueView3D* plan = window_->speakerTab()->form().openGLPlanSpkr;
+        for (const auto& p : window_->splAdapter()->pairings()) {
+            if (!p->entity || !p->chunk)
+                continue;
+            if (!p->entity->isVisible()) {
+                if (p->type == SplAdapter::Surface)
+                    return false;
+                continue;
+            }
+            if (p->entityStamp < p->resultStamp || p->entity->isDirty() || !p->entity->IsDrawnBy(plan->uniqueId()))
+                return false;
+        }
+        return true;
+    }
+
+    // Runs the event loop until every shown map is drawn (true), or the limit passes.
+    bool waitForDrawn(std::chrono::seconds limit)
+    {
+        const auto give = Clock::now() + limit;
+        while (Clock::now() < give) {
+            if (everyShownMapDrawn())
+                return true;
+            QEventLoop slice;
+            QTimer::singleShot(5, &slice, &QEventLoop::quit);
+            slice.exec();
+        }
+        return everyShownMapDrawn();
+    }
+
+    // The user-interface thread's share of a core over two quiet seconds.
+    double restCpuPercent()
+    {
+        const double before = bench::threadCpuSeconds();
+        const auto start = Clock::now();
+        QEventLoop slice;
+        QTimer::singleShot(2000, &slice, &QEventLoop::quit);
+        slice.exec();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        return 100.0 * (bench::threadCpuSeconds() - before) / seconds;
+    }
+
     SplPropertiesControl& splPanel() { return *window_->speakerTab()->splPanel(); }
     std::vector<std::shared_ptr<view::FieldEntity>> surfaceMaps() const
     {
@@ -917,7 +1057,11 @@ private:
 
 // From opening the project (start 0) or pressing Recalculate (start 1) until
 // every map holds its result; the engine's quiet period included, as the user
-// waits for it too. QUANVEL_MAPS_LIMIT_S bounds one wait (default 300 s).
+// waits for it too. "drawn s" goes on until the plan view has drawn every
+// shown map with that result ("lag s" the difference), and the heartbeat and
+// "ui cpu s" span all of it. "plan frame ms" is one frame of the plan view
+// alone at rest, "rest cpu %" the thread's share of a core then.
+// QUANVEL_MAPS_LIMIT_S bounds one wait (default 300 s).
 void ManySurfacesToMaps(benchmark::State& state)
 {
     const int surfaces = static_cast<int>(state.range(0));
@@ -949,6 +1093,10 @@ void ManySurfacesToMaps(benchmark::State& state)
     std::vector<double> opening, toStart, calculation, handBack;
     // Per iteration: how long the window could not answer, and its thread's processor time.
     std::vector<double> longestGap, over100, over500, uiCpu;
+    // Per iteration: from the start until every shown map is drawn with its
+    // result, and how far that trails the last result.
+    std::vector<double> drawnTimes, lags;
+    std::size_t undrawn = 0;
     bench::Heartbeat heartbeat;
     if (recalculate) {
         maps->open();
@@ -971,7 +1119,12 @@ void ManySurfacesToMaps(benchmark::State& state)
         heartbeat.start();
         complete = maps->waitForMaps(before, limit, mapCount);
         const auto end = Clock::now();
+        if (!maps->waitForDrawn(limit))
+            ++undrawn;
+        const auto drawn = Clock::now();
         const bench::Heartbeat::Figures beat = heartbeat.stop();
+        drawnTimes.push_back(std::chrono::duration<double>(drawn - start).count());
+        lags.push_back(std::chrono::duration<double>(drawn - end).count());
         longestGap.push_back(beat.longestGapMs);
         over100.push_back(beat.gapsOver100);
         over500.push_back(beat.gapsOver500);
@@ -1001,7 +1154,12 @@ void ManySurfacesToMaps(benchmark::State& state)
     state.counters["gaps>100ms"] = median(over100);
     state.counters["gaps>500ms"] = median(over500);
     state.counters["ui cpu s"] = median(uiCpu);
+    state.counters["drawn s"] = median(drawnTimes);
+    state.counters["lag s"] = median(lags);
+    state.counters["undrawn"] = static_cast<double>(undrawn);
     state.counters["frame ms"] = maps->frameMs();
+    state.counters["plan frame ms"] = maps->planFrameMs();
+    state.counters["rest cpu %"] = maps->restCpuPercent();
     if (!opening.empty()) {
         if (!recalculate)
             state.counters["open ms"] = median(opening);

@@ -853,9 +853,9 @@ void SplAdapter::RecolourSome()
                 QueueRecolourPass();
                 return;
             }
+            // A map whose texels and colours stay as they were is not drawn
+            // again: a range fit that finds the same range costs no frame.
             UpdateChunkToEntity(p->chunk);
-            if (p->entity)
-                p->entity->markDirty();
             ++recoloured;
         }
     }

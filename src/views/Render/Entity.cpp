@@ -32,12 +32,22 @@ void Entity::ReleaseGeometry()
             piece->Release();
 }
 
+std::uint64_t Entity::nextOutOfDate()
+{
+    // User-interface thread only, as every entity.
+    static std::uint64_t counter = 0;
+    return ++counter;
+}
+
 void Entity::markDirty()
 {
     m_drawnByViews.clear();
+    // A change is a new reason to try a rebuild that failed.
+    m_failedRebuilds = 0;
     if (m_dirty)
         return;
     m_dirty = true;
+    m_outOfDateSince = nextOutOfDate();
     emit dirtyChanged(true);
 }
 
@@ -55,9 +65,11 @@ void Entity::finishRebuild(bool rebuilt)
 {
     if (rebuilt) {
         m_dirty = false;
+        m_failedRebuilds = 0;
         emit dirtyChanged(false);
     } else {
         m_drawnByViews.clear();
+        ++m_failedRebuilds;
     }
 }
 

@@ -71,6 +71,12 @@ public:
     // was dirty already: a view that put its rebuild off must draw it again).
     void markDirty();
 
+    // Orders entities by how long they have been out of date: a number that
+    // grows with every entity that turns dirty; kept while it stays dirty.
+    std::uint64_t outOfDateSince() const { return m_outOfDateSince; }
+    // Rebuilds that failed since the last that succeeded or the last change.
+    int failedRebuilds() const { return m_failedRebuilds; }
+
     void MarkDrawnBy(std::uint64_t viewId) { m_drawnByViews.insert(viewId); }
     bool IsDrawnBy(std::uint64_t viewId) const { return m_drawnByViews.count(viewId) != 0; }
     void ClearDrawnBy() { m_drawnByViews.clear(); }
@@ -104,14 +110,18 @@ protected:
     std::vector<GeometryPtr>& geometryList() { return m_geometries; }
 
 private:
-    // Rebuilt geometry: clean and announced; failed: stays dirty, drawn by no view.
+    // Rebuilt geometry: clean and announced; failed: stays dirty, drawn by no
+    // view, and counted.
     void finishRebuild(bool rebuilt);
     friend class Renderer;
+    static std::uint64_t nextOutOfDate();
 
     std::string m_name = kUnnamed;
     std::vector<GeometryPtr> m_geometries;
     std::set<std::uint64_t> m_drawnByViews;
     bool m_dirty = true;
+    std::uint64_t m_outOfDateSince = nextOutOfDate();
+    int m_failedRebuilds = 0;
     math::Mat4 m_transform;
     bool m_transparent = true;
     bool m_visible = true;

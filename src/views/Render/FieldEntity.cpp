@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace quanvel::view {
 
@@ -22,6 +23,27 @@ void logError(const char* text)
 
 // Untextured vertices are drawn in this colour: a map that shows it lost its values.
 const QColor kNoValueColour(255, 0, 255, 255);
+
+// One colour-map texture for each range's image, shared by the maps that
+// show it: a range change of hundreds of maps made as many identical textures.
+std::shared_ptr<opengl::GeometryGL> sharedColorMap(const QImage& image)
+{
+    static std::map<qint64, std::weak_ptr<opengl::GeometryGL>> made;
+    for (auto it = made.begin(); it != made.end();)
+        it = it->second.expired() ? made.erase(it) : std::next(it);
+    std::weak_ptr<opengl::GeometryGL>& entry = made[image.cacheKey()];
+    if (std::shared_ptr<opengl::GeometryGL> piece = entry.lock()) {
+        const QOpenGLTexture* texture = piece->texture();
+        QOpenGLContext* current = QOpenGLContext::currentContext();
+        if (texture != nullptr && texture->isCreated() && piece->glContext() != nullptr && current != nullptr &&
+            QOpenGLContext::areSharing(current, piece->glContext()))
+            return piece;
+    }
+    auto piece = std::make_shared<opengl::GeometryGL>();
+    piece->SetTexture(image, true);
+    entry = piece;
+    return piece;
+}
 
 } // namespace
 
@@ -150,7 +172,7 @@ std::size_t FieldEntity::RebuildWork() const
     constexpr std::size_t kPerTexture = 32;
     std::size_t work = 0;
     if (m_geometryDirty)
-        work += m_triangles.size() * 6;
+        work += m_points.size() + m_triangles.size();
     if (m_geometryDirty || m_valuesDirty) {
         const std::size_t tiles = m_tiler ? std::max<std::size_t>(m_tiler->tiles().size(), 1) : 1;
         work += m_packedValues.size() + (tiles + 1) * kPerTexture;
@@ -195,7 +217,7 @@ bool FieldEntity::RebuildGeometry()
             const QOpenGLTexture* colorMap = m_colorMapGeometry->texture();
             if (!m_colorMapImage.isNull() &&
                 (colorMap == nullptr || !colorMap->isCreated() || m_colorMapImage != m_uploadedColorMap)) {
-                m_colorMapGeometry->SetTexture(m_colorMapImage, true);
+                m_colorMapGeometry = sharedColorMap(m_colorMapImage);
                 CheckTextureCreated(*m_colorMapGeometry);
                 m_uploadedColorMap = m_colorMapImage;
             }
@@ -232,13 +254,15 @@ bool FieldEntity::rebuildTiles()
         return true;
     }
 
-    // Each tile's vertex list is sized once: grown piece by piece, a large
-    // list would be moved to ever larger fresh memory.
+    // Each tile is a mesh of its own: a point on a tile border is a corner in
+    // every tile that draws a cell next to it, with that tile's texture
+    // coordinates. The triangles are taken tile by tile, so that one list of
+    // corner numbers serves every tile.
     const int pointCount = int(m_points.size());
     const std::vector<Tile>& tiles = m_tiler->tiles();
-    std::vector<const Tile*> tileOfTriangle;
+    std::vector<std::size_t> tileOfTriangle;
     tileOfTriangle.reserve(m_triangles.size());
-    std::vector<std::size_t> trianglesInTile(tiles.size(), 0);
+    std::vector<std::size_t> trianglesInTile(tiles.size() + 1, 0);
     bool complete = true;
     for (const auto& triangle : m_triangles) {
         if (std::any_of(triangle.begin(), triangle.end(),
@@ -252,27 +276,49 @@ bool FieldEntity::rebuildTiles()
             complete = false;
             break;
         }
-        tileOfTriangle.push_back(tile);
-        ++trianglesInTile[std::size_t(tile - tiles.data())];
+        tileOfTriangle.push_back(std::size_t(tile - tiles.data()));
+        ++trianglesInTile[tileOfTriangle.back() + 1];
     }
-    for (std::size_t k = 0; k < tiles.size(); ++k)
-        tiles[k].geometry->ReserveTriangles(trianglesInTile[k]);
+    // Counting sort: the triangles of tile k are order[first[k] .. first[k + 1]).
+    std::vector<std::size_t>& first = trianglesInTile;
+    for (std::size_t k = 1; k < first.size(); ++k)
+        first[k] += first[k - 1];
+    std::vector<std::size_t> order(tileOfTriangle.size());
+    {
+        std::vector<std::size_t> next(first.begin(), first.end() - 1);
+        for (std::size_t i = 0; i < tileOfTriangle.size(); ++i)
+            order[next[tileOfTriangle[i]]++] = i;
+    }
 
     const bool textured =
         m_pointColumns.size() == m_points.size() && m_pointRows.size() == m_points.size();
-    for (std::size_t i = 0; i < tileOfTriangle.size(); ++i) {
-        const auto& triangle = m_triangles[i];
-        const Tile* tile = tileOfTriangle[i];
-        QPointF st[3] = {{-1, -1}, {-1, -1}, {-1, -1}};
-        if (textured)
-            for (int k = 0; k < 3; ++k) {
-                const std::size_t p = std::size_t(triangle[std::size_t(k)]);
-                st[k] = QPointF((m_pointColumns[p] - tile->x0 + 0.5) / (tile->x1 - tile->x0),
-                                (m_pointRows[p] - tile->y0 + 0.5) / (tile->y1 - tile->y0));
+    std::vector<std::size_t> cornerTile(m_points.size(), tiles.size());
+    std::vector<std::uint16_t> corner(m_points.size(), 0);
+    for (std::size_t k = 0; k < tiles.size(); ++k) {
+        const Tile& tile = tiles[k];
+        opengl::GeometryGL& mesh = *tile.geometry;
+        const std::size_t count = first[k + 1] - first[k];
+        if (count == 0)
+            continue;
+        mesh.ReserveMesh(std::min<std::size_t>(m_points.size(), std::size_t(tile.x1 - tile.x0) * (tile.y1 - tile.y0)),
+                         count);
+        const auto cornerOf = [&](int point) {
+            const std::size_t p = std::size_t(point);
+            if (cornerTile[p] != k) {
+                cornerTile[p] = k;
+                float s = -1.f, t = -1.f;
+                if (textured) {
+                    s = float((m_pointColumns[p] - tile.x0 + 0.5) / (tile.x1 - tile.x0));
+                    t = float((m_pointRows[p] - tile.y0 + 0.5) / (tile.y1 - tile.y0));
+                }
+                corner[p] = mesh.AddMeshVertex(m_points[p], kNoValueColour, s, t);
             }
-        tile->geometry->AddTriangle(m_points[std::size_t(triangle[0])], m_points[std::size_t(triangle[1])],
-                                    m_points[std::size_t(triangle[2])], kNoValueColour, kNoValueColour,
-                                    kNoValueColour, st[0], st[1], st[2]);
+            return corner[p];
+        };
+        for (std::size_t j = first[k]; j < first[k + 1]; ++j) {
+            const auto& triangle = m_triangles[order[j]];
+            mesh.AddMeshTriangle(cornerOf(triangle[0]), cornerOf(triangle[1]), cornerOf(triangle[2]));
+        }
     }
     if (!complete)
         return false;

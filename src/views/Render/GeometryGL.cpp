@@ -206,6 +206,57 @@ void GeometryGL::AddDashedLine(const Vec3& p0, const Vec3& p1, const QColor& col
     AddDashedLine(p0, p1, colour, colour, width, planeNormal, dashes);
 }
 
+std::uint16_t GeometryGL::AddMeshVertex(const Vec3& p, const QColor& colour, float s, float t)
+{
+    setMode(ModeTriangles);
+    const std::size_t index = std::size_t(vertexCount());
+    if (index >= kMaxMeshVertices) {
+        TidewellLogger::instance().log(LogLevel::Error, "Too many vertices in one OpenGL mesh");
+        return std::uint16_t(kMaxMeshVertices - 1);
+    }
+    // The normal is left zero: no shader of the surfaces reads it, and a
+    // corner shared by several triangles has no one normal of its own.
+    AddVertex(p, Vec3(), colour, s, t);
+    return std::uint16_t(index);
+}
+
+void GeometryGL::AddMeshTriangle(std::uint16_t a, std::uint16_t b, std::uint16_t c)
+{
+    setMode(ModeTriangles);
+    m_indices.insert(m_indices.end(), {a, b, c});
+}
+
+void GeometryGL::ReserveMesh(std::size_t vertices, std::size_t triangles)
+{
+    m_vertices.reserve(m_vertices.size() + vertices * kFloatsPerVertex);
+    m_indices.reserve(m_indices.size() + triangles * 3);
+}
+
+std::vector<float> GeometryGL::ExpandedVertices() const
+{
+    if (m_indices.empty())
+        return m_vertices;
+    std::vector<float> expanded;
+    expanded.reserve(m_indices.size() * 2 * kFloatsPerVertex);
+    const auto position = [this](std::uint16_t i) {
+        const float* f = &m_vertices[std::size_t(i) * kFloatsPerVertex];
+        return Vec3(f[0], f[1], f[2]);
+    };
+    for (std::size_t k = 0; k + 2 < m_indices.size(); k += 3) {
+        const std::uint16_t a = m_indices[k], b = m_indices[k + 1], c = m_indices[k + 2];
+        const Vec3 n = view::Normalized((position(b) - position(a)).cross(position(c) - position(a)));
+        for (const std::uint16_t i : {a, b, c, a, c, b}) {
+            const auto begin = m_vertices.begin() + std::ptrdiff_t(std::size_t(i) * kFloatsPerVertex);
+            expanded.insert(expanded.end(), begin, begin + kFloatsPerVertex);
+            float* normal = &expanded[expanded.size() - kFloatsPerVertex + 3];
+            normal[0] = float(n.x);
+            normal[1] = float(n.y);
+            normal[2] = float(n.z);
+        }
+    }
+    return expanded;
+}
+
 unsigned GeometryGL::vertexBufferId() const
 {
     return m_vertexBuffer ? m_vertexBuffer->bufferId() : 0;

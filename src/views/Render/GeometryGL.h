@@ -9,6 +9,7 @@
 #include <QOpenGLContext>
 #include <QPointer>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,22 @@ public:
     void AddDashedLine(const math::Vec3& p0, const math::Vec3& p1, const QColor& colour, double width,
                        const math::Vec3& planeNormal, const std::vector<double>& dashes);
 
+    // A mesh of triangles that share their corners (an SPL map's grid): each
+    // corner is stored once and each triangle is three indices of one winding.
+    // A mesh is drawn with culling off, so that it shows from both sides as
+    // the two windings of AddTriangle do, for a sixth of the vertices and half
+    // the triangles. A piece is either a mesh or a plain vertex list.
+    static constexpr std::size_t kMaxMeshVertices = 65536;
+    // The new corner's index; a corner beyond kMaxMeshVertices is not added (logged).
+    std::uint16_t AddMeshVertex(const math::Vec3& position, const QColor& colour, float s, float t);
+    void AddMeshTriangle(std::uint16_t a, std::uint16_t b, std::uint16_t c);
+    void ReserveMesh(std::size_t vertices, std::size_t triangles);
+    bool isMesh() const { return !m_indices.empty(); }
+    const std::vector<std::uint16_t>& indices() const { return m_indices; }
+    // The vertex list as AddTriangle makes it: for a mesh, every triangle in
+    // both windings with its own normal; otherwise the list as it is.
+    std::vector<float> ExpandedVertices() const;
+
     // Need the context of a view current. A linear texture is filtered
     // linearly both ways and has no mipmaps: its texels carry values that the
     // shader decodes, which neither the nearest texel nor a mipmap average of
@@ -91,6 +108,7 @@ private:
     std::unique_ptr<QOpenGLTexture> m_texture;
     std::unique_ptr<QOpenGLBuffer> m_vertexBuffer;
     std::vector<float> m_vertices;
+    std::vector<std::uint16_t> m_indices;
     // The vertex buffer holds the whole vertex list as it is now.
     bool m_verticesUploaded = false;
     QPointer<QOpenGLContext> m_context;

@@ -15,6 +15,7 @@
 #include <QOpenGLTexture>
 #include <QPainter>
 
+#include <algorithm>
 #include <chrono>
 
 namespace quanvel::view {
@@ -172,31 +173,50 @@ void Renderer::RebuildEntities(const std::vector<EntityPtr>& entities)
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     const std::uint64_t viewId = m_view->uniqueId();
+    // A failed rebuild is tried again in the next frame, which the view asks
+    // for as the entity counts as drawn by none; one that keeps failing is
+    // tried again only with frames that come for other reasons, so that it
+    // does not keep the view painting.
+    const auto rebuild = [viewId](Entity& entity) {
+        entity.finishRebuild(entity.RebuildGeometry());
+        if (!entity.isDirty() || entity.failedRebuilds() >= kRebuildTries)
+            entity.MarkDrawnBy(viewId);
+    };
+    // Rebuilds that hand the graphics card much wait for the budget: those
+    // of shown entities out of date longest first, so that under a stream of
+    // results no map waits behind others that keep changing.
+    std::vector<Entity*> budgeted;
+    for (const EntityPtr& entity : entities) {
+        if (!entity)
+            continue;
+        if (!entity->isDirty()) {
+            entity->MarkDrawnBy(viewId);
+            continue;
+        }
+        if (entity->RebuildWork() == 0) {
+            rebuild(*entity);
+        } else if (!entity->isVisible()) {
+            // Its rebuild waits until it is shown (showing it marks it dirty again).
+            entity->MarkDrawnBy(viewId);
+        } else {
+            budgeted.push_back(entity.get());
+        }
+    }
+    std::stable_sort(budgeted.begin(), budgeted.end(), [](const Entity* a, const Entity* b) {
+        return a->outOfDateSince() < b->outOfDateSince();
+    });
     std::size_t spent = 0;
     bool anyWork = false;
-    // The shown entities first: what the user sees comes before what may be shown later.
-    for (const bool shown : {true, false}) {
-        for (const EntityPtr& entity : entities) {
-            if (!entity || entity->isVisible() != shown)
-                continue;
-            if (entity->isDirty()) {
-                const std::size_t work = entity->RebuildWork();
-                if (work > 0) {
-                    if (!shown) {
-                        // Its rebuild waits until it is shown (showing it marks it dirty again).
-                        entity->MarkDrawnBy(viewId);
-                        continue;
-                    }
-                    const bool over = spent + work > m_budget.work || Clock::now() - start >= m_budget.time;
-                    if (anyWork && over)
-                        continue;
-                    anyWork = true;
-                    spent += work;
-                }
-                entity->finishRebuild(entity->RebuildGeometry());
-            }
-            entity->MarkDrawnBy(viewId);
-        }
+    for (Entity* entity : budgeted) {
+        const std::size_t work = entity->RebuildWork();
+        const bool over = spent + work > m_budget.work || Clock::now() - start >= m_budget.time;
+        // The first is made whatever it costs, so that each frame goes forward;
+        // those left over stay dirty and undrawn, so the view paints again.
+        if (anyWork && over)
+            continue;
+        anyWork = true;
+        spent += work;
+        rebuild(*entity);
     }
     m_lastFrameWork = spent;
 }
@@ -208,6 +228,11 @@ void Renderer::DoOpenGLPass(const std::vector<EntityPtr>& entities, bool transpa
     // change of state costs a software renderer more than many a draw.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(0, 8);
+    // Meshes hand their indices from memory: no index buffer may be bound.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    // Meshes are drawn with culling off, lists with it on; switched only
+    // where the kind of piece changes.
+    bool culling = true;
     for (const EntityPtr& entity : entities) {
         if (!entity || !entity->isVisible())
             continue;
@@ -251,7 +276,18 @@ void Renderer::DoOpenGLPass(const std::vector<EntityPtr>& entities, bool transpa
             if (mode == 2 || mode == 4) {
                 m_mainProgram->setUniformValue(m_mainMv, mv);
                 m_mainProgram->setUniformValue(m_mainNormal, normal);
-                glDrawArrays(GLenum(mode), 0, piece->vertexCount());
+                if (piece->isMesh() != !culling) {
+                    culling = !piece->isMesh();
+                    if (culling)
+                        glEnable(GL_CULL_FACE);
+                    else
+                        glDisable(GL_CULL_FACE);
+                }
+                if (piece->isMesh())
+                    glDrawElements(GLenum(mode), GLsizei(piece->indices().size()), GL_UNSIGNED_SHORT,
+                                   piece->indices().data());
+                else
+                    glDrawArrays(GLenum(mode), 0, piece->vertexCount());
             } else {
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -279,6 +315,8 @@ void Renderer::DoOpenGLPass(const std::vector<EntityPtr>& entities, bool transpa
             colorMap->release(1);
         }
     }
+    if (!culling)
+        glEnable(GL_CULL_FACE);
     glPolygonOffset(0, 0);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }

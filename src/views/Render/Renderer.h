@@ -22,9 +22,11 @@ class VenueView3D;
 // surfaces, transparent lines) and painter pieces over the scene.
 //
 // Entities whose rebuild hands the graphics card much (SPL maps: meshes and
-// textures) are rebuilt within a budget per frame, shown ones first: when
-// hundreds of maps take their results at once, one frame building them all
-// would hold the window up for seconds. Those left over stay dirty and are
+// textures) are rebuilt within a budget per frame, the shown ones that have
+// been out of date longest first: when hundreds of maps take their results at
+// once, one frame building them all would hold the window up for seconds, and
+// under a stream of results a map must not wait behind others that keep
+// changing. Those left over stay dirty and are
 // not counted as drawn by the view, which so paints again on its next tick;
 // meanwhile each shows what it showed before. Hidden ones are rebuilt only
 // once they are shown.
@@ -40,10 +42,14 @@ public:
         // No further such rebuild once the frame's rebuilds took this long.
         std::chrono::milliseconds time;
     };
-    // Some ten maps of 30 m x 20 m at 1 m (about 10,000 vertices and texels
-    // each), fewer once their rebuilds took 8 ms, as on a software renderer:
-    // a frame that draws many maps then takes little longer than drawing them.
+    // Some fifty maps of 30 m x 20 m at 1 m (about 2,000 vertices, indices
+    // and texels each), fewer once their rebuilds took 8 ms, as on a software
+    // renderer: a frame that draws many maps then takes little longer than
+    // drawing them.
     static constexpr RebuildBudget kDefaultRebuildBudget{100000, std::chrono::milliseconds(8)};
+    // Frames a failing rebuild asks for before it waits for a change or a
+    // frame that comes for another reason.
+    static constexpr int kRebuildTries = 3;
 
     explicit Renderer(VenueView3D* view);
     virtual ~Renderer();

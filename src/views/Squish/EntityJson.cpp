@@ -57,7 +57,8 @@ QJsonObject colour(float r, float g, float b, float a)
 QJsonObject geometryToJson(const opengl::GeometryGL& geometry, const math::Mat4& m)
 {
     QJsonArray vertices;
-    const std::vector<float>& v = geometry.vertices();
+    // A mesh is listed as the triangles it draws, each in both windings.
+    const std::vector<float> v = geometry.ExpandedVertices();
     for (std::size_t i = 0; i + opengl::GeometryGL::kFloatsPerVertex <= v.size();
          i += opengl::GeometryGL::kFloatsPerVertex) {
         const float* f = &v[i];

@@ -176,9 +176,12 @@ TEST(SplMapEntity, EveryCellIsDrawnByTheTileOfItsTexels)
     const auto& tiles = entity.tiler()->tiles();
     ASSERT_EQ(tiles.size(), 4u);
     ASSERT_EQ(entity.geometries().size(), 4u);
-    std::size_t vertices = 0;
+    std::size_t vertices = 0, corners = 0, indices = 0;
     for (const view::Tile& tile : tiles) {
-        const auto& v = tile.geometry->vertices();
+        // Stored as a mesh: each corner once, each triangle three indices.
+        corners += std::size_t(tile.geometry->vertexCount());
+        indices += tile.geometry->indices().size();
+        const std::vector<float> v = tile.geometry->ExpandedVertices();
         vertices += v.size();
         for (std::size_t k = 0; k < v.size(); k += opengl::GeometryGL::kFloatsPerVertex) {
             const double x = v[k], y = v[k + 1], s = v[k + 10], t = v[k + 11];
@@ -193,8 +196,12 @@ TEST(SplMapEntity, EveryCellIsDrawnByTheTileOfItsTexels)
             EXPECT_FLOAT_EQ(v[k + 7], 0.f);
         }
     }
-    // Each triangle twice (both windings), three vertices of twelve floats.
+    // Drawn as each triangle twice (both windings), three vertices of twelve floats.
     EXPECT_EQ(vertices, g.triangles.size() * 6 * opengl::GeometryGL::kFloatsPerVertex);
+    EXPECT_EQ(indices, g.triangles.size() * 3);
+    // The 60 x 52 points, those on the shared tile column and row once more
+    // (and the one on both, in all four tiles).
+    EXPECT_EQ(corners, std::size_t(60 * 52 + 52 + 60 + 1));
     const math::BBox box = entity.BoundingBox();
     EXPECT_EQ((std::array<double, 6>{box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z}),
               (std::array<double, 6>{}));
@@ -218,7 +225,7 @@ TEST(SplMapEntity, PointsWithoutGridPlacesAreDrawnInTheVertexColour)
     test::handLevels(entity, std::vector<double>(6, 90.0), 80, 110, grey);
     entity.RebuildGeometry();
     ASSERT_EQ(entity.tiler()->tiles().size(), 1u);
-    const auto& v = entity.tiler()->tiles()[0].geometry->vertices();
+    const std::vector<float> v = entity.tiler()->tiles()[0].geometry->ExpandedVertices();
     ASSERT_EQ(v.size(), g.triangles.size() * 6 * opengl::GeometryGL::kFloatsPerVertex);
     for (std::size_t k = 0; k < v.size(); k += opengl::GeometryGL::kFloatsPerVertex) {
         EXPECT_EQ(v[k + 10], -1.f);
@@ -243,7 +250,7 @@ TEST(SplMapEntity, ValuesThatDoNotFitTheGridShowNothingUntilFittingOnesArrive)
     test::handLevels(entity, std::vector<double>(12, 90.0), 80, 110, grey);
     entity.RebuildGeometry();
     ASSERT_EQ(entity.geometries().size(), 1u);
-    EXPECT_EQ(entity.tiler()->tiles()[0].geometry->vertexCount(), int(g.triangles.size()) * 6);
+    EXPECT_EQ(entity.tiler()->tiles()[0].geometry->indices().size(), g.triangles.size() * 3);
 }
 
 TEST(SplMapEntity, AnEmptyOrReversedRangeOrNoColourFunctionChangesNothing)

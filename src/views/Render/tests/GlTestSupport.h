@@ -27,11 +27,20 @@ public:
     bool RebuildGeometry() override
     {
         ++rebuilds;
+        if (failuresLeft > 0) {
+            --failuresLeft;
+            return false;
+        }
         return rebuildSucceeds;
     }
+    std::size_t RebuildWork() const override { return work; }
     void add(view::GeometryPtr piece) { geometryList().push_back(std::move(piece)); }
     void clearPieces() { geometryList().clear(); }
     bool rebuildSucceeds = true;
+    // Rebuilds that fail before rebuildSucceeds counts again.
+    int failuresLeft = 0;
+    // What the renderer's budget counts for a rebuild (0: never put off).
+    std::size_t work = 0;
     int rebuilds = 0;
 };
 

@@ -133,6 +133,161 @@ TEST(ViewRebuildBudget, ManyMapsTakingTheirFirstResultsTogetherAreBuiltOverFrame
     }
 }
 
+// A map of 30 m x 20 m at 1 m, 31 x 21 points, as a venue surface's.
+std::shared_ptr<view::FieldEntity> makeSurfaceMap(int k, const SplColorScale& scale)
+{
+    constexpr int kColumns = 31, kRows = 21;
+    auto map = std::make_shared<view::FieldEntity>("FieldEntity for Surface " + std::to_string(k));
+    std::vector<math::Vec3> points;
+    std::vector<int> columns, rows;
+    std::vector<std::array<int, 3>> triangles;
+    const double x = -15 + (k % 20) * 1.5, y = -10 + (k / 20) * 1.0;
+    for (int i = 0; i < kRows; ++i)
+        for (int j = 0; j < kColumns; ++j) {
+            points.push_back({x + j * 0.05, y + i * 0.05, 0});
+            columns.push_back(j);
+            rows.push_back(i);
+        }
+    for (int i = 0; i + 1 < kRows; ++i)
+        for (int j = 0; j + 1 < kColumns; ++j) {
+            const int a = j + i * kColumns;
+            triangles.push_back({a, a + 1, a + 1 + kColumns});
+            triangles.push_back({a, a + 1 + kColumns, a + kColumns});
+        }
+    map->SetGeometry(points, triangles, columns, rows, kColumns, kRows);
+    test::handLevels(*map, std::vector<double>(points.size(), 80.0 + k % 30), 74, 116, ColorFunctionOf(scale));
+    return map;
+}
+
+// Hundreds of maps of venue surfaces taking their results together are all
+// drawn within a few frames: the display does not trail the results by the
+// dozens of frames a map's storage of six vertices per triangle cost.
+TEST(ViewRebuildBudget, HundredsOfSurfaceMapsTakingTheirResultsTogetherAreDrawnWithinAFewFrames)
+{
+    ShownView shown(640, 400, 20);
+    ASSERT_TRUE(shown.ready());
+    SplColorScale scale;
+    scale.setRange(80, 110);
+    shown.view.doneCurrent();
+    constexpr int kMaps = 300;
+    std::vector<std::shared_ptr<view::FieldEntity>> maps;
+    for (int k = 0; k < kMaps; ++k)
+        maps.push_back(makeSurfaceMap(k, scale));
+    // The budget's work alone counts here; its time limit has a test of its own.
+    view::Renderer& renderer = shown.view.renderer();
+    renderer.SetRebuildBudget({view::Renderer::kDefaultRebuildBudget.work, std::chrono::milliseconds(60000)});
+    const auto allDrawn = [&] {
+        return std::all_of(maps.begin(), maps.end(), [&](const auto& map) {
+            return !map->isDirty() && map->IsDrawnBy(shown.view.uniqueId());
+        });
+    };
+    int frames = 0;
+    bool drawnAtSwap = false;
+    QObject::connect(&shown.view, &QOpenGLWidget::frameSwapped, [&] {
+        ++frames;
+        drawnAtSwap = allDrawn();
+    });
+    for (const auto& map : maps)
+        shown.view.addEntity(map);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawnAtSwap; }, 30000));
+    EXPECT_LE(frames, 10);
+
+    // New results for all of them, as a recalculation brings: values only.
+    for (int k = 0; k < kMaps; ++k)
+        test::handLevels(*maps[std::size_t(k)], std::vector<double>(31 * 21, 100.0 - k % 30), 74, 116,
+                         ColorFunctionOf(scale));
+    frames = 0;
+    drawnAtSwap = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawnAtSwap; }, 30000));
+    EXPECT_LE(frames, 4);
+}
+
+// Under a stream of results that keeps some maps changing, the others are
+// rebuilt in their turn: the one out of date longest comes first.
+TEST(ViewRebuildBudget, UnderAStreamOfResultsEveryEntityIsRebuiltInTurn)
+{
+    ShownView shown;
+    ASSERT_TRUE(shown.ready());
+    constexpr int kEntities = 10, kStreamed = 3;
+    std::vector<std::shared_ptr<test::PieceEntity>> entities;
+    for (int k = 0; k < kEntities; ++k) {
+        entities.push_back(std::make_shared<test::PieceEntity>("Map " + std::to_string(k)));
+        entities.back()->work = 1;
+        entities.back()->add(test::quad(-1 + 0.2 * k, -1, -0.9 + 0.2 * k, 1, 0, Qt::red));
+    }
+    // One rebuild a frame.
+    shown.view.renderer().SetRebuildBudget({1, std::chrono::milliseconds(60000)});
+    // After every frame the first three have new results again.
+    int frames = 0;
+    std::vector<int> firstBuiltAt(kEntities, -1);
+    QObject::connect(&shown.view, &QOpenGLWidget::frameSwapped, [&] {
+        ++frames;
+        for (int k = 0; k < kEntities; ++k)
+            if (firstBuiltAt[std::size_t(k)] < 0 && entities[std::size_t(k)]->rebuilds > 0)
+                firstBuiltAt[std::size_t(k)] = frames;
+        for (int k = 0; k < kStreamed; ++k)
+            entities[std::size_t(k)]->markDirty();
+    });
+    for (const auto& e : entities)
+        shown.view.addEntity(e);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames >= 2 * kEntities; }, 20000));
+    for (int k = 0; k < kEntities; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_GE(firstBuiltAt[std::size_t(k)], 1);
+        EXPECT_LE(firstBuiltAt[std::size_t(k)], kEntities + 1);
+    }
+    // The streamed ones go on being rebuilt, one after another with the rest.
+    for (int k = 0; k < kStreamed; ++k)
+        EXPECT_GE(entities[std::size_t(k)]->rebuilds, 2);
+    entities.clear();
+    shown.view.renderer().SetRebuildBudget(view::Renderer::kDefaultRebuildBudget);
+}
+
+// The budget's time limit as it stands: entities whose rebuilds take 3 ms
+// each are built at most three to a frame (the third starts at 6 ms).
+TEST(ViewRebuildBudget, AFramesRebuildsStopOnceTheyTook8Milliseconds)
+{
+    ASSERT_EQ(view::Renderer::kDefaultRebuildBudget.time, std::chrono::milliseconds(8));
+    ShownView shown;
+    ASSERT_TRUE(shown.ready());
+    class Busy : public test::PieceEntity
+    {
+    public:
+        using test::PieceEntity::PieceEntity;
+        bool RebuildGeometry() override
+        {
+            QElapsedTimer busy;
+            busy.start();
+            while (busy.nsecsElapsed() < 3'000'000) {
+            }
+            return test::PieceEntity::RebuildGeometry();
+        }
+    };
+    constexpr int kEntities = 10;
+    std::vector<std::shared_ptr<Busy>> entities;
+    for (int k = 0; k < kEntities; ++k) {
+        entities.push_back(std::make_shared<Busy>("Busy " + std::to_string(k)));
+        entities.back()->work = 1;
+        entities.back()->add(test::quad(-1 + 0.2 * k, -1, -0.9 + 0.2 * k, 1, 0, Qt::red));
+    }
+    const auto built = [&] {
+        return int(std::count_if(entities.begin(), entities.end(), [](const auto& e) { return e->rebuilds > 0; }));
+    };
+    std::vector<int> perFrame;
+    int before = 0;
+    QObject::connect(&shown.view, &QOpenGLWidget::frameSwapped, [&] {
+        perFrame.push_back(built() - before);
+        before = built();
+    });
+    for (const auto& e : entities)
+        shown.view.addEntity(e);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return built() == kEntities; }, 10000));
+    for (std::size_t i = 0; i < perFrame.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LE(perFrame[i], 3);
+    }
+}
+
 // An entity whose rebuild takes 40 ms, changed again and again as a stream
 // of results changes maps: after each frame the view pauses as long as the
 // frame took, so frames take at most about half of the thread's time.

@@ -2,6 +2,7 @@
 #include "src/views/Render/GLObjectKeeper.h"
 #include "src/views/Render/GridEntity.h"
 #include "src/views/Render/SelectionBoxEntity.h"
+#include "src/views/Render/Renderer.h"
 #include "src/views/Render/tests/GlTestSupport.h"
 #include "testing/GlViewShown.h"
 #include "testing/LogCapture.h"
@@ -200,18 +201,30 @@ TEST(ViewRender, FailedRebuildKeepsTheGLPiecesAndSkipsThePainterPieces)
     EXPECT_GE(countPixels(good, greenish), 500);
 
     e->rebuildSucceeds = false;
+    const int before = e->rebuilds;
     e->markDirty();
     const QImage failed = shown.frame();
     EXPECT_TRUE(e->isDirty());
     EXPECT_GT(countPixels(failed, reddish), 1000);
     EXPECT_EQ(countPixels(failed, greenish), 0);
-    // Drawn as it stands, and rebuilt again at the next paint.
+    // Tried again in the frames the view asks for by itself; one that keeps
+    // failing stops asking, and the view comes to rest with it dirty.
+    shown.settle();
+    EXPECT_EQ(e->rebuilds, before + view::Renderer::kRebuildTries);
+    EXPECT_TRUE(e->isDirty());
     EXPECT_TRUE(e->IsDrawnBy(shown.view.uniqueId()));
-    const int rebuilds = e->rebuilds;
+    // Any later frame tries it again.
     e->rebuildSucceeds = true;
     shown.frame();
-    EXPECT_EQ(e->rebuilds, rebuilds + 1);
+    EXPECT_EQ(e->rebuilds, before + view::Renderer::kRebuildTries + 1);
     EXPECT_FALSE(e->isDirty());
+    EXPECT_GE(countPixels(shown.frame(), greenish), 500);
+
+    // A rebuild that fails once is made up for without any other change.
+    e->failuresLeft = 1;
+    e->markDirty();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !e->isDirty(); }, 5000));
+    EXPECT_EQ(e->failuresLeft, 0);
 }
 
 // The brightest red along a pixel column, over a few rows.
