@@ -1,16 +1,18 @@
 #pragma once
 
-// The views all paint on the user-interface thread. When their frames are
-// slower than the repaint timer (hundreds of maps on a software renderer),
-// a frame of any view is followed by a pause as long as it took, up to
-// 100 ms, and two views never paint in the same pass of the event loop: the
-// thread keeps about half its time for input and for taking results, and no
-// pass holds more than one view's frame. Views that wait take their turns in
-// the order they began to wait.
+// The views all paint on the user-interface thread. When some view's frames
+// are slower than the repaint timer (hundreds of maps on a software renderer),
+// a frame of any view is followed by a pause as long as that view's frames
+// take, up to 100 ms, and two views never paint in the same pass of the event
+// loop: the thread keeps about half its time for input and for taking
+// results, and no pass holds more than one view's frame. Views that wait take
+// their turns in the order they began to wait. Only while every view that
+// draws has fast frames do they all draw at once.
 #include <QElapsedTimer>
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 
 namespace quanvel::view {
@@ -39,10 +41,20 @@ private:
         std::uint64_t view;
         QElapsedTimer seen;
     };
+    struct Frames
+    {
+        // The view's last two frames, the latest second; 0 for one not drawn yet.
+        qint64 ns[2] = {0, 0};
+        QElapsedTimer heard;
+        bool forgotten = false;
+    };
+    Frames& heardOf(std::uint64_t view);
+    bool anySlowView(qint64 repaintIntervalNs) const;
     void stopWaiting(std::uint64_t view);
     void dropStale();
 
-    qint64 m_frameNs[2] = {0, 0};
+    std::map<std::uint64_t, Frames> m_frames;
+    qint64 m_pauseNs = 0;
     QElapsedTimer m_sinceFrame;
     std::optional<std::uint64_t> m_asked;
     QElapsedTimer m_askedAt;
