@@ -20,7 +20,9 @@ public:
     using Models = std::map<std::string, std::map<std::string, std::shared_ptr<LoudspeakerImpl>>>;
 
     /// Reads every ".lpk" file (any letter case) of the folder and its subfolders,
-    /// in path order. A folder named like a package is logged and skipped.
+    /// in path order. A folder named like a package is logged and skipped. Linked
+    /// folders are followed, each folder read once however many links lead to
+    /// it; a link back to a folder that holds it is logged and not followed.
     void addFolder(const std::string& folder);
 
     /// family -> model name -> prototype

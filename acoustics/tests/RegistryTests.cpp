@@ -1,11 +1,16 @@
 #include "acoustics/beams/LoudspeakerClusterImpl.h"
 #include "acoustics/beams/LoudspeakerRegistry.h"
 #include "acoustics/packages/LoudspeakerImpl.h"
+#include "acoustics/packages/PackageCatalogue.h"
 #include "acoustics/tests/Pyxo10Modules.h"
 #include "acoustics/tests/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace quanvel::acoustics {
 namespace {
@@ -132,6 +137,75 @@ TEST_F(Registry, ABrokenPackageIsSkippedAndLoggedAndTheScanGoesOn)
     EXPECT_TRUE(log.messages[0].contains("A-broken.lpk")) << log.messages[0];
     EXPECT_TRUE(log.messages[0].contains("Invalid connection yaw")) << log.messages[0];
 }
+
+// Linked folders in the tree: each folder is read once, whichever links lead to
+// it, and a link back to a folder that holds it is named once and not followed.
+struct FolderLinks
+{
+    const char* name;
+    const char* package; ///< where the standard package lies, under the test's folder
+    std::vector<std::pair<const char*, const char*>> links; ///< link under "Loudspeakers" -> its target
+    const char* loop; ///< the link the one warning names, or none
+};
+
+const FolderLinks folderLinks[] = {
+    {"LinkToTheParent", "Loudspeakers/Pyxo10.lpk", {{"up", ".."}}, "up"},
+    {"LinkFromASubfolderToTheTop", "Loudspeakers/Pyxo10.lpk", {{"Sub/top", ".."}}, "Sub/top"},
+    {"TwoLinksToAFolderElsewhere", "Shared/Pyxo10.lpk", {{"A", "../Shared"}, {"B", "../Shared"}}, nullptr},
+    {"LinkToASubfolder", "Loudspeakers/Real/Pyxo10.lpk", {{"Link", "Real"}}, nullptr},
+};
+
+void PrintTo(const FolderLinks& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RegistryFolderLinks : public Registry, public ::testing::WithParamInterface<FolderLinks>
+{
+};
+
+TEST_P(RegistryFolderLinks, EachFolderIsReadOnce)
+{
+    const FolderLinks& c = GetParam();
+    copyStandard(c.package);
+    const juce::File speakers = root.getChildFile("Loudspeakers");
+    for (const auto& [link, target] : c.links)
+    {
+        const juce::File file = speakers.getChildFile(link);
+        ASSERT_TRUE(file.getParentDirectory().createDirectory());
+        ASSERT_TRUE(juce::File::createSymbolicLink(file, target, false)) << link;
+    }
+
+    // A catalogue of the test's own: the registry may hold this model from elsewhere.
+    CapturingLogger log;
+    PackageCatalogue catalogue;
+    catalogue.addFolder(speakers.getFullPathName().toStdString());
+    const auto lines = log.lines();
+
+    ASSERT_EQ(catalogue.getModels().size(), 1u);
+    EXPECT_EQ(catalogue.getModels().begin()->first, "Pyxo");
+    EXPECT_EQ(catalogue.getModels().begin()->second.count("Pyxo10"), 1u);
+    const auto count = [&](const std::string& part) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    };
+    EXPECT_EQ(count("replaces"), 0) << lines.front();
+    if (c.loop)
+    {
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(speakers.getChildFile(c.loop).getFullPathName().toStdString() + " "),
+                  std::string::npos)
+            << lines[0];
+        EXPECT_NE(lines[0].find("not followed"), std::string::npos) << lines[0];
+    }
+    else
+    {
+        EXPECT_TRUE(lines.empty()) << lines.front();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, RegistryFolderLinks, ::testing::ValuesIn(folderLinks),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // These need a registry that nothing has filled yet: each runs in a fresh
 // process of its own.
