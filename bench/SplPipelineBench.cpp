@@ -374,13 +374,14 @@ public:
     }
 
     // Whether every map the plan view shows is drawn by it with the map's
-    // newest result: each surface map shown, and every shown map painted
-    // from its chunk's result, rebuilt and drawn since.
+    // newest result: each surface map shown, and every shown map of the plan
+    // view (the arrays' median planes are the side view's) painted from its
+    // chunk's result, rebuilt and drawn since.
     bool everyShownMapDrawn() const
     {
         const view::VenueView3D* plan = window_->speakerTab()->form().openGLPlanSpkr;
         for (const auto& p : window_->splAdapter()->pairings()) {
-            if (!p->entity || !p->chunk)
+            if (!p->entity || !p->chunk || !plan->containsEntity(p->entity))
                 continue;
             if (!p->entity->isVisible()) {
                 if (p->type == SplAdapter::Surface)
@@ -904,13 +905,14 @@ public:
     }
 
     // Whether every map the plan view shows is drawn by it with the map's
-    // newest result: each surface map shown, and every shown map painted
-    // from its chunk's result, rebuilt and drawn since.
+    // newest result: each surface map shown, and every shown map of the plan
+    // view (the arrays' median planes are the side view's) painted from its
+    // chunk's result, rebuilt and drawn since.
     bool everyShownMapDrawn() const
     {
         const view::VenueView3D* plan = window_->speakerTab()->form().openGLPlanSpkr;
         for (const auto& p : window_->splAdapter()->pairings()) {
-            if (!p->entity || !p->chunk)
+            if (!p->entity || !p->chunk || !plan->containsEntity(p->entity))
                 continue;
             if (!p->entity->isVisible()) {
                 if (p->type == SplAdapter::Surface)
@@ -934,7 +936,16 @@ public:
             QTimer::singleShot(5, &slice, &QEventLoop::quit);
             slice.exec();
         }
-        return everyShownMapDrawn();
+        const bool drawn = everyShownMapDrawn();
+        if (!drawn && std::getenv("QUANVEL_DEBUG_DRAWN")) {
+            const view::VenueView3D* plan = window_->speakerTab()->form().openGLPlanSpkr;
+            for (const auto& p : window_->splAdapter()->pairings())
+                if (p->entity && p->chunk)
+                    std::fprintf(stderr, "type %d visible %d stamps %lld %lld dirty %d drawn %d\n", int(p->type),
+                                 int(p->entity->isVisible()), (long long)p->entityStamp, (long long)p->resultStamp,
+                                 int(p->entity->isDirty()), int(p->entity->IsDrawnBy(plan->uniqueId())));
+        }
+        return drawn;
     }
 
     // The user-interface thread's share of a core over two quiet seconds.

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <map>
 
 namespace quanvel::view {
@@ -25,24 +27,134 @@ void logError(const char* text)
 const QColor kNoValueColour(255, 0, 255, 255);
 
 // One colour-map texture for each range's image, shared by the maps that
-// show it: a range change of hundreds of maps made as many identical textures.
-std::shared_ptr<opengl::GeometryGL> sharedColorMap(const QImage& image)
+// show it: a range change of hundreds of maps made as many identical
+// textures. `own` is the map's texture until now: where no other map shows
+// it, it takes the new texels in place.
+std::shared_ptr<opengl::GeometryGL> sharedColorMap(const QImage& image, std::shared_ptr<opengl::GeometryGL> own)
 {
     static std::map<qint64, std::weak_ptr<opengl::GeometryGL>> made;
     for (auto it = made.begin(); it != made.end();)
         it = it->second.expired() ? made.erase(it) : std::next(it);
-    std::weak_ptr<opengl::GeometryGL>& entry = made[image.cacheKey()];
-    if (std::shared_ptr<opengl::GeometryGL> piece = entry.lock()) {
-        const QOpenGLTexture* texture = piece->texture();
-        QOpenGLContext* current = QOpenGLContext::currentContext();
-        if (texture != nullptr && texture->isCreated() && piece->glContext() != nullptr && current != nullptr &&
-            QOpenGLContext::areSharing(current, piece->glContext()))
+    QOpenGLContext* current = QOpenGLContext::currentContext();
+    const auto usable = [current](const opengl::GeometryGL& piece) {
+        const QOpenGLTexture* texture = piece.texture();
+        return texture != nullptr && texture->isCreated() && piece.glContext() != nullptr && current != nullptr &&
+               QOpenGLContext::areSharing(current, piece.glContext());
+    };
+    if (auto it = made.find(image.cacheKey()); it != made.end())
+        if (std::shared_ptr<opengl::GeometryGL> piece = it->second.lock(); piece && usable(*piece))
             return piece;
+    // Handed over by its map: no other map holds it.
+    if (own && own.use_count() == 1 && usable(*own)) {
+        for (auto it = made.begin(); it != made.end();)
+            it = it->second.lock() == own ? made.erase(it) : std::next(it);
+    } else {
+        own = std::make_shared<opengl::GeometryGL>();
     }
-    auto piece = std::make_shared<opengl::GeometryGL>();
-    piece->SetTexture(image, true);
-    entry = piece;
-    return piece;
+    own->SetTexture(image, true);
+    made[image.cacheKey()] = own;
+    return own;
+}
+
+// The triangles of a tile's whole grid cells joined into rectangles, and the
+// rest as they are; empty when nothing is gained. Only where the tile's points
+// lie on one even grid of a plane (each position and texture place an affine
+// function of column and row): a larger triangle then draws just the picture
+// its cells drew, at a fraction of the cost per frame that hundreds of maps of
+// small triangles take on a software renderer.
+std::vector<std::uint16_t> joinedCells(const Tile& tile, int gridWidth, const std::vector<math::Vec3>& points,
+                                       const std::vector<double>& columns, const std::vector<double>& rows,
+                                       const std::vector<std::array<int, 3>>& triangles,
+                                       const std::size_t* tileTriangles, std::size_t count,
+                                       const std::function<std::uint16_t(int)>& cornerOf)
+{
+    const int cellColumns = tile.x1 - tile.x0 - 1, cellRows = tile.y1 - tile.y0 - 1;
+    if (cellColumns < 1 || cellRows < 1 || count < 4)
+        return {};
+    const auto index = [gridWidth](int column, int row) { return column + row * gridWidth; };
+    if (std::size_t(index(tile.x1 - 1, tile.y1 - 1)) >= points.size())
+        return {};
+    const auto at = [&](int column, int row) -> const math::Vec3& { return points[std::size_t(index(column, row))]; };
+    const math::Vec3 origin = at(tile.x0, tile.y0);
+    const math::Vec3 alongRow = (at(tile.x1 - 1, tile.y0) - origin) / cellColumns;
+    const math::Vec3 alongColumn = (at(tile.x0, tile.y1 - 1) - origin) / cellRows;
+    const double tolerance = 1e-6 * std::max(1.0, (alongRow * cellColumns).length() + (alongColumn * cellRows).length());
+    const bool textured = columns.size() == points.size() && rows.size() == points.size();
+    for (int row = tile.y0; row < tile.y1; ++row)
+        for (int column = tile.x0; column < tile.x1; ++column) {
+            const math::Vec3 expected = origin + alongRow * (column - tile.x0) + alongColumn * (row - tile.y0);
+            if ((expected - at(column, row)).length() > tolerance)
+                return {};
+            const std::size_t p = std::size_t(index(column, row));
+            if (textured && (columns[p] != column || rows[p] != row))
+                return {};
+        }
+
+    // Which halves of each cell are there: 1 the one on its first row's
+    // corners, 2 the one on its second row's.
+    std::vector<std::uint8_t> halves(std::size_t(cellColumns) * std::size_t(cellRows), 0);
+    const auto cellOf = [&](const std::array<int, 3>& t, std::uint8_t& half) -> long {
+        std::array<int, 3> s = t;
+        std::sort(s.begin(), s.end());
+        const int a = s[0], column = a % gridWidth, row = a / gridWidth;
+        if (column < tile.x0 || column >= tile.x1 - 1 || row < tile.y0 || row >= tile.y1 - 1)
+            return -1;
+        if (s[1] == a + 1 && s[2] == a + 1 + gridWidth)
+            half = 1;
+        else if (s[1] == a + gridWidth && s[2] == a + gridWidth + 1)
+            half = 2;
+        else
+            return -1;
+        return long(column - tile.x0) + long(row - tile.y0) * cellColumns;
+    };
+    for (std::size_t j = 0; j < count; ++j) {
+        std::uint8_t half = 0;
+        const long cell = cellOf(triangles[tileTriangles[j]], half);
+        if (cell >= 0)
+            halves[std::size_t(cell)] |= half;
+    }
+
+    std::vector<std::uint16_t> joined;
+    std::vector<bool> taken(halves.size(), false);
+    const auto whole = [&](int c, int r) {
+        const std::size_t cell = std::size_t(c) + std::size_t(r) * std::size_t(cellColumns);
+        return halves[cell] == 3 && !taken[cell];
+    };
+    for (int r = 0; r < cellRows; ++r)
+        for (int c = 0; c < cellColumns; ++c) {
+            if (!whole(c, r))
+                continue;
+            int lastColumn = c;
+            while (lastColumn + 1 < cellColumns && whole(lastColumn + 1, r))
+                ++lastColumn;
+            int lastRow = r;
+            while (lastRow + 1 < cellRows) {
+                bool all = true;
+                for (int k = c; k <= lastColumn && all; ++k)
+                    all = whole(k, lastRow + 1);
+                if (!all)
+                    break;
+                ++lastRow;
+            }
+            for (int k = r; k <= lastRow; ++k)
+                for (int j = c; j <= lastColumn; ++j)
+                    taken[std::size_t(j) + std::size_t(k) * std::size_t(cellColumns)] = true;
+            const int x0 = tile.x0 + c, y0 = tile.y0 + r, x1 = tile.x0 + lastColumn + 1, y1 = tile.y0 + lastRow + 1;
+            const std::uint16_t a = cornerOf(index(x0, y0)), b = cornerOf(index(x1, y0)),
+                                d = cornerOf(index(x0, y1)), e = cornerOf(index(x1, y1));
+            joined.insert(joined.end(), {a, e, b, a, d, e});
+        }
+    for (std::size_t j = 0; j < count; ++j) {
+        const std::array<int, 3>& t = triangles[tileTriangles[j]];
+        std::uint8_t half = 0;
+        const long cell = cellOf(t, half);
+        if (cell >= 0 && halves[std::size_t(cell)] == 3)
+            continue;
+        joined.insert(joined.end(), {cornerOf(t[0]), cornerOf(t[1]), cornerOf(t[2])});
+    }
+    if (joined.size() >= count * 3)
+        return {};
+    return joined;
 }
 
 } // namespace
@@ -217,7 +329,7 @@ bool FieldEntity::RebuildGeometry()
             const QOpenGLTexture* colorMap = m_colorMapGeometry->texture();
             if (!m_colorMapImage.isNull() &&
                 (colorMap == nullptr || !colorMap->isCreated() || m_colorMapImage != m_uploadedColorMap)) {
-                m_colorMapGeometry = sharedColorMap(m_colorMapImage);
+                m_colorMapGeometry = sharedColorMap(m_colorMapImage, std::move(m_colorMapGeometry));
                 CheckTextureCreated(*m_colorMapGeometry);
                 m_uploadedColorMap = m_colorMapImage;
             }
@@ -319,6 +431,8 @@ bool FieldEntity::rebuildTiles()
             const auto& triangle = m_triangles[order[j]];
             mesh.AddMeshTriangle(cornerOf(triangle[0]), cornerOf(triangle[1]), cornerOf(triangle[2]));
         }
+        mesh.SetDrawnTriangles(joinedCells(tile, m_gridWidth, m_points, m_pointColumns, m_pointRows, m_triangles,
+                                           order.data() + first[k], count, cornerOf));
     }
     if (!complete)
         return false;

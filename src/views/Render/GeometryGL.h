@@ -72,7 +72,16 @@ public:
     void AddMeshTriangle(std::uint16_t a, std::uint16_t b, std::uint16_t c);
     void ReserveMesh(std::size_t vertices, std::size_t triangles);
     bool isMesh() const { return !m_indices.empty(); }
+    // The mesh's triangles as added.
     const std::vector<std::uint16_t>& indices() const { return m_indices; }
+    // Fewer, larger triangles that cover the same surface: where every corner
+    // attribute is an affine function of the position over the surface, they
+    // draw the same picture. Empty: the triangles as added are drawn.
+    void SetDrawnTriangles(std::vector<std::uint16_t> indices) { m_drawnIndices = std::move(indices); }
+    const std::vector<std::uint16_t>& drawnIndices() const
+    {
+        return m_drawnIndices.empty() ? m_indices : m_drawnIndices;
+    }
     // The vertex list as AddTriangle makes it: for a mesh, every triangle in
     // both windings with its own normal; otherwise the list as it is.
     std::vector<float> ExpandedVertices() const;
@@ -109,6 +118,7 @@ private:
     std::unique_ptr<QOpenGLBuffer> m_vertexBuffer;
     std::vector<float> m_vertices;
     std::vector<std::uint16_t> m_indices;
+    std::vector<std::uint16_t> m_drawnIndices;
     // The vertex buffer holds the whole vertex list as it is now.
     bool m_verticesUploaded = false;
     QPointer<QOpenGLContext> m_context;

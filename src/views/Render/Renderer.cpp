@@ -284,8 +284,8 @@ void Renderer::DoOpenGLPass(const std::vector<EntityPtr>& entities, bool transpa
                         glDisable(GL_CULL_FACE);
                 }
                 if (piece->isMesh())
-                    glDrawElements(GLenum(mode), GLsizei(piece->indices().size()), GL_UNSIGNED_SHORT,
-                                   piece->indices().data());
+                    glDrawElements(GLenum(mode), GLsizei(piece->drawnIndices().size()), GL_UNSIGNED_SHORT,
+                                   piece->drawnIndices().data());
                 else
                     glDrawArrays(GLenum(mode), 0, piece->vertexCount());
             } else {

@@ -263,3 +263,49 @@ TEST(ViewRender, ANewResultOfTheSameGridChangesOnlyTheTextures)
 }
 
 } // namespace
+
+namespace {
+
+// A map whose whole cells are drawn as a few large triangles shows, pixel for
+// pixel, what the same map drawn cell by cell shows.
+TEST(ViewRender, AMapDrawnAsLargeTrianglesShowsWhatItsCellsShow)
+{
+    MapOnScreen joined, cells;
+    ASSERT_TRUE(joined.shown.ready());
+    ASSERT_TRUE(cells.shown.ready());
+    // A point of each tile a tenth of a millimetre off the plane: the grid is
+    // no longer even, and its cells are drawn one by one.
+    cells.points[std::size_t(kColumns + 3)].z += 1e-4;
+    cells.points[std::size_t(kColumns + 55)].z += 1e-4;
+    cells.handGrid();
+    const auto jagged = [](int j) { return 80 + 30 * std::fmod(j * 0.37, 1.0); };
+    for (MapOnScreen* m : {&joined, &cells}) {
+        m->hand(jagged);
+        m->shown.view.addEntity(m->map);
+        m->shown.settle();
+    }
+    std::size_t joinedCount = 0, cellCount = 0, given = 0;
+    for (const view::Tile& tile : joined.map->tiler()->tiles()) {
+        joinedCount += tile.geometry->drawnIndices().size() / 3;
+        given += tile.geometry->indices().size() / 3;
+    }
+    for (const view::Tile& tile : cells.map->tiler()->tiles())
+        cellCount += tile.geometry->drawnIndices().size() / 3;
+    EXPECT_EQ(cellCount, given);
+    EXPECT_LE(joinedCount, 4u);
+
+    const QImage a = joined.shown.frame(), b = cells.shown.frame();
+    ASSERT_EQ(a.size(), b.size());
+    int worst = 0, differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p(a.pixel(x, y)), q(b.pixel(x, y));
+            const int d = std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                                    std::abs(p.blue() - q.blue())});
+            worst = std::max(worst, d);
+            differing += d > 0 ? 1 : 0;
+        }
+    EXPECT_LE(worst, 2) << differing << " pixels differ";
+}
+
+} // namespace

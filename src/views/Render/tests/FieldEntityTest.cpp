@@ -207,6 +207,116 @@ TEST(SplMapEntity, EveryCellIsDrawnByTheTileOfItsTexels)
               (std::array<double, 6>{}));
 }
 
+// Twice the area of the triangles of a mesh's index list, and whether any covers (x, y).
+struct Cover
+{
+    double area2 = 0;
+    bool covers(double x, double y) const { return std::find(hits.begin(), hits.end(), std::pair{x, y}) != hits.end(); }
+    std::vector<std::pair<double, double>> hits;
+};
+Cover coverOf(const opengl::GeometryGL& mesh, const std::vector<std::uint16_t>& indices,
+              const std::vector<std::pair<double, double>>& probes)
+{
+    Cover cover;
+    const auto& v = mesh.vertices();
+    const auto xy = [&](std::uint16_t i) {
+        return std::pair{double(v[std::size_t(i) * 12]), double(v[std::size_t(i) * 12 + 1])};
+    };
+    for (std::size_t k = 0; k + 2 < indices.size(); k += 3) {
+        const auto [ax, ay] = xy(indices[k]);
+        const auto [bx, by] = xy(indices[k + 1]);
+        const auto [cx, cy] = xy(indices[k + 2]);
+        const double d = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+        cover.area2 += std::abs(d);
+        for (const auto& [px, py] : probes) {
+            const double u = ((bx - px) * (cy - py) - (by - py) * (cx - px)) / d;
+            const double w = ((cx - px) * (ay - py) - (cy - py) * (ax - px)) / d;
+            if (u > 0 && w > 0 && u + w < 1)
+                cover.hits.push_back({px, py});
+        }
+    }
+    return cover;
+}
+
+// Where the tile's points lie on one even grid of a plane, its whole cells are
+// drawn as a few large triangles covering just what the cells covered; the
+// triangles as given stay listed. Elsewhere the cells are drawn as they are.
+TEST(SplMapEntity, WholeCellsOfAnEvenPlaneGridAreDrawnAsFewLargeTriangles)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<math::Vec3(int column, int row)> place;
+        bool cut; // cell (5, 5) missing, cell (7, 7) half there
+        bool joined;
+    };
+    const Case cases[] = {
+        {"rectangle", [](int j, int i) { return math::Vec3(j, i, 0); }, false, true},
+        {"sloped parallelogram", [](int j, int i) { return math::Vec3(j + 0.5 * i, 0.7 * i, 0.1 * i); }, false, true},
+        {"rectangle with a cut", [](int j, int i) { return math::Vec3(j, i, 0); }, true, true},
+        {"trapezoid", [](int j, int i) { return math::Vec3(j * (1 + 0.02 * i), i, 0); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid g = makeGrid(30, 20);
+        for (int i = 0; i < g.height; ++i)
+            for (int j = 0; j < g.width; ++j)
+                g.points[std::size_t(j + i * g.width)] = c.place(j, i);
+        if (c.cut) {
+            const auto inCell = [&](const std::array<int, 3>& t, int column, int row, bool wholly) {
+                const int a = column + row * g.width;
+                const std::array<int, 4> corners{a, a + 1, a + g.width, a + g.width + 1};
+                const int inside = int(std::count_if(t.begin(), t.end(), [&](int p) {
+                    return std::find(corners.begin(), corners.end(), p) != corners.end();
+                }));
+                return wholly ? inside == 3 : false;
+            };
+            g.triangles.erase(std::remove_if(g.triangles.begin(), g.triangles.end(),
+                                             [&](const auto& t) { return inCell(t, 5, 5, true); }),
+                              g.triangles.end());
+            const auto half = std::find_if(g.triangles.begin(), g.triangles.end(),
+                                           [&](const auto& t) { return inCell(t, 7, 7, true); });
+            ASSERT_NE(half, g.triangles.end());
+            g.triangles.erase(half);
+        }
+        FieldEntity entity("map");
+        entity.SetGeometry(g.points, g.triangles, g.columns, g.rows, g.width, g.height);
+        test::handLevels(entity, std::vector<double>(g.points.size(), 90.0), 80, 110, grey);
+        entity.RebuildGeometry();
+        ASSERT_EQ(entity.tiler()->tiles().size(), 1u);
+        const opengl::GeometryGL& mesh = *entity.tiler()->tiles()[0].geometry;
+        EXPECT_EQ(mesh.indices().size(), g.triangles.size() * 3);
+        const std::size_t drawn = mesh.drawnIndices().size() / 3;
+        if (!c.joined) {
+            EXPECT_EQ(mesh.drawnIndices(), mesh.indices());
+            continue;
+        }
+        if (c.cut)
+            EXPECT_LT(drawn, g.triangles.size() / 20);
+        else
+            EXPECT_EQ(drawn, 2u);
+        // The same surface: as much area, and the missing cell and half cell
+        // uncovered (probes off the cells' diagonals, in grid units).
+        const std::vector<std::pair<double, double>> probes{{5.4, 5.7}, {1.3, 1.6}, {28.3, 18.6}, {7.2, 7.8}, {7.8, 7.2}};
+        const auto place = [&](double x, double y) {
+            const math::Vec3 p = c.place(0, 0) + (c.place(1, 0) - c.place(0, 0)) * x + (c.place(0, 1) - c.place(0, 0)) * y;
+            return std::pair{p.x, p.y};
+        };
+        std::vector<std::pair<double, double>> placed;
+        for (const auto& [x, y] : probes)
+            placed.push_back(place(x, y));
+        const Cover given = coverOf(mesh, mesh.indices(), placed), joined = coverOf(mesh, mesh.drawnIndices(), placed);
+        EXPECT_NEAR(joined.area2, given.area2, 1e-6 * given.area2);
+        for (const auto& p : placed) {
+            SCOPED_TRACE(testing::Message() << p.first << ", " << p.second);
+            EXPECT_EQ(joined.covers(p.first, p.second), given.covers(p.first, p.second));
+        }
+        EXPECT_EQ(given.covers(placed[0].first, placed[0].second), !c.cut);
+        EXPECT_EQ(given.covers(placed[4].first, placed[4].second), !c.cut);
+        EXPECT_TRUE(given.covers(placed[3].first, placed[3].second));
+    }
+}
+
 TEST(SplMapEntity, PointsWithoutGridPlacesAreDrawnInTheVertexColour)
 {
     Grid g = makeGrid(3, 2);
