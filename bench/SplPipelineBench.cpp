@@ -349,77 +349,6 @@ public:
         PropertyValueKind kind = PropertyValueKind::Double;
         window_->venueTab()->adapter()->onEntityValueChanged(node->id(), QString::fromLatin1(name), kind, value);
     }
-    // One frame of the loudspeakers tab's plan view alone with nothing to
-    // build, as a designer sees it once every map is drawn: median of five, in ms.
-    double planFrameMs()
-    {
-        view::VenueView3D* plan = window_->speakerTab()->form().openGLPlanSpkr;
-        std::vector<double> frames;
-        for (int i = 0; i < 5; ++i) {
-            bool swapped = false;
-            const auto connection =
-                QObject::connect(plan, &QOpenGLWidget::frameSwapped, [&swapped] { swapped = true; });
-            const auto start = Clock::now();
-            plan->update();
-            const auto give = start + std::chrono::seconds(10);
-            while (!swapped && Clock::now() < give) {
-                QEventLoop slice;
-                QTimer::singleShot(1, &slice, &QEventLoop::quit);
-                slice.exec();
-            }
-            QObject::disconnect(connection);
-            frames.push_back(msBetween(start, Clock::now()));
-        }
-        return median(frames);
-    }
-
-    // Whether every map the plan view shows is drawn by it with the map's
-    // newest result: each surface map shown, and every shown map of the plan
-    // view (the arrays' median planes are the side view's) painted from its
-    // chunk's result, rebuilt and drawn since.
-    bool everyShownMapDrawn() const
-    {
-        const view::VenueView3D* plan = window_->speakerTab()->form().openGLPlanSpkr;
-        for (const auto& p : window_->splAdapter()->pairings()) {
-            if (!p->entity || !p->chunk || !plan->containsEntity(p->entity))
-                continue;
-            if (!p->entity->isVisible()) {
-                if (p->type == SplAdapter::Surface)
-                    return false;
-                continue;
-            }
-            if (p->entityStamp < p->resultStamp || p->entity->isDirty() || !p->entity->IsDrawnBy(plan->uniqueId()))
-                return false;
-        }
-        return true;
-    }
-
-    // Runs the event loop until every shown map is drawn (true), or the limit passes.
-    bool waitForDrawn(std::chrono::seconds limit)
-    {
-        const auto give = Clock::now() + limit;
-        while (Clock::now() < give) {
-            if (everyShownMapDrawn())
-                return true;
-            QEventLoop slice;
-            QTimer::singleShot(5, &slice, &QEventLoop::quit);
-            slice.exec();
-        }
-        return everyShownMapDrawn();
-    }
-
-    // The user-interface thread's share of a core over two quiet seconds.
-    double restCpuPercent()
-    {
-        const double before = bench::threadCpuSeconds();
-        const auto start = Clock::now();
-        QEventLoop slice;
-        QTimer::singleShot(2000, &slice, &QEventLoop::quit);
-        slice.exec();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        return 100.0 * (bench::threadCpuSeconds() - before) / seconds;
-    }
-
     SplPropertiesControl& splPanel() { return *window_->speakerTab()->splPanel(); }
 
     // Runs the edit and the event loop until the frame that shows its maps
@@ -936,16 +865,7 @@ public:
             QTimer::singleShot(5, &slice, &QEventLoop::quit);
             slice.exec();
         }
-        const bool drawn = everyShownMapDrawn();
-        if (!drawn && std::getenv("QUANVEL_DEBUG_DRAWN")) {
-            const view::VenueView3D* plan = window_->speakerTab()->form().openGLPlanSpkr;
-            for (const auto& p : window_->splAdapter()->pairings())
-                if (p->entity && p->chunk)
-                    std::fprintf(stderr, "type %d visible %d stamps %lld %lld dirty %d drawn %d\n", int(p->type),
-                                 int(p->entity->isVisible()), (long long)p->entityStamp, (long long)p->resultStamp,
-                                 int(p->entity->isDirty()), int(p->entity->IsDrawnBy(plan->uniqueId())));
-        }
-        return drawn;
+        return everyShownMapDrawn();
     }
 
     // The user-interface thread's share of a core over two quiet seconds.
