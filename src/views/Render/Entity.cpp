@@ -2,6 +2,8 @@
 
 #include "src/views/Render/HitPoint.h"
 
+#include <atomic>
+
 namespace quanvel::view {
 
 Entity::Entity(const std::string& name)
@@ -34,8 +36,8 @@ void Entity::ReleaseGeometry()
 
 std::uint64_t Entity::nextOutOfDate()
 {
-    // User-interface thread only, as every entity.
-    static std::uint64_t counter = 0;
+    // Entities live on the user-interface thread, but may be made elsewhere.
+    static std::atomic<std::uint64_t> counter{0};
     return ++counter;
 }
 

@@ -24,26 +24,28 @@ constexpr int kMapColumns = 30;
 constexpr int kMapRows = 4;
 constexpr double kMapStep = 0.2;
 
-// A map of kMapColumns x kMapRows points with its lower left corner at (x, y), every point at one level.
-std::shared_ptr<view::FieldEntity> makeMap(int k, double x, double y, double level, const SplColorScale& scale)
+// A map of columns x rows points step apart with its lower left corner at (x, y), every point at one level.
+std::shared_ptr<view::FieldEntity> makeMap(int k, double x, double y, double level, const SplColorScale& scale,
+                                           int columnCount = kMapColumns, int rowCount = kMapRows,
+                                           double step = kMapStep)
 {
     auto map = std::make_shared<view::FieldEntity>("FieldEntity for Surface " + std::to_string(k));
     std::vector<math::Vec3> points;
     std::vector<int> columns, rows;
     std::vector<std::array<int, 3>> triangles;
-    for (int i = 0; i < kMapRows; ++i)
-        for (int j = 0; j < kMapColumns; ++j) {
-            points.push_back({x + j * kMapStep, y + i * kMapStep, 0});
+    for (int i = 0; i < rowCount; ++i)
+        for (int j = 0; j < columnCount; ++j) {
+            points.push_back({x + j * step, y + i * step, 0});
             columns.push_back(j);
             rows.push_back(i);
         }
-    for (int i = 0; i + 1 < kMapRows; ++i)
-        for (int j = 0; j + 1 < kMapColumns; ++j) {
-            const int a = j + i * kMapColumns;
-            triangles.push_back({a, a + 1, a + 1 + kMapColumns});
-            triangles.push_back({a, a + 1 + kMapColumns, a + kMapColumns});
+    for (int i = 0; i + 1 < rowCount; ++i)
+        for (int j = 0; j + 1 < columnCount; ++j) {
+            const int a = j + i * columnCount;
+            triangles.push_back({a, a + 1, a + 1 + columnCount});
+            triangles.push_back({a, a + 1 + columnCount, a + columnCount});
         }
-    map->SetGeometry(points, triangles, columns, rows, kMapColumns, kMapRows);
+    map->SetGeometry(points, triangles, columns, rows, columnCount, rowCount);
     test::handLevels(*map, std::vector<double>(points.size(), level), 74, 116, ColorFunctionOf(scale));
     return map;
 }
@@ -133,30 +135,10 @@ TEST(ViewRebuildBudget, ManyMapsTakingTheirFirstResultsTogetherAreBuiltOverFrame
     }
 }
 
-// A map of 30 m x 20 m at 1 m, 31 x 21 points, as a venue surface's.
+// A map of 30 m x 20 m at 1 m, 31 x 21 points, as a venue surface's (drawn smaller).
 std::shared_ptr<view::FieldEntity> makeSurfaceMap(int k, const SplColorScale& scale)
 {
-    constexpr int kColumns = 31, kRows = 21;
-    auto map = std::make_shared<view::FieldEntity>("FieldEntity for Surface " + std::to_string(k));
-    std::vector<math::Vec3> points;
-    std::vector<int> columns, rows;
-    std::vector<std::array<int, 3>> triangles;
-    const double x = -15 + (k % 20) * 1.5, y = -10 + (k / 20) * 1.0;
-    for (int i = 0; i < kRows; ++i)
-        for (int j = 0; j < kColumns; ++j) {
-            points.push_back({x + j * 0.05, y + i * 0.05, 0});
-            columns.push_back(j);
-            rows.push_back(i);
-        }
-    for (int i = 0; i + 1 < kRows; ++i)
-        for (int j = 0; j + 1 < kColumns; ++j) {
-            const int a = j + i * kColumns;
-            triangles.push_back({a, a + 1, a + 1 + kColumns});
-            triangles.push_back({a, a + 1 + kColumns, a + kColumns});
-        }
-    map->SetGeometry(points, triangles, columns, rows, kColumns, kRows);
-    test::handLevels(*map, std::vector<double>(points.size(), 80.0 + k % 30), 74, 116, ColorFunctionOf(scale));
-    return map;
+    return makeMap(k, -15 + (k % 20) * 1.5, -10 + (k / 20) * 1.0, 80.0 + k % 30, scale, 31, 21, 0.05);
 }
 
 // Hundreds of maps of venue surfaces taking their results together are all
@@ -243,6 +225,23 @@ TEST(ViewRebuildBudget, UnderAStreamOfResultsEveryEntityIsRebuiltInTurn)
     shown.view.renderer().SetRebuildBudget(view::Renderer::kDefaultRebuildBudget);
 }
 
+// An entity whose rebuild keeps the thread busy for a while.
+template <int RebuildMs>
+class BusyEntity : public test::PieceEntity
+{
+public:
+    using test::PieceEntity::PieceEntity;
+    bool RebuildGeometry() override
+    {
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < kRebuildMs) {
+        }
+        return test::PieceEntity::RebuildGeometry();
+    }
+    static constexpr int kRebuildMs = RebuildMs;
+};
+
 // The budget's time limit as it stands: entities whose rebuilds take 3 ms
 // each are built at most three to a frame (the third starts at 6 ms).
 TEST(ViewRebuildBudget, AFramesRebuildsStopOnceTheyTook8Milliseconds)
@@ -250,19 +249,7 @@ TEST(ViewRebuildBudget, AFramesRebuildsStopOnceTheyTook8Milliseconds)
     ASSERT_EQ(view::Renderer::kDefaultRebuildBudget.time, std::chrono::milliseconds(8));
     ShownView shown;
     ASSERT_TRUE(shown.ready());
-    class Busy : public test::PieceEntity
-    {
-    public:
-        using test::PieceEntity::PieceEntity;
-        bool RebuildGeometry() override
-        {
-            QElapsedTimer busy;
-            busy.start();
-            while (busy.nsecsElapsed() < 3'000'000) {
-            }
-            return test::PieceEntity::RebuildGeometry();
-        }
-    };
+    using Busy = BusyEntity<3>;
     constexpr int kEntities = 10;
     std::vector<std::shared_ptr<Busy>> entities;
     for (int k = 0; k < kEntities; ++k) {
@@ -291,20 +278,7 @@ TEST(ViewRebuildBudget, AFramesRebuildsStopOnceTheyTook8Milliseconds)
 // An entity whose rebuild takes 40 ms, changed again and again as a stream
 // of results changes maps: after each frame the view pauses as long as the
 // frame took, so frames take at most about half of the thread's time.
-class SlowEntity : public test::PieceEntity
-{
-public:
-    using test::PieceEntity::PieceEntity;
-    bool RebuildGeometry() override
-    {
-        QElapsedTimer busy;
-        busy.start();
-        while (busy.elapsed() < kRebuildMs) {
-        }
-        return test::PieceEntity::RebuildGeometry();
-    }
-    static constexpr int kRebuildMs = 40;
-};
+using SlowEntity = BusyEntity<40>;
 
 TEST(ViewRebuildBudget, AFrameSlowerThanTheTimerIsFollowedByAPauseAsLongAsItTook)
 {
