@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <map>
 
 namespace quanvel::view {
 
@@ -32,27 +31,32 @@ const QColor kNoValueColour(255, 0, 255, 255);
 // it, it takes the new texels in place.
 std::shared_ptr<opengl::GeometryGL> sharedColorMap(const QImage& image, std::shared_ptr<opengl::GeometryGL> own)
 {
-    static std::map<qint64, std::weak_ptr<opengl::GeometryGL>> made;
-    for (auto it = made.begin(); it != made.end();)
-        it = it->second.expired() ? made.erase(it) : std::next(it);
+    struct Made
+    {
+        QImage image;
+        std::weak_ptr<opengl::GeometryGL> piece;
+    };
+    // A handful: one for each range shown since the maps last all changed theirs.
+    static std::vector<Made> made;
+    made.erase(std::remove_if(made.begin(), made.end(), [](const Made& m) { return m.piece.expired(); }), made.end());
     QOpenGLContext* current = QOpenGLContext::currentContext();
     const auto usable = [current](const opengl::GeometryGL& piece) {
         const QOpenGLTexture* texture = piece.texture();
         return texture != nullptr && texture->isCreated() && piece.glContext() != nullptr && current != nullptr &&
                QOpenGLContext::areSharing(current, piece.glContext());
     };
-    if (auto it = made.find(image.cacheKey()); it != made.end())
-        if (std::shared_ptr<opengl::GeometryGL> piece = it->second.lock(); piece && usable(*piece))
+    for (const Made& m : made)
+        if (std::shared_ptr<opengl::GeometryGL> piece = m.piece.lock(); piece && usable(*piece) && m.image == image)
             return piece;
     // Handed over by its map: no other map holds it.
     if (own && own.use_count() == 1 && usable(*own)) {
-        for (auto it = made.begin(); it != made.end();)
-            it = it->second.lock() == own ? made.erase(it) : std::next(it);
+        made.erase(std::remove_if(made.begin(), made.end(), [&own](const Made& m) { return m.piece.lock() == own; }),
+                   made.end());
     } else {
         own = std::make_shared<opengl::GeometryGL>();
     }
     own->SetTexture(image, true);
-    made[image.cacheKey()] = own;
+    made.push_back({image, own});
     return own;
 }
 
@@ -244,8 +248,10 @@ void FieldEntity::SetSplValuesWithColorMap(const std::vector<double>& levels, do
     // The engine hands a set's last levels back unchanged when nothing they
     // depend on changed: what is on screen already shows them, and drawing
     // them again would take the processors from the calculation still running.
-    bool changed = m_valuesDirty || m_geometryDirty || !m_meshBuilt || levels.size() != m_packedValues.size() ||
-                   colorMap != m_colorMapImage;
+    // So would a recolouring that changes no texel. New tiles need the values
+    // all the same; values already waiting to be uploaded need no second mark.
+    const bool tilesNeedThem = m_geometryDirty || !m_meshBuilt;
+    bool changed = levels.size() != m_packedValues.size() || colorMap != m_colorMapImage;
     m_packedValues.resize(levels.size());
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const QColor packed = PackedColor(PackLevel(levels[i], min, max));
@@ -254,7 +260,7 @@ void FieldEntity::SetSplValuesWithColorMap(const std::vector<double>& levels, do
             changed = true;
         }
     }
-    if (!changed)
+    if (!changed && (m_valuesDirty || !tilesNeedThem))
         return;
     // Uploaded in the next rebuild: only the paint has a context current.
     m_colorMapImage = colorMap;

@@ -599,6 +599,40 @@ TEST_F(SplAdapterTest, EveryMapTakesTheColoursOfTheRangeAsItNowStands)
     }
 }
 
+// A recolouring that leaves every texel and colour as it was draws nothing
+// again: no map is marked for the views, which would cost a whole frame.
+TEST_F(SplAdapterTest, ARecolouringThatChangesNothingLeavesTheMapsAsDrawn)
+{
+    auto floor = makeSurface("Floor", 0, 0, 4, 2);
+    auto p = surfaceWithArray(floor);
+    ASSERT_TRUE(p);
+    auto balcony = makeSurface("Balcony", 0, 5, 3, 2);
+    adapter->NodeChanged(2, balcony);
+    auto q = pairingOf(balcony);
+    ASSERT_TRUE(pollUntil([&] { return engine->received(FieldMessage::ChunksAdded, q->chunk); }));
+    ProjectDefinition::instance().settings().setSplAutoAdjustRange(false);
+    engine->answer(p->chunk, [](const acoustics::FieldPoint& x) { return 90 + x.x; });
+    engine->answer(q->chunk, [](const acoustics::FieldPoint& x) { return 100 + x.y; });
+    ASSERT_TRUE(pollUntil([&] { return p->entity->isVisible() && q->entity->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !adapter->recolouring(); }));
+    // As a view that has drawn them marks them.
+    constexpr std::uint64_t kView = 42;
+    for (const auto& m : {p, q})
+        m->entity->MarkDrawnBy(kView);
+
+    adapter->RepaintSplMaps();
+    EXPECT_TRUE(adapter->recolouring());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !adapter->recolouring(); }));
+    for (const auto& m : {p, q})
+        EXPECT_TRUE(m->entity->IsDrawnBy(kView)) << m->node->name();
+
+    // A recolouring that changes the colours marks them.
+    adapter->onBoundPropertyChanged(ValueChanged, QStringLiteral("Spl_Max_dB"), 120.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !adapter->recolouring(); }));
+    for (const auto& m : {p, q})
+        EXPECT_FALSE(m->entity->IsDrawnBy(kView)) << m->node->name();
+}
+
 // Levels that depend on the band: the point's own plus a hundredth of the
 // frequency; the range is that of the last extraction.
 class BandLevels : public acoustics::DataSet

@@ -309,3 +309,40 @@ TEST(ViewRender, AMapDrawnAsLargeTrianglesShowsWhatItsCellsShow)
 }
 
 } // namespace
+
+namespace {
+
+// Maps of one range share one colour-map texture, also after the range
+// changed, and each shows the colours of the range it was given.
+TEST(ViewRender, MapsOfOneRangeShareOneColourMapTexture)
+{
+    MapOnScreen m;
+    ASSERT_TRUE(m.shown.ready());
+    // In the same place: the one drawn first shows.
+    auto other = std::make_shared<view::FieldEntity>("FieldEntity for Balcony");
+    other->SetGeometry(m.points, m.triangles, m.columns, m.rows, kColumns, kRows);
+    const auto handBoth = [&](double min, double max, const SplColorScale& colours) {
+        m.hand(ramp, min, max, &colours);
+        std::vector<double> levels;
+        for (int i = 0; i < kRows; ++i)
+            for (int j = 0; j < kColumns; ++j)
+                levels.push_back(ramp(j));
+        test::handLevels(*other, levels, min, max, ColorFunctionOf(colours));
+    };
+    handBoth(74, 116, m.scale);
+    m.shown.view.addEntity(m.map);
+    m.shown.view.addEntity(other);
+    m.shown.settle();
+    ASSERT_NE(m.map->ColorMapTexture(), nullptr);
+    EXPECT_EQ(m.map->ColorMapTexture(), other->ColorMapTexture());
+
+    SplColorScale wider;
+    wider.setRange(60, 130);
+    handBoth(54, 136, wider);
+    const QImage frame = m.nextFrame();
+    ASSERT_NE(m.map->ColorMapTexture(), nullptr);
+    EXPECT_EQ(m.map->ColorMapTexture(), other->ColorMapTexture());
+    EXPECT_LE(offBy(m.shown, frame, gridPoint(20, 1.5), ColorFunctionOf(wider)(ramp(20))), 12);
+}
+
+} // namespace
