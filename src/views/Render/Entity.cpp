@@ -34,6 +34,21 @@ void Entity::ReleaseGeometry()
             piece->Release();
 }
 
+namespace {
+std::atomic<std::uint64_t> undrawn{0};
+} // namespace
+
+std::uint64_t Entity::undrawnCount()
+{
+    return undrawn.load(std::memory_order_relaxed);
+}
+
+void Entity::ClearDrawnBy()
+{
+    m_drawnByViews.clear();
+    undrawn.fetch_add(1, std::memory_order_relaxed);
+}
+
 std::uint64_t Entity::nextOutOfDate()
 {
     // Entities live on the user-interface thread, but may be made elsewhere.
@@ -43,7 +58,7 @@ std::uint64_t Entity::nextOutOfDate()
 
 void Entity::markDirty()
 {
-    m_drawnByViews.clear();
+    ClearDrawnBy();
     // A change is a new reason to try a rebuild that failed.
     m_failedRebuilds = 0;
     if (m_dirty)
@@ -70,7 +85,7 @@ void Entity::finishRebuild(bool rebuilt)
         m_failedRebuilds = 0;
         emit dirtyChanged(false);
     } else {
-        m_drawnByViews.clear();
+        ClearDrawnBy();
         ++m_failedRebuilds;
     }
 }

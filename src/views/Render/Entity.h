@@ -79,7 +79,11 @@ public:
 
     void MarkDrawnBy(std::uint64_t viewId) { m_drawnByViews.insert(viewId); }
     bool IsDrawnBy(std::uint64_t viewId) const { return m_drawnByViews.count(viewId) != 0; }
-    void ClearDrawnBy() { m_drawnByViews.clear(); }
+    void ClearDrawnBy();
+    // Grows whenever some entity stops counting as drawn by the views that
+    // drew it: a view whose entities were all drawn at a given count need
+    // not look at them again until it grows.
+    static std::uint64_t undrawnCount();
 
     const math::Mat4& transform() const { return m_transform; }
     void setTransform(const math::Mat4& m);

@@ -111,6 +111,7 @@ void VenueView3D::addEntity(const EntityPtr& entity)
         return;
     appendEntity(entity);
     watchEntity(entity);
+    m_scanEntities = true;
     m_dirty = true;
     askForRepaintCheck();
 }
@@ -128,6 +129,7 @@ void VenueView3D::insertEntityBefore(const EntityPtr& entity, const EntityPtr& b
     m_entities.insert(it, entity);
     reindexEntities();
     watchEntity(entity);
+    m_scanEntities = true;
     askForRepaintCheck();
 }
 
@@ -254,6 +256,7 @@ void VenueView3D::paintGL()
     m_repaintPending = false;
     compactEntities();
     m_renderer->Render(m_entities);
+    m_scanEntities = true;
 }
 
 void VenueView3D::checkRepaint()
@@ -263,9 +266,18 @@ void VenueView3D::checkRepaint()
         return;
     compactEntities();
     Camera& camera = m_viewport.camera();
-    const bool due = m_dirty || m_viewport.isDirty() || camera.isDirty() || m_grid->isDirty()
-        || std::any_of(m_entities.begin(), m_entities.end(),
-                       [this](const EntityPtr& e) { return e && !e->IsDrawnBy(uniqueId()); });
+    // A venue of thousands of entities at rest is not walked fifty times a second.
+    bool entityOwed = false;
+    const std::uint64_t undrawn = Entity::undrawnCount();
+    if (m_scanEntities || undrawn != m_undrawnSeen) {
+        entityOwed = std::any_of(m_entities.begin(), m_entities.end(),
+                                 [this](const EntityPtr& e) { return e && !e->IsDrawnBy(uniqueId()); });
+        if (!entityOwed) {
+            m_scanEntities = false;
+            m_undrawnSeen = undrawn;
+        }
+    }
+    const bool due = m_dirty || m_viewport.isDirty() || camera.isDirty() || m_grid->isDirty() || entityOwed;
     if (!due) {
         FramePacer::instance().forget(uniqueId());
         return;

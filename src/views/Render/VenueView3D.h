@@ -119,6 +119,11 @@ private:
     // The frame being drawn, from its paint to its swap.
     QElapsedTimer m_frameTime;
     bool m_checkAsked = false;
+    // Whether the next repaint check must look at every entity: after a
+    // frame (which may have put rebuilds off) or a new entity; otherwise only
+    // once Entity::undrawnCount has moved on from the count seen last.
+    bool m_scanEntities = true;
+    std::uint64_t m_undrawnSeen = 0;
     bool m_repaintPending = false;
     QColor m_backgroundColor;
     std::shared_ptr<SelectionBoxEntity> m_selectionBox;
