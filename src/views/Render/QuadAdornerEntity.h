@@ -49,6 +49,8 @@ public:
     const std::shared_ptr<qpainter::TooltipQP>& tooltip() const { return m_tooltip; }
 
 private:
+    // The vertices of the handle discs and at most those of their rings.
+    std::size_t handleVertices() const;
     void addHandle(opengl::GeometryGL& piece, const math::Vec3& point, const math::Vec3& offset, double size,
                    const QColor& colour, int part, int key);
     void placeTooltip(const math::Vec3& worldPoint);

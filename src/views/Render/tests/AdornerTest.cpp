@@ -172,6 +172,46 @@ TEST(ViewAdorner, SurfaceHandlesAreSizedInPixels)
     EXPECT_TRUE(adorner->handles().empty());
 }
 
+// The views cull faces turned away from the camera and the handle discs are
+// made one-sided: every one of their triangles must face the camera, whatever
+// it looks along, or the handles vanish.
+TEST(ViewAdorner, HandleDiscsFaceTheCamera)
+{
+    struct Case
+    {
+        const char* name;
+        Vec3 eye;
+        Vec3 up;
+        bool sideView;
+    };
+    const Case cases[] = {
+        {"plan", {0, 0, 100}, {0, 1, 0}, false},
+        {"side", {0, -100, 0}, {0, 0, 1}, true},
+        {"oblique plan", {60, -40, 80}, {0, 0, 1}, false},
+        {"from below", {0, 0, -100}, {0, 1, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Viewport viewport;
+        viewport.camera().LookAt(c.eye, {0, 0, 0}, c.up);
+        viewport.SetWindowSize(400, 300);
+        viewport.UpdateProjection();
+        auto floor = makeFloor();
+        floor->setRotation(0.4);
+        floor->setDirty(false);
+        auto adorner = std::make_shared<view::QuadAdornerEntity>(&viewport, floor, kLift, c.sideView);
+        adorner->setDirty(false);
+        ASSERT_FALSE(adorner->isDirty());
+        const Vec3 towardsCamera = -viewport.camera().Forward();
+        const auto& v = piece(*adorner, 1).vertices();
+        ASSERT_GT(v.size(), 0u);
+        for (std::size_t i = 0; i + 36 <= v.size(); i += 36) {
+            const auto at = [&](std::size_t k) { return Vec3{v[i + 12 * k], v[i + 12 * k + 1], v[i + 12 * k + 2]}; };
+            EXPECT_GT((at(1) - at(0)).cross(at(2) - at(0)).dot(towardsCamera), 0.0) << "triangle " << i / 36;
+        }
+    }
+}
+
 TEST(ViewAdorner, EditedSurfacePropertyRingsItsHandles)
 {
     Viewport viewport;
