@@ -138,6 +138,16 @@ std::size_t QuadAdornerEntity::handleVertices() const
     return (m_sideView ? 4 : 10) * kDiscVertices + (ringed ? ringed->size() : 0) * kRingVertices;
 }
 
+std::size_t QuadAdornerEntity::RebuildWork() const
+{
+    if (!isVisible())
+        return 0;
+    const EntityPtr& quad = adornedEntity();
+    if (!quad)
+        return 0;
+    return kOutlineVertices + (quad->isLocked() ? 0 : handleVertices());
+}
+
 void QuadAdornerEntity::addHandle(opengl::GeometryGL& piece, const math::Vec3& point, const math::Vec3& offset,
                                   double size, const QColor& colour, int part, int key)
 {
