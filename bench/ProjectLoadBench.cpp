@@ -40,7 +40,10 @@
 //   SelectAll/surfaces:<N> the grid venue of N surfaces and 20 arrays,
 //             automatic calculation off; one iteration times Ctrl+A on the
 //             venue tab's plan view to the frame that shows every surface
-//             selected, then empties the selection untimed.
+//             selected ("idle ms" until the side view has drawn it too),
+//             then empties the selection untimed. The first Ctrl+A after
+//             opening has figures of its own ("first command ms", "first
+//             shown ms", "first idle ms").
 //   SpeakerTab/<N> the same venue with two arrays; one iteration pastes the
 //             copies of all N surfaces and undoes the paste, untimed, then
 //             times the switch to the loudspeakers tab, which takes the
@@ -257,8 +260,13 @@ public:
         window_->show();
         // The tabs' keys reach their shortcuts only in the active window.
         QApplication::setActiveWindow(window_.get());
-        for (view::VenueView3D* view : {planView(), speakerPlanView()})
-            QObject::connect(view, &QOpenGLWidget::frameSwapped, [this, view] { ++frames_[view]; });
+        for (view::VenueView3D* view : {planView(), sideView(), speakerPlanView()})
+            QObject::connect(view, &QOpenGLWidget::frameSwapped, [this, view] {
+                const int frame = ++frames_[view];
+                // Looked at once a frame, not at every turn of a wait.
+                if (drewEverything(view))
+                    wholeFrames_[view] = frame;
+            });
         if (!waitFor([this] { return frames_[planView()] > 0 || !planView()->isVisible(); }))
             throw std::runtime_error("the window never showed");
         if (!waitFor([this] { return window_->isActiveWindow(); }, 10))
@@ -273,6 +281,7 @@ public:
 
     MainWindow& window() { return *window_; }
     view::VenueView3D* planView() const { return window_->venueTab()->form().openGLPlan; }
+    view::VenueView3D* sideView() const { return window_->venueTab()->form().openGLSide; }
     view::VenueView3D* speakerPlanView() const { return window_->speakerTab()->form().openGLPlanSpkr; }
     VenueTabAdapter& venueAdapter() const { return *window_->venueTab()->adapter(); }
 
@@ -323,6 +332,18 @@ public:
         commandMs = msBetween(start, returned);
         shownMs = msBetween(start, shown);
         return true;
+    }
+
+    // Frames swapped so far by the view's window.
+    int framesOf(const view::VenueView3D* view) { return frames_[view]; }
+
+    // A frame swapped since the view's count stood at `before` (the views of
+    // one window swap together) showed a paint of the view that drew
+    // everything it held: no rebuild was put off to a later frame. A hidden
+    // view draws nothing and counts as done.
+    bool drawnAll(view::VenueView3D* view, int before)
+    {
+        return !view->isVisible() || wholeFrames_[view] > before;
     }
 
     // Every surface's map tessellated and handed on.
@@ -379,7 +400,19 @@ private:
     QTemporaryDir folder_;
     std::map<QString, bool> written_;
     std::unique_ptr<MainWindow> window_;
+    // The view's last paint drew everything it holds.
+    static bool drewEverything(view::VenueView3D* view)
+    {
+        const std::uint64_t id = view->uniqueId();
+        for (const view::EntityPtr& entity : view->entities())
+            if (entity && !entity->IsDrawnBy(id))
+                return false;
+        return true;
+    }
+
     std::map<const view::VenueView3D*, int> frames_;
+    // The last frame at which each view had drawn everything it holds.
+    std::map<const view::VenueView3D*, int> wholeFrames_;
 };
 
 std::unique_ptr<Program>& program()
@@ -586,10 +619,15 @@ std::optional<Grip> selectAroundMiddle(Program& p, int count)
 }
 
 // Ctrl+A on the venue tab's plan view of the grid venue of that many
-// surfaces and 20 arrays, automatic calculation off (no map has a result):
-// one iteration times the key's own event to the end of the frame that shows
-// the selection ("command ms" the event itself), then empties the selection
-// untimed.
+// surfaces and 20 arrays, automatic calculation off (no map has a result).
+// One iteration times the key to the end of the plan view's frame that shows
+// every surface selected, the first frame that put nothing off (the
+// iteration's time), then empties the selection untimed. "command ms" the
+// key's own event; "idle ms" until the side view too has drawn it all, after
+// which the window has nothing left to do. The first Ctrl+A after opening,
+// slower than the repeats, has figures of its own: "first command ms",
+// "first shown ms" and "first idle ms". The other counters are medians over
+// all iterations, the first among them.
 void SelectAll(benchmark::State& state)
 {
     Program* p = programOrSkip(state);
@@ -606,12 +644,58 @@ void SelectAll(benchmark::State& state)
     }
     VenueTabAdapter& adapter = p->venueAdapter();
     view::VenueView3D* plan = p->planView();
+    view::VenueView3D* side = p->sideView();
+    // What the opening left to draw is drawn before the first key.
+    const int planOpened = p->framesOf(plan), sideOpened = p->framesOf(side);
+    plan->update();
+    side->update();
+    if (!Program::waitFor([&] { return p->drawnAll(plan, planOpened) && p->drawnAll(side, sideOpened); })) {
+        state.SkipWithError("the opened venue was never drawn");
+        return;
+    }
     Figures figures;
+    bool first = true;
     for (auto _ : state) {
-        if (!timeCommand(state, *p, figures, [plan] { QTest::keyClick(plan, Qt::Key_A, Qt::ControlModifier); },
-                         [&adapter, surfaces] { return adapter.SelectedCount() >= surfaces; }))
+        const double cpu0 = threadCpuMs();
+        const int planBefore = p->framesOf(plan), sideBefore = p->framesOf(side);
+        const Clock::time_point start = Clock::now();
+        QTest::keyClick(plan, Qt::Key_A, Qt::ControlModifier);
+        const Clock::time_point returned = Clock::now();
+        if (!Program::waitFor([&] { return p->drawnAll(plan, planBefore); }) ||
+            adapter.SelectedCount() < surfaces) {
+            state.SkipWithError("the selection did not complete and show");
             return;
+        }
+        const Clock::time_point shown = Clock::now();
+        const double cpuMs = threadCpuMs() - cpu0;
+        if (!Program::waitFor([&] { return p->drawnAll(side, sideBefore); })) {
+            state.SkipWithError("the side view never drew the selection");
+            return;
+        }
+        const Clock::time_point idle = Clock::now();
+        if (!Program::waitFor([p] { return p->mapsSettled(); })) {
+            state.SkipWithError("the maps never settled");
+            return;
+        }
+        figures.add("settled ms", msBetween(start, Clock::now()));
+        figures.add("command ms", msBetween(start, returned));
+        figures.add("idle ms", msBetween(start, idle));
+        figures.add("ui cpu ms", cpuMs);
+        if (first) {
+            figures.add("first command ms", msBetween(start, returned));
+            figures.add("first shown ms", msBetween(start, shown));
+            figures.add("first idle ms", msBetween(start, idle));
+            first = false;
+        }
+        state.SetIterationTime(msBetween(start, shown) / 1000.0);
+        const int planSelected = p->framesOf(plan), sideSelected = p->framesOf(side);
         adapter.SetSelection(true, {}, true, false);
+        plan->update();
+        side->update();
+        if (!Program::waitFor([&] { return p->drawnAll(plan, planSelected) && p->drawnAll(side, sideSelected); })) {
+            state.SkipWithError("the emptied selection was never drawn");
+            return;
+        }
     }
     figures.report(state);
 }

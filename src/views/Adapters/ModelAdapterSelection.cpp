@@ -9,6 +9,8 @@
 #include <QItemSelectionModel>
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace quanvel {
 
@@ -28,33 +30,64 @@ void ModelAdapter::SetSelection(bool replace, const std::vector<view::EntityPtr>
 {
     const std::vector<Id> current = selection.Selected();
     // Replacing proposes just the listed entities; extending toggles each.
-    std::vector<Id> proposed = replace ? std::vector<Id>() : current;
+    // An entity toggled off leaves a gap, one toggled on joins at the end:
+    // each toggle is a look-up, not a search of the whole proposal.
+    std::vector<Id> order = replace ? std::vector<Id>() : current;
+    std::vector<bool> kept(order.size(), true);
+    std::unordered_map<Id, std::size_t> place;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        place.emplace(order[i], i);
+    std::unordered_map<Id, view::EntityPtr> listed;
     for (const view::EntityPtr& entity : entities) {
         if (!entity)
             continue;
-        auto found = std::find(proposed.begin(), proposed.end(), entity->uniqueId());
-        if (found != proposed.end())
-            proposed.erase(found);
-        else
-            proposed.push_back(entity->uniqueId());
+        const Id id = entity->uniqueId();
+        listed.emplace(id, entity);
+        const auto found = place.find(id);
+        if (found != place.end()) {
+            kept[found->second] = false;
+            place.erase(found);
+        } else {
+            place.emplace(id, order.size());
+            order.push_back(id);
+            kept.push_back(true);
+        }
     }
+    std::vector<Id> proposed;
+    proposed.reserve(place.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (kept[i])
+            proposed.push_back(order[i]);
     if (sameIds(current, proposed))
         return;
     if (!AllowSelection(current, proposed, fromView))
         return;
 
-    if (replace) {
-        for (Id id : current)
-            ToggleEntitySelected(links.EntityForId(id));
+    const auto entityOf = [&](Id id) {
+        const auto found = listed.find(id);
+        return found != listed.end() ? found->second : links.EntityForId(id);
+    };
+    // The set first, whole: an adapter whose adorners depend on the whole
+    // selection makes them from it.
+    std::vector<view::EntityPtr> leaving;
+    for (Id id : current) {
+        if (place.count(id) == 0) {
+            leaving.push_back(entityOf(id));
+            selection.SetSelected(id, false);
+        }
     }
+    for (Id id : proposed)
+        selection.SetSelected(id, true);
+    for (const view::EntityPtr& entity : leaving)
+        if (entity)
+            SetEntitySelected(entity, false, kSelectionAdorner);
+
     if (entities.empty()) {
         if (entityList && entityList->selectionModel() && entityList->selectionModel()->hasSelection())
             entityList->setSelectedEntities({});
         HandleSelectionChanged(current, proposed);
         return;
     }
-    for (const view::EntityPtr& entity : entities)
-        ToggleEntitySelected(entity);
 
     const std::vector<Id> selected = selection.Selected();
     if (updateList && entityList) {
@@ -65,11 +98,18 @@ void ModelAdapter::SetSelection(bool replace, const std::vector<view::EntityPtr>
         }
         entityList->setSelectedEntities(nodeIds);
     }
-    // Passed again, also when already selected, so that each selected entity
-    // ends with exactly one selection adorner per view.
+    // Once per selected entity, also one selected before, so that each ends
+    // with exactly one selection adorner per view, made for the whole
+    // selection. An entity the set does not know is flagged all the same.
+    const std::unordered_set<Id> known(selected.begin(), selected.end());
+    for (Id id : proposed) {
+        if (known.count(id) == 0)
+            if (view::EntityPtr entity = entityOf(id))
+                SetEntitySelected(entity, true, kSelectionAdorner);
+    }
     view::EntityPtr single;
     for (Id id : selected) {
-        if (view::EntityPtr entity = links.EntityForId(id)) {
+        if (view::EntityPtr entity = entityOf(id)) {
             SetEntitySelected(entity, true, kSelectionAdorner);
             if (selected.size() == 1)
                 single = entity;

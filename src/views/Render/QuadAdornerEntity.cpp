@@ -43,6 +43,58 @@ const std::map<BoundPropertyId, std::vector<int>>& quadHighlights()
 constexpr int kNoKey = 0;
 constexpr int kHandleSegments = 16;
 constexpr double kFeet = 0.3048;
+// What one handle disc adds to the handle piece: one-sided triangles fanned
+// out from its first corner, two to a quad.
+constexpr std::size_t kDiscVertices = (kHandleSegments - 2) * 3;
+// A ring around a handle: a two-sided quad per segment.
+constexpr std::size_t kRingVertices = kHandleSegments * 12;
+// The outline: four screen-space lines.
+constexpr std::size_t kOutlineVertices = 4 * 6;
+
+// The handle discs' corners on the unit circle, worked out once: a select-all
+// of thousands of surfaces draws tens of thousands of discs.
+struct UnitCircle
+{
+    double cos[kHandleSegments];
+    double sin[kHandleSegments];
+};
+
+const UnitCircle& unitCircle()
+{
+    static const UnitCircle circle = [] {
+        UnitCircle c{};
+        const double step = 2.0 * std::acos(-1.0) / kHandleSegments;
+        for (int i = 0; i < kHandleSegments; ++i) {
+            c.cos[i] = std::cos(i * step);
+            c.sin[i] = std::sin(i * step);
+        }
+        return c;
+    }();
+    return circle;
+}
+
+// A disc in the plane of u and v, seen from the side u x v points to: the
+// camera's. The views cull faces turned away, so only that side is made, and
+// as a fan from its first corner, two triangles to a quad: the pixels of a
+// fan of two-sided triangles around the centre from under half the vertices.
+void addHandleDisc(opengl::GeometryGL& piece, const math::Vec3& centre, const math::Vec3& u, const math::Vec3& v,
+                   const QColor& colour)
+{
+    static_assert(kHandleSegments % 2 == 0, "the fan's triangles pair up into quads");
+    const UnitCircle& circle = unitCircle();
+    math::Vec3 corners[kHandleSegments];
+    for (int i = 0; i < kHandleSegments; ++i)
+        corners[i] = centre + u * circle.cos[i] + v * circle.sin[i];
+    for (int i = 1; i + 2 < kHandleSegments; i += 2)
+        piece.AddQuad(corners[0], corners[i], corners[i + 1], corners[i + 2], colour, false);
+}
+
+// The handle keys ringed while that property is edited; null for none.
+const std::vector<int>* ringedKeys(int mode)
+{
+    const auto entry = quadHighlights().find(mode);
+    return entry == quadHighlights().end() ? nullptr : &entry->second;
+}
 
 } // namespace
 
@@ -80,6 +132,22 @@ void QuadAdornerEntity::setTooltip(const QString& fontFamily, int pointSize, con
         m_tooltip->setStyle(fontFamily, pointSize, textColour, backgroundColour);
 }
 
+std::size_t QuadAdornerEntity::handleVertices() const
+{
+    const std::vector<int>* ringed = ringedKeys(m_mode);
+    return (m_sideView ? 4 : 10) * kDiscVertices + (ringed ? ringed->size() : 0) * kRingVertices;
+}
+
+std::size_t QuadAdornerEntity::RebuildWork() const
+{
+    if (!isVisible())
+        return 0;
+    const EntityPtr& quad = adornedEntity();
+    if (!quad)
+        return 0;
+    return kOutlineVertices + (quad->isLocked() ? 0 : handleVertices());
+}
+
 void QuadAdornerEntity::addHandle(opengl::GeometryGL& piece, const math::Vec3& point, const math::Vec3& offset,
                                   double size, const QColor& colour, int part, int key)
 {
@@ -88,11 +156,10 @@ void QuadAdornerEntity::addHandle(opengl::GeometryGL& piece, const math::Vec3& p
     const math::Vec3 u = s.cross(n) * size;
     const math::Vec3 v = s * size;
     const math::Vec3 centre = point + offset;
-    piece.AddDisc(centre, u, v, colour, kHandleSegments);
+    addHandleDisc(piece, centre, u, v, colour);
     if (key != kNoKey) {
-        const auto entry = quadHighlights().find(m_mode);
-        if (entry != quadHighlights().end()
-            && std::find(entry->second.begin(), entry->second.end(), key) != entry->second.end())
+        const std::vector<int>* ringed = ringedKeys(m_mode);
+        if (ringed && std::find(ringed->begin(), ringed->end(), key) != ringed->end())
             piece.AddRing(centre, u * 1.5, v * 1.5, 0.2 * size, colour, kHandleSegments);
     }
     if (part != 0)
@@ -121,16 +188,19 @@ bool QuadAdornerEntity::RebuildGeometry()
     const math::Vec3& k4 = m_corners[3];
 
     auto outline = std::make_shared<opengl::GeometryGL>();
+    // The four lines take six vertices each, as many as a triangle does.
+    outline->ReserveTriangles(kOutlineVertices / 6);
     for (int i = 0; i < 4; ++i)
         outline->AddLine(m_corners[static_cast<std::size_t>(i)], m_corners[static_cast<std::size_t>((i + 1) % 4)],
                          outlineColour, 1.125, math::Vec3());
     geometryList().push_back(outline);
 
     if (!quad->isLocked()) {
+        m_handles.reserve(m_sideView ? 4 : 9);
         auto handles = std::make_shared<opengl::GeometryGL>();
-        // Room for the ten discs at once: grown disc by disc, the vertices of
-        // every selected surface are copied again several times over.
-        handles->ReserveTriangles(10 * kHandleSegments);
+        // Room for every disc and ring at once: grown disc by disc, the
+        // vertices of every selected surface are copied again several times over.
+        handles->ReserveTriangles(handleVertices() / 6);
         const math::Vec3 offset = lifted * 1.01;
         const QColor& colour = quad->color();
         for (int i = 0; i < 4; ++i)

@@ -31,6 +31,11 @@ public:
 
     std::shared_ptr<HitPoint> HitTest(const math::Ray& ray, EntityPtr self, double pixelsPerMeter) override;
     bool RebuildGeometry() override;
+    // The vertices the next rebuild makes, so that the frames after a zoom
+    // rebuild the adorners of a large selection within their budget (an
+    // adorner whose surface is rebuilt is rebuilt with it). None while
+    // hidden: the rebuild is what shows the adorner again with its surface.
+    std::size_t RebuildWork() const override;
     virtual int Mode() const { return m_mode; }
 
     // The bound property being edited (0 for none); marks dirty even when unchanged.
@@ -49,6 +54,8 @@ public:
     const std::shared_ptr<qpainter::TooltipQP>& tooltip() const { return m_tooltip; }
 
 private:
+    // The vertices of the handle discs and at most those of their rings.
+    std::size_t handleVertices() const;
     void addHandle(opengl::GeometryGL& piece, const math::Vec3& point, const math::Vec3& offset, double size,
                    const QColor& colour, int part, int key);
     void placeTooltip(const math::Vec3& worldPoint);

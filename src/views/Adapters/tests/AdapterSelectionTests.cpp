@@ -88,8 +88,12 @@ TEST(AdapterSelection, EveryRoadKeepsSetFlagsAdornersAndRowsInStep)
         a.allowCalls.clear();
         a.changedCalls.clear();
         a.refilled.clear();
+        a.adornersMade = 0;
 
         a.SetSelection(c.replace, c.listed, true, true);
+        // Each selected entity's adorners are made once per change, not
+        // made and then made again.
+        EXPECT_EQ(a.adornersMade, c.hooksRun ? 2 * static_cast<int>(c.after.size()) : 0);
         EXPECT_EQ(a.Selection().Selected(), ids(c.after));
         EXPECT_EQ(a.SelectedCount(), static_cast<int>(c.after.size()));
         EXPECT_EQ(a.changedCalls.size(), c.hooksRun ? 1u : 0u);
@@ -199,8 +203,9 @@ TEST(AdapterSelection, MissingViewsAndAdornersAreLoggedAndTheSelectionStillChang
         EXPECT_TRUE(entity->isSelected());
         EXPECT_EQ(a.SelectedCount(), 1);
         const auto texts = log.texts();
-        EXPECT_EQ(std::count(texts.begin(), texts.end(), "Null view or entity in AddAdorner"), 4);
-        EXPECT_EQ(std::count(texts.begin(), texts.end(), "Null view or entity in RemoveAdorners"), 4);
+        // Once for each of the two missing views.
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "Null view or entity in AddAdorner"), 2);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "Null view or entity in RemoveAdorners"), 2);
     }
     view::VenueView3D v(&tab);
     a.SetPlanView(&v);

@@ -54,6 +54,7 @@ public:
     {
         if (refuseAdorners)
             return nullptr;
+        ++adornersMade;
         return std::make_shared<KindAdorner>(entity, kind, sideView);
     }
     int AdornerKind(const view::EntityPtr& adorner) override
@@ -103,6 +104,7 @@ public:
     bool lastFromView = false;
     bool vetoSelection = false;
     bool refuseAdorners = false;
+    int adornersMade = 0;
 };
 
 // Gives an unshown view a window size and an axis-aligned camera, and lays its

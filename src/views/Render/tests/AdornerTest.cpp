@@ -172,6 +172,71 @@ TEST(ViewAdorner, SurfaceHandlesAreSizedInPixels)
     EXPECT_TRUE(adorner->handles().empty());
 }
 
+// The views cull faces turned away from the camera and the handle discs are
+// made one-sided: every one of their triangles must face the camera, whatever
+// it looks along, or the handles vanish. A frame's rebuild budget counts the
+// vertices the rebuild says it makes before it makes them.
+TEST(ViewAdorner, HandleDiscsFaceTheCameraAndTheRebuildWorkIsWhatIsBuilt)
+{
+    struct Case
+    {
+        const char* name;
+        Vec3 eye;
+        Vec3 up;
+        bool sideView;
+        bool locked;
+        const char* edited;
+    };
+    const Case cases[] = {
+        {"plan", {0, 0, 100}, {0, 1, 0}, false, false, "Entity_Name"},
+        {"side", {0, -100, 0}, {0, 0, 1}, true, false, "Entity_Name"},
+        {"oblique plan", {60, -40, 80}, {0, 0, 1}, false, false, "Entity_Name"},
+        {"from below", {0, 0, -100}, {0, 1, 0}, false, false, "Entity_Name"},
+        {"locked", {0, 0, 100}, {0, 1, 0}, false, true, "Entity_Name"},
+        {"front width edited", {0, 0, 100}, {0, 1, 0}, false, false, "Quad_FrontWidth"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Viewport viewport;
+        viewport.camera().LookAt(c.eye, {0, 0, 0}, c.up);
+        viewport.SetWindowSize(400, 300);
+        viewport.UpdateProjection();
+        auto floor = makeFloor();
+        floor->setRotation(0.4);
+        floor->setLocked(c.locked);
+        floor->setDirty(false);
+        auto adorner = std::make_shared<view::QuadAdornerEntity>(&viewport, floor, kLift, c.sideView);
+        adorner->setMode(boundPropertyIdFromName(c.edited));
+        const std::size_t work = adorner->RebuildWork();
+        adorner->setDirty(false);
+        ASSERT_FALSE(adorner->isDirty());
+        EXPECT_EQ(work, std::size_t(totalVertices(*adorner)));
+        // Only the discs are one-sided: rings are two-sided.
+        if (c.locked || std::string(c.edited) != "Entity_Name")
+            continue;
+        const Vec3 towardsCamera = -viewport.camera().Forward();
+        const auto& v = piece(*adorner, 1).vertices();
+        ASSERT_GT(v.size(), 0u);
+        for (std::size_t i = 0; i + 36 <= v.size(); i += 36) {
+            const auto at = [&](std::size_t k) { return Vec3{v[i + 12 * k], v[i + 12 * k + 1], v[i + 12 * k + 2]}; };
+            EXPECT_GT((at(1) - at(0)).cross(at(2) - at(0)).dot(towardsCamera), 0.0) << "triangle " << i / 36;
+        }
+    }
+
+    // A hidden surface's adorner is never put off: its rebuild is what shows
+    // it again.
+    Viewport viewport;
+    makePlanView(viewport);
+    auto floor = makeFloor();
+    auto adorner = std::make_shared<view::QuadAdornerEntity>(&viewport, floor, kLift, false);
+    floor->setVisible(false);
+    floor->setDirty(false);
+    EXPECT_FALSE(adorner->isVisible());
+    viewport.setPixelsPerMeter(20);
+    EXPECT_TRUE(adorner->isDirty());
+    EXPECT_EQ(adorner->RebuildWork(), 0u);
+}
+
 TEST(ViewAdorner, EditedSurfacePropertyRingsItsHandles)
 {
     Viewport viewport;

@@ -1,9 +1,12 @@
 // Many SPL maps taking their first results together are built over several
 // frames, each within the frame's budget, shown maps first; hidden ones wait
-// until they are shown; in the end every map shows its levels.
+// until they are shown; in the end every map shows its levels. So are the
+// handle adorners of a large selection after a zoom.
 #include "src/views/Adapters/SplColorScale.h"
 #include "src/views/Render/FieldEntity.h"
 #include "src/views/Render/FramePacer.h"
+#include "src/views/Render/QuadAdornerEntity.h"
+#include "src/views/Render/QuadEntity.h"
 #include "src/views/Render/tests/HandLevels.h"
 #include "src/views/Render/Renderer.h"
 #include "src/views/Render/tests/GlTestSupport.h"
@@ -133,6 +136,60 @@ TEST(ViewRebuildBudget, ManyMapsTakingTheirFirstResultsTogetherAreBuiltOverFrame
         SCOPED_TRACE(k);
         EXPECT_TRUE(shows(frame, k));
     }
+}
+
+// The handle adorners of a large selection count their vertices against the
+// frame's budget: after a zoom, which sizes every handle anew, they are
+// rebuilt over frames, none of which takes more than the budget, until every
+// one has its handles at the new size.
+TEST(ViewRebuildBudget, SelectionAdornersAreRebuiltAfterAZoomOverFramesWithinTheBudget)
+{
+    ShownView shown(640, 400, 20);
+    ASSERT_TRUE(shown.ready());
+    constexpr int kSurfaces = 12;
+    std::vector<std::shared_ptr<view::QuadAdornerEntity>> adorners;
+    for (int k = 0; k < kSurfaces; ++k) {
+        const double x = -14 + (k % 4) * 7, y = -8 + (k / 4) * 6;
+        auto surface = std::make_shared<view::QuadEntity>("Surface " + std::to_string(k), math::Vec3{x, y, 0},
+                                                          math::Vec3{x + 5, y, 0}, math::Vec3{x + 5, y + 4, 0},
+                                                          math::Vec3{x, y + 4, 0}, QColor(60, 170, 240), 1.2, 0.0);
+        surface->setSelected(true);
+        shown.view.addEntity(surface);
+        adorners.push_back(std::make_shared<view::QuadAdornerEntity>(&shown.view.viewport(), surface, 1000.0, false));
+    }
+    for (const auto& adorner : adorners)
+        shown.view.addEntity(adorner);
+    shown.settle();
+    const auto built = [&] {
+        return int(std::count_if(adorners.begin(), adorners.end(), [](const auto& a) { return !a->isDirty(); }));
+    };
+    ASSERT_EQ(built(), kSurfaces);
+    const double radius = adorners.front()->handles().front().radius;
+
+    const std::size_t oneAdorner = adorners.front()->RebuildWork();
+    ASSERT_GT(oneAdorner, 0u);
+    view::Renderer& renderer = shown.view.renderer();
+    renderer.SetRebuildBudget({3 * oneAdorner, std::chrono::milliseconds(60000)});
+    std::vector<BudgetFrame> frames;
+    QObject::connect(&shown.view, &QOpenGLWidget::frameSwapped,
+                     [&] { frames.push_back({renderer.lastFrameWork(), built(), 0}); });
+    shown.view.viewport().setPixelsPerMeter(40);
+    EXPECT_EQ(built(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return built() == kSurfaces; }, 10000));
+    shown.settle();
+
+    ASSERT_FALSE(frames.empty());
+    int before = 0, building = 0;
+    for (const BudgetFrame& f : frames) {
+        EXPECT_LE(f.work, 3 * oneAdorner);
+        EXPECT_LE(f.shownBuilt - before, 3);
+        building += f.shownBuilt > before ? 1 : 0;
+        before = f.shownBuilt;
+    }
+    EXPECT_GE(building, 4);
+    // Twice the zoom: handles of the same pixels, half the metres.
+    for (const auto& adorner : adorners)
+        EXPECT_DOUBLE_EQ(adorner->handles().front().radius, radius / 2);
 }
 
 // A map of 30 m x 20 m at 1 m, 31 x 21 points, as a venue surface's (drawn smaller).
