@@ -139,6 +139,24 @@ protected:
         return p;
     }
 
+    // A floor and a balcony with an array, their maps shown with the engine's
+    // levels (90 dB plus x, 100 dB plus y) on a range kept as it is.
+    std::pair<SplAdapter::PairingPtr, SplAdapter::PairingPtr> twoShownMaps()
+    {
+        auto p = surfaceWithArray(makeSurface("Floor", 0, 0, 4, 2));
+        auto balcony = makeSurface("Balcony", 0, 5, 3, 2);
+        adapter->NodeChanged(2, balcony);
+        auto q = pairingOf(balcony);
+        if (!p || !q || !pollUntil([&] { return engine->received(FieldMessage::ChunksAdded, q->chunk); }))
+            return {};
+        ProjectDefinition::instance().settings().setSplAutoAdjustRange(false);
+        engine->answer(p->chunk, [](const acoustics::FieldPoint& x) { return 90 + x.x; });
+        engine->answer(q->chunk, [](const acoustics::FieldPoint& x) { return 100 + x.y; });
+        if (!pollUntil([&] { return p->entity->isVisible() && q->entity->isVisible(); }))
+            return {};
+        return {p, q};
+    }
+
     RecordingPanel panel;
     std::unique_ptr<CountingAdapter> adapter;
     std::unique_ptr<EngineSide> engine;
@@ -552,18 +570,10 @@ TEST_F(SplAdapterTest, APollThatLeavesWorkTakesTheRestWithoutWaitingForTheTimer)
 // range each map shows the colours of the range as it now stands.
 TEST_F(SplAdapterTest, EveryMapTakesTheColoursOfTheRangeAsItNowStands)
 {
-    auto floor = makeSurface("Floor", 0, 0, 4, 2);
-    auto p = surfaceWithArray(floor);
-    ASSERT_TRUE(p);
-    auto balcony = makeSurface("Balcony", 0, 5, 3, 2);
-    adapter->NodeChanged(2, balcony);
-    auto q = pairingOf(balcony);
-    ASSERT_TRUE(pollUntil([&] { return engine->received(FieldMessage::ChunksAdded, q->chunk); }));
+    const auto maps = twoShownMaps();
+    const SplAdapter::PairingPtr p = maps.first, q = maps.second;
+    ASSERT_TRUE(p && q);
     ProjectSettings& s = ProjectDefinition::instance().settings();
-    s.setSplAutoAdjustRange(false);
-    engine->answer(p->chunk, [](const acoustics::FieldPoint& x) { return 90 + x.x; });
-    engine->answer(q->chunk, [](const acoustics::FieldPoint& x) { return 100 + x.y; });
-    ASSERT_TRUE(pollUntil([&] { return p->entity->isVisible() && q->entity->isVisible(); }));
 
     const struct
     {
@@ -603,17 +613,9 @@ TEST_F(SplAdapterTest, EveryMapTakesTheColoursOfTheRangeAsItNowStands)
 // again: no map is marked for the views, which would cost a whole frame.
 TEST_F(SplAdapterTest, ARecolouringThatChangesNothingLeavesTheMapsAsDrawn)
 {
-    auto floor = makeSurface("Floor", 0, 0, 4, 2);
-    auto p = surfaceWithArray(floor);
-    ASSERT_TRUE(p);
-    auto balcony = makeSurface("Balcony", 0, 5, 3, 2);
-    adapter->NodeChanged(2, balcony);
-    auto q = pairingOf(balcony);
-    ASSERT_TRUE(pollUntil([&] { return engine->received(FieldMessage::ChunksAdded, q->chunk); }));
-    ProjectDefinition::instance().settings().setSplAutoAdjustRange(false);
-    engine->answer(p->chunk, [](const acoustics::FieldPoint& x) { return 90 + x.x; });
-    engine->answer(q->chunk, [](const acoustics::FieldPoint& x) { return 100 + x.y; });
-    ASSERT_TRUE(pollUntil([&] { return p->entity->isVisible() && q->entity->isVisible(); }));
+    const auto maps = twoShownMaps();
+    const SplAdapter::PairingPtr p = maps.first, q = maps.second;
+    ASSERT_TRUE(p && q);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !adapter->recolouring(); }));
     // As a view that has drawn them marks them.
     constexpr std::uint64_t kView = 42;
