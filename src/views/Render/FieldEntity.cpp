@@ -111,11 +111,12 @@ std::vector<std::uint16_t> joinedCells(const Tile& tile, int gridWidth, const st
             return -1;
         return long(column - tile.x0) + long(row - tile.y0) * cellColumns;
     };
+    std::vector<long> cellOfTriangle(count);
     for (std::size_t j = 0; j < count; ++j) {
         std::uint8_t half = 0;
-        const long cell = cellOf(triangles[tileTriangles[j]], half);
-        if (cell >= 0)
-            halves[std::size_t(cell)] |= half;
+        cellOfTriangle[j] = cellOf(triangles[tileTriangles[j]], half);
+        if (cellOfTriangle[j] >= 0)
+            halves[std::size_t(cellOfTriangle[j])] |= half;
     }
 
     std::vector<std::uint16_t> joined;
@@ -149,11 +150,10 @@ std::vector<std::uint16_t> joinedCells(const Tile& tile, int gridWidth, const st
             joined.insert(joined.end(), {a, e, b, a, d, e});
         }
     for (std::size_t j = 0; j < count; ++j) {
-        const std::array<int, 3>& t = triangles[tileTriangles[j]];
-        std::uint8_t half = 0;
-        const long cell = cellOf(t, half);
+        const long cell = cellOfTriangle[j];
         if (cell >= 0 && halves[std::size_t(cell)] == 3)
             continue;
+        const std::array<int, 3>& t = triangles[tileTriangles[j]];
         joined.insert(joined.end(), {cornerOf(t[0]), cornerOf(t[1]), cornerOf(t[2])});
     }
     if (joined.size() >= count * 3)

@@ -185,7 +185,7 @@ void Renderer::RebuildEntities(const std::vector<EntityPtr>& entities)
     // Rebuilds that hand the graphics card much wait for the budget: those
     // of shown entities out of date longest first, so that under a stream of
     // results no map waits behind others that keep changing.
-    std::vector<Entity*> budgeted;
+    std::vector<std::pair<Entity*, std::size_t>> budgeted;
     for (const EntityPtr& entity : entities) {
         if (!entity)
             continue;
@@ -193,22 +193,22 @@ void Renderer::RebuildEntities(const std::vector<EntityPtr>& entities)
             entity->MarkDrawnBy(viewId);
             continue;
         }
-        if (entity->RebuildWork() == 0) {
+        const std::size_t work = entity->RebuildWork();
+        if (work == 0) {
             rebuild(*entity);
         } else if (!entity->isVisible()) {
             // Its rebuild waits until it is shown (showing it marks it dirty again).
             entity->MarkDrawnBy(viewId);
         } else {
-            budgeted.push_back(entity.get());
+            budgeted.emplace_back(entity.get(), work);
         }
     }
-    std::stable_sort(budgeted.begin(), budgeted.end(), [](const Entity* a, const Entity* b) {
-        return a->outOfDateSince() < b->outOfDateSince();
+    std::stable_sort(budgeted.begin(), budgeted.end(), [](const auto& a, const auto& b) {
+        return a.first->outOfDateSince() < b.first->outOfDateSince();
     });
     std::size_t spent = 0;
     bool anyWork = false;
-    for (Entity* entity : budgeted) {
-        const std::size_t work = entity->RebuildWork();
+    for (const auto& [entity, work] : budgeted) {
         const bool over = spent + work > m_budget.work || Clock::now() - start >= m_budget.time;
         // The first is made whatever it costs, so that each frame goes forward;
         // those left over stay dirty and undrawn, so the view paints again.
